@@ -1,0 +1,31 @@
+// The model at one epoch: linear interpolation in time between the two
+// neighbouring five-year rows, then the nine Gauss coefficients up to
+// degree 2 (nT) and their 95% errors (nT), in report order
+// (0,0)g, (1,0)g, (1,1)g, (1,1)h, (2,0)g, (2,1)g, (2,1)h, (2,2)g, (2,2)h.
+//
+// Each operation is one IEEE double operation, rounded once, in the order
+// written. A result beyond the largest double ends the run with a math
+// failure: M6203 for a square, M6104 for anything else. Underflow is
+// gradual and silent.
+#pragma once
+
+#include <cstddef>
+
+#include "model/coef_table.h"
+
+namespace model {
+
+constexpr std::size_t kGaussCount = 9;
+
+struct gauss_coefficients {
+  double row_pos = 0;       // time / 5 + 1, in 1 .. 381
+  std::size_t row_index = 0;  // the lower row, 1 .. 381
+  double coef_row[kRowValues] = {};  // c1 .. c20, 0-based here
+  double gh[kGaussCount] = {};
+  double egh[kGaussCount] = {};  // never negative
+};
+
+// `time` in years AD, 0 .. 1900 (the dialog guarantees the range).
+void compute_gauss_coefficients(double time, const coef_table_type& table, gauss_coefficients& out);
+
+}  // namespace model

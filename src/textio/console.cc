@@ -1,0 +1,93 @@
+#include "textio/console.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "textio/platform.h"
+#include "textio/run_end.h"
+
+namespace textio {
+namespace {
+
+// The console's whole state: whether it is interactive (decided once) and
+// whether the line end of the last console line is still owed.
+struct console_state {
+  bool interactive = false;
+  bool line_open = false;
+};
+console_state g_console;
+
+bool is_character_device(int fd) {
+  struct stat st;
+  return platform().fstat_fd(fd, &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+// A standard descriptor that is closed would be handed to the next file the
+// run opens, and console bytes would land in that file; give it /dev/null.
+void plug_if_closed(int fd) {
+  if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) return;
+  int null_fd = open("/dev/null", O_RDWR);
+  if (null_fd >= 0 && null_fd != fd) {
+    dup2(null_fd, fd);
+    close(null_fd);
+  }
+}
+
+}  // namespace
+
+void start_console() {
+  g_console.interactive = is_character_device(0) && is_character_device(1);
+  g_console.line_open = false;
+  for (int fd = 0; fd <= 2; ++fd) plug_if_closed(fd);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+bool console_interactive() { return g_console.interactive; }
+
+bool line_open() { return g_console.line_open; }
+
+void clear_line_open() { g_console.line_open = false; }
+
+void write_owed_line_end() {
+  if (g_console.line_open) write_console("\r\n", 2);
+}
+
+void put_console_line(std::string_view text) {
+  write_owed_line_end();
+  write_console(text.data(), text.size());
+  g_console.line_open = true;
+}
+
+void write_console(const char* bytes, std::size_t n) {
+  int error = write_all(1, bytes, n);
+  // Lack of space or access ends the run; any other refusal (a closed pipe,
+  // a hung-up terminal) loses the bytes and the run goes on. The owed line
+  // end is dropped first: the failure's own ending must not try the same
+  // refused channel again.
+  if (error == 0) return;
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+      g_console.line_open = false;
+      fail_run(failure_kind::write, failure::write_disk_full, "CON");
+    case EACCES:
+    case EPERM:
+    case EBADF:
+      g_console.line_open = false;
+      fail_run(failure_kind::write, failure::write_access_denied, "CON");
+    default:
+      break;
+  }
+}
+
+void write_error_output(const char* bytes, std::size_t n) { (void)write_all(2, bytes, n); }
+
+void reset_console_for_test(bool interactive) {
+  g_console.interactive = interactive;
+  g_console.line_open = false;
+}
+
+}  // namespace textio

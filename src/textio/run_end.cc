@@ -1,0 +1,158 @@
+#include "textio/run_end.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "textio/console.h"
+#include "textio/file_connection.h"
+#include "textio/platform.h"
+
+namespace textio {
+namespace {
+
+struct failure_entry {
+  int number;
+  std::string_view message;
+};
+
+// The number and message of every condition, in enumerator order.
+constexpr failure_entry kFailures[] = {
+    {6501, "end of file during read"},
+    {6500, "read failed"},
+    {6407, "input line too long"},
+    {6103, "invalid number"},
+    {6102, "number overflow"},
+    {6502, "repeat count is zero"},
+    {6503, "second repeat count"},
+    {6504, "wrong kind of item where a number is expected"},
+    {6101, "invalid repeat count"},
+    {6100, "repeat count too large"},
+    {6414, "access to the file refused"},
+    {6415, "file already exists"},
+    {6416, "file not found"},
+    {6417, "too many open files"},
+    {6412, "file cannot be opened"},
+    {6421, "write refused"},
+    {6422, "disk full"},
+    {6423, "write failed"},
+    {6203, "**: OVERFLOW error"},
+    {6104, "floating-point error: overflow"},
+    {6101, "floating-point error: invalid"},
+    {6103, "floating-point error: divide by zero"},
+};
+static_assert(std::size(kFailures) == static_cast<std::size_t>(failure::math_divide_by_zero) + 1);
+
+constexpr std::string_view kind_text(failure_kind kind) {
+  switch (kind) {
+    case failure_kind::open: return ": OPEN(";
+    case failure_kind::close: return ": CLOSE(";
+    case failure_kind::read: return ": READ(";
+    case failure_kind::write: return ": WRITE(";
+    case failure_kind::math: return ": MATH\r\n- ";
+  }
+  return "";
+}
+
+// Connections still open; the run has at most two.
+constexpr std::size_t kMaxConnections = 4;
+file_connection* g_open[kMaxConnections] = {};
+
+// Set once the run has begun to end: a close refused while ending reports
+// itself and then leaves the rest to the platform.
+bool g_ending = false;
+int g_exit_status = 0;
+
+// A small fixed buffer the report is assembled in, so that it reaches
+// standard error in one write.
+struct report_text {
+  char bytes[1024];
+  std::size_t size = 0;
+  void append(std::string_view s) {
+    std::size_t n = s.size() < sizeof bytes - size ? s.size() : sizeof bytes - size;
+    std::memcpy(bytes + size, s.data(), n);
+    size += n;
+  }
+};
+
+void write_report(failure_kind kind, failure f, std::string_view name, std::string_view detail) {
+  char number[5];
+  int value = failure_number(f);
+  for (int i = 3; i >= 0; --i, value /= 10) number[i] = static_cast<char>('0' + value % 10);
+  number[4] = '\0';
+  std::string_view message = failure_message(f);
+
+  report_text r;
+  r.append("\r\nrun-time error ");
+  r.append(kind == failure_kind::math ? "M" : "F");
+  r.append({number, 4});
+  r.append(kind_text(kind));
+  bool has_message = !message.empty() || !detail.empty();
+  if (kind != failure_kind::math) {
+    r.append(name);
+    r.append(has_message ? ")\r\n- " : ")\r\n");
+  }
+  r.append(message);
+  if (!detail.empty()) {
+    r.append(": ");
+    r.append(detail);
+  }
+  r.append("\r\n");
+  write_error_output(r.bytes, r.size);
+}
+
+// Closes what is still connected, writes the owed line end, exits.
+[[noreturn]] void finish_run(int status) {
+  g_ending = true;
+  g_exit_status = status;
+  for (file_connection*& c : g_open) {
+    if (c != nullptr) close_file(*c);  // unregisters it
+  }
+  write_owed_line_end();
+  g_ending = false;
+  platform().exit_process(status);
+  __builtin_unreachable();
+}
+
+}  // namespace
+
+int failure_number(failure f) { return kFailures[static_cast<std::size_t>(f)].number; }
+std::string_view failure_message(failure f) { return kFailures[static_cast<std::size_t>(f)].message; }
+
+void fail_run(failure_kind kind, failure f, std::string_view name, std::string_view detail) {
+  write_report(kind, f, name, detail);
+  if (g_ending) {
+    // A close refused while the run was already ending: the remaining
+    // connections are left to the platform and no line end is written.
+    // A normal end that meets a refused close does not report success.
+    int status = g_exit_status == 0 ? 1 : g_exit_status;
+    g_ending = false;
+    for (file_connection*& c : g_open) c = nullptr;
+    platform().exit_process(status);
+    __builtin_unreachable();
+  }
+  finish_run(1);
+}
+
+void end_run() {
+  write_owed_line_end();
+  write_console("Stop - Program terminated.\r\n", 28);
+  g_exit_status = 0;
+  finish_run(0);
+}
+
+void register_connection(file_connection& c) {
+  for (file_connection*& slot : g_open) {
+    if (slot == nullptr) {
+      slot = &c;
+      return;
+    }
+  }
+}
+
+void unregister_connection(file_connection& c) {
+  for (file_connection*& slot : g_open) {
+    if (slot == &c) slot = nullptr;
+  }
+}
+
+}  // namespace textio

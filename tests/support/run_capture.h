@@ -1,0 +1,74 @@
+// Test support: runs code that may end the run, in this process.
+//
+// The platform's exit is replaced by one that throws `run_exit`, and writes
+// to standard output and standard error are collected instead of written,
+// so a test can see the failure report, the console bytes and the status.
+// File descriptors other than 1 and 2 still go to the real system calls.
+#pragma once
+
+#include <cerrno>
+#include <functional>
+#include <string>
+
+#include "textio/console.h"
+#include "textio/platform.h"
+
+namespace test_support {
+
+struct run_exit {
+  int status;
+};
+
+struct run_result {
+  bool ended = false;  // the code ended the run (fail_run or end_run)
+  int status = -1;
+  std::string out;  // bytes written to standard output
+  std::string err;  // bytes written to standard error
+};
+
+namespace detail {
+inline std::string* g_out = nullptr;
+inline std::string* g_err = nullptr;
+inline ssize_t capture_write(int fd, const void* buf, std::size_t n) {
+  if (fd == 1 && g_out) {
+    g_out->append(static_cast<const char*>(buf), n);
+    return static_cast<ssize_t>(n);
+  }
+  if (fd == 2 && g_err) {
+    g_err->append(static_cast<const char*>(buf), n);
+    return static_cast<ssize_t>(n);
+  }
+  return textio::posix_platform().write_fd(fd, buf, n);
+}
+inline void throwing_exit(int status) { throw run_exit{status}; }
+}  // namespace detail
+
+// Runs `body` with the console reset (interactive or not) and the platform's
+// exit and standard writes captured; restores the platform afterwards.
+inline run_result capture_run(const std::function<void()>& body, bool interactive = false) {
+  run_result r;
+  textio::platform_ops saved = textio::platform();
+  detail::g_out = &r.out;
+  detail::g_err = &r.err;
+  textio::platform().write_fd = detail::capture_write;
+  textio::platform().exit_process = detail::throwing_exit;
+  textio::reset_console_for_test(interactive);
+  try {
+    body();
+  } catch (const run_exit& e) {
+    r.ended = true;
+    r.status = e.status;
+  }
+  textio::platform() = saved;
+  detail::g_out = nullptr;
+  detail::g_err = nullptr;
+  return r;
+}
+
+// The failure report frame for a kind text and name, as standard error shows it.
+inline std::string failure_frame(const std::string& code, const std::string& kind_and_name,
+                                 const std::string& message) {
+  return "\r\nrun-time error " + code + kind_and_name + message + "\r\n";
+}
+
+}  // namespace test_support

@@ -11,6 +11,8 @@
 //   format_fixed(-123.45678, 12, 4) -> "   -123.4568"
 //   format_fixed(0.5, 12, 4)        -> "       .5000"
 //   format_fixed(2.5, 5, 0)         -> "   3."   (a tie goes up)
+//   format_fixed(0.00035, 12, 4)    -> "       .0004"  (stored just below the
+//                                      tie; its 17 digits are the tie)
 //   format_fixed(-0.00004, 12, 4)   -> "       .0000"
 //   format_fixed(0.0, 5, 0)         -> "   0."
 //   format_fixed(-1234567, 12, 4)   -> "************"

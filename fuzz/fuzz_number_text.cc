@@ -1,0 +1,52 @@
+// libFuzzer target: any bytes as a value text. parse_number must not crash,
+// must leave its target alone unless it reads a number, and must agree bit
+// for bit with the exact reference, except where the reference marks the
+// exact value as within 1e-6 ulp of a rounding boundary or as subnormal
+// (the same exclusions as the differential test). Aborts on a disagreement.
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "support/exact_number_reference.h"
+#include "textio/number_text.h"
+
+namespace {
+
+constexpr double kUntouched = -1234.5;
+
+const char* name(textio::number_status s) {
+  switch (s) {
+    case textio::number_status::ok: return "ok";
+    case textio::number_status::invalid: return "invalid";
+    case textio::number_status::overflow: return "overflow";
+  }
+  return "?";
+}
+
+[[noreturn]] void disagree(std::string_view text, textio::number_status s, double v,
+                           const test_support::exact_reading& x) {
+  std::fprintf(stderr, "text of %zu bytes \"%.*s\": read %s %a, exactly %s %a\n", text.size(),
+               static_cast<int>(text.size()), text.data(), name(s), v, name(x.status), x.value);
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  double out = kUntouched;
+  textio::number_status s = textio::parse_number(text.data(), text.data() + text.size(), out);
+  test_support::exact_reading x = test_support::exact_number_reading(text);
+  if (s != textio::number_status::ok && std::bit_cast<std::uint64_t>(out) != std::bit_cast<std::uint64_t>(kUntouched)) {
+    disagree(text, s, out, x);
+  }
+  if (x.status == textio::number_status::ok && (x.near_boundary || x.subnormal)) return 0;
+  if (s != x.status) disagree(text, s, out, x);
+  if (s == textio::number_status::ok && std::bit_cast<std::uint64_t>(out) != std::bit_cast<std::uint64_t>(x.value)) {
+    disagree(text, s, out, x);
+  }
+  return 0;
+}

@@ -1,0 +1,472 @@
+#include "textio/free_form_reader.h"
+
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "textio/console.h"
+#include "textio/number_text.h"
+#include "textio/platform.h"
+#include "textio/run_end.h"
+
+namespace textio {
+namespace detail {
+
+// What ended a value; the next value's scan consults it (a comma after a
+// blank separator joins it, a slash ends the read).
+enum class separator : unsigned char { comma, blank, slash };
+
+// How a character acts where a value is scanned. Only `text` characters
+// continue a run of value text; `open_pair` and `quote` characters are text
+// too once the value text is not empty.
+enum class char_class : unsigned char {
+  text,
+  blank,
+  line_end,
+  comma,
+  slash,
+  star,
+  open_pair,
+  quote
+};
+
+constexpr char kEndOfFileChar = 26;            // Ctrl+Z
+constexpr std::size_t kTypedLineBytes = 131;   // 130 characters and the line feed
+constexpr std::size_t kRedirectedChunk = 132;  // one read of redirected standard input
+constexpr std::size_t kValueTextCap = 260;
+constexpr std::uint64_t kMaxRepeatCount = 2147483647;
+
+struct class_table {
+  char_class of[256];
+  bool continues_run[256];  // neither a separator, a line end nor "*"
+};
+
+constexpr class_table make_class_table() {
+  class_table t{};
+  for (int c = 0; c < 256; ++c) {
+    t.of[c] = char_class::text;
+    t.continues_run[c] = true;
+  }
+  auto set = [&t](unsigned char c, char_class k) {
+    t.of[c] = k;
+    t.continues_run[c] = k == char_class::open_pair || k == char_class::quote;
+  };
+  set(' ', char_class::blank);
+  set('\t', char_class::blank);
+  set('\r', char_class::line_end);
+  set('\n', char_class::line_end);
+  set(',', char_class::comma);
+  set('/', char_class::slash);
+  set('*', char_class::star);
+  set('(', char_class::open_pair);
+  set('\'', char_class::quote);
+  set('"', char_class::quote);
+  return t;
+}
+constexpr class_table kClasses = make_class_table();
+
+inline char_class class_of(char c) { return kClasses.of[static_cast<unsigned char>(c)]; }
+inline bool continues_run(char c) { return kClasses.continues_run[static_cast<unsigned char>(c)]; }
+
+// Sixteen bytes at a time where the chunk has them, as two words
+// (little-endian: a word's first byte is its lowest). Each mask marks
+// exactly the first matching byte at its lowest set bit; bytes above it may
+// be marked falsely, so only the lowest bit is used.
+constexpr bool kWordScan = std::endian::native == std::endian::little;
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHighs = 0x8080808080808080u;
+
+inline std::uint64_t load_word(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+inline std::uint64_t zero_bytes(std::uint64_t w) { return (w - kOnes) & ~w & kHighs; }
+// The first marked byte of two words, the first word's bytes first; 16
+// when neither has one. Without a branch on which word holds it, so that a
+// value's length does not cost a mispredicted jump.
+inline std::size_t first_marked(std::uint64_t low, std::uint64_t high) {
+  std::size_t bits = static_cast<std::size_t>(std::countr_zero(low));
+  if (low == 0) bits += static_cast<std::size_t>(std::countr_zero(high));
+  return bits / 8;
+}
+
+inline std::uint64_t other_than_spaces(std::uint64_t w) { return w ^ (' ' * kOnes); }
+
+inline std::uint64_t may_end_run(std::uint64_t w) {
+  return ((w - 0x21 * kOnes) & ~w & kHighs)  // below "!": blanks, line ends, controls
+         | zero_bytes(w ^ (',' * kOnes)) | zero_bytes(w ^ ('/' * kOnes)) |
+         zero_bytes(w ^ ('*' * kOnes));
+}
+
+// The first byte in [p, e) that is not a blank " ".
+inline const char* skip_spaces(const char* p, const char* e) {
+  if constexpr (kWordScan) {
+    for (; e - p >= 16; p += 16) {
+      std::size_t k =
+          first_marked(other_than_spaces(load_word(p)), other_than_spaces(load_word(p + 8)));
+      if (k < 16) return p + k;
+    }
+  }
+  while (p < e && *p == ' ') ++p;
+  return p;
+}
+
+// The first byte in [p, e) that may end a run of value text: a separator,
+// a line end or "*", or else a control character (which is value text, so
+// the caller must look at what it got).
+inline const char* run_end_candidate(const char* p, const char* e) {
+  if constexpr (kWordScan) {
+    for (; e - p >= 16; p += 16) {
+      std::size_t k = first_marked(may_end_run(load_word(p)), may_end_run(load_word(p + 8)));
+      if (k < 16) return p + k;
+    }
+  }
+  while (p < e && continues_run(*p)) ++p;
+  return p;
+}
+
+// The first byte in [p, e) that ends a run of value text.
+inline const char* run_end(const char* p, const char* e) {
+  for (;;) {
+    p = run_end_candidate(p, e);
+    if (p == e || !continues_run(*p)) return p;
+    ++p;  // a control character other than tab, CR or LF is value text
+  }
+}
+
+// The value text that runs across chunks: at most 260 characters are kept;
+// more marks it over-long, which no number or repeat count can be.
+struct value_text {
+  char bytes[kValueTextCap];
+  std::size_t length = 0;
+  bool overlong = false;
+
+  bool empty() const { return length == 0; }
+  void clear() {
+    length = 0;
+    overlong = false;
+  }
+  void append(const char* p, std::size_t n) {
+    std::size_t room = kValueTextCap - length;
+    if (n > room) {
+      overlong = true;
+      n = room;
+    }
+    std::memcpy(bytes + length, p, n);
+    length += n;
+  }
+};
+
+// The state of one read; nothing of it outlives the read.
+struct read_state {
+  separator last_separator = separator::comma;
+  std::uint64_t pending = 0;   // further targets that take the current value
+  bool line_finished = false;  // a line end ended the last value scanned, which had text
+  bool last_null = true;       // the current value is null: repeats leave targets as they are
+  double last_value = 0;
+  value_text text;
+};
+
+// ---- The source ------------------------------------------------------------
+
+bool interactive(const free_form_source& s) {
+  return s.from == free_form_source::origin::console && console_interactive();
+}
+
+std::string_view source_name(const free_form_source& s) {
+  return s.from == free_form_source::origin::console ? std::string_view("CON")
+                                                     : s.file->name_view();
+}
+
+[[noreturn]] void fail(const free_form_source& s, failure f, std::string_view detail = {}) {
+  fail_run(failure_kind::read, f, source_name(s), detail);
+}
+
+// One read of standard input, with the checks a console chunk gets: a typed
+// line that filled the buffer without its line feed is too long, and a
+// chunk whose last character before the line end is Ctrl+Z ends the input.
+// A typed line arrives as text and LF; redirected input comes in chunks of
+// 132 bytes, checked for Ctrl+Z before a CR LF.
+std::size_t read_console_chunk(free_form_source& s) {
+  bool typed = console_interactive();
+  std::size_t capacity = typed ? kTypedLineBytes : kRedirectedChunk;
+  ssize_t got;
+  do {
+    got = platform().read_fd(0, s.chunk, capacity);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) fail(s, failure::read_failed, std::strerror(errno));
+  std::size_t n = static_cast<std::size_t>(got);
+  if (typed) {
+    if (n == kTypedLineBytes && s.chunk[n - 1] != '\n') fail(s, failure::line_too_long);
+    if (n >= 2 && s.chunk[n - 1] == '\n' && s.chunk[n - 2] == kEndOfFileChar)
+      fail(s, failure::end_of_file);
+  } else if (n >= 3 && s.chunk[n - 3] == kEndOfFileChar) {
+    fail(s, failure::end_of_file);
+  }
+  return n;
+}
+
+// Takes the next chunk once the current one is used up. When the input has
+// ended after a last line without its line feed, one line feed is supplied,
+// so that line reads as if it had one; needing more is the end of file.
+void take_chunk(free_form_source& s) {
+  std::size_t n = 0;
+  if (!s.ended) {
+    n = s.from == free_form_source::origin::file
+            ? read_block(*s.file, s.chunk, free_form_source::kChunkSize)
+            : read_console_chunk(s);
+  }
+  if (n == 0) {
+    s.ended = true;
+    if (!s.delivered || s.last_byte == '\n') fail(s, failure::end_of_file);
+    s.chunk[0] = '\n';
+    n = 1;
+  }
+  s.delivered = true;
+  s.last_byte = s.chunk[n - 1];
+  s.next = s.chunk;
+  s.end = s.chunk + n;
+  s.line_at_hand = true;
+}
+
+// Finishes the current line, so its rest is never examined. On an
+// interactive console that is the rest of the typed line; if that line is
+// already gone, the next typed line is read and dropped whole. Elsewhere
+// the characters up to and including the next line feed are dropped.
+void finish_line(free_form_source& s) {
+  if (interactive(s)) {
+    if (!s.line_at_hand) take_chunk(s);
+    s.next = s.end;
+    s.line_at_hand = false;
+    clear_line_open();  // the user's Enter has already ended the console line
+    return;
+  }
+  for (;;) {
+    if (s.next == s.end) take_chunk(s);
+    const void* lf = std::memchr(s.next, '\n', static_cast<std::size_t>(s.end - s.next));
+    if (lf != nullptr) {
+      s.next = static_cast<const char*>(lf) + 1;
+      return;
+    }
+    s.next = s.end;
+  }
+}
+
+// ---- Values -----------------------------------------------------------------
+
+// A repeat prefix "r*": r is digits with an optional "+". The text kept for
+// an over-long prefix is not all of it, so it cannot be read as a count.
+void take_repeat_count(const free_form_source& s, read_state& st, const char* p, const char* e,
+                       bool overlong) {
+  if (st.pending > 0) fail(s, failure::second_repeat_count);
+  if (overlong) fail(s, failure::invalid_repeat_count);
+  if (p < e && *p == '+') ++p;
+  std::uint64_t r = 0;
+  for (; p < e; ++p) {
+    unsigned digit = static_cast<unsigned char>(*p) - '0';
+    if (digit > 9) fail(s, failure::invalid_repeat_count);
+    if (r <= kMaxRepeatCount) r = r * 10 + digit;  // past the limit it only needs to stay past it
+  }
+  if (r > kMaxRepeatCount) fail(s, failure::repeat_count_too_large);
+  if (r == 0) fail(s, failure::repeat_count_zero);
+  st.pending = r - 1;
+}
+
+// The value text [p, p+n) ends a plain value: it must be wholly a number.
+[[noreturn]] void fail_conversion(const free_form_source& s, number_status status) {
+  fail(s, status == number_status::overflow ? failure::number_overflow : failure::invalid_number);
+}
+
+inline void store_value(const free_form_source& s, read_state& st, const char* p, std::size_t n,
+                        bool overlong, double& target) {
+  if (overlong || n > kValueTextCap) fail(s, failure::invalid_number);
+  double v;
+  number_status status = parse_number(p, p + n, v);
+  if (status != number_status::ok) fail_conversion(s, status);
+  target = v;
+  st.last_value = v;
+  st.last_null = false;
+}
+
+// The value collected in the text buffer has ended with `sep`.
+void end_value(const free_form_source& s, read_state& st, separator sep, double& target) {
+  st.last_separator = sep;
+  st.last_null = st.text.empty();
+  if (!st.last_null) store_value(s, st, st.text.bytes, st.text.length, st.text.overlong, target);
+}
+
+// A quoted text: everything up to the matching quote (line ends read as
+// blanks), and then one more character ends it. It is never a number.
+[[noreturn]] void scan_quoted(free_form_source& s, char quote) {
+  bool closed = false;
+  for (;;) {
+    if (s.next == s.end) take_chunk(s);
+    char c = *s.next;
+    if (class_of(c) == char_class::line_end) {
+      finish_line(s);
+    } else {
+      ++s.next;
+    }
+    if (closed) fail(s, failure::wrong_kind_of_item);
+    closed = c == quote;
+  }
+}
+
+// A parenthesised pair: blanks are skipped and commas kept until ")" (or a
+// slash) ends it; repeat prefixes inside still count. Never a number.
+[[noreturn]] void scan_paired(free_form_source& s, read_state& st) {
+  for (;;) {
+    if (s.next == s.end) take_chunk(s);
+    char c = *s.next;
+    char_class k = class_of(c);
+    if (k == char_class::line_end) {
+      finish_line(s);
+      continue;
+    }
+    ++s.next;
+    if (c == ')' || k == char_class::slash) fail(s, failure::wrong_kind_of_item);
+    if (k == char_class::quote && st.text.empty()) scan_quoted(s, c);
+    if (k == char_class::star) {
+      take_repeat_count(s, st, st.text.bytes, st.text.bytes + st.text.length, st.text.overlong);
+      st.text.clear();
+    } else if (k != char_class::blank && !(k == char_class::open_pair && st.text.empty())) {
+      st.text.append(&c, 1);
+    }
+  }
+}
+
+// A run of value text collected into the buffer: it runs across a chunk
+// boundary, follows a repeat count's "*" or text already collected, or ends
+// in a way only the general scan deals with.
+void collect_text_run(free_form_source& s, read_state& st) {
+  const char* q = run_end(s.next + 1, s.end);
+  st.text.append(s.next, static_cast<std::size_t>(q - s.next));
+  s.next = q;
+}
+
+// The common case, all in the current chunk: blanks, a plain value text
+// and the blank, comma, slash or line end after it; the text is converted
+// where it lies. Returns false, having consumed only blanks, when the value
+// needs the general scan. Called with the value text empty: at the start
+// of a scan, where no repeat is pending and leading blanks are skipped, or
+// mid-scan at a character of value text, where there are none to skip.
+inline bool scan_simple_value(free_form_source& s, read_state& st, double& target) {
+  const char* e = s.end;
+  const char* p = skip_spaces(s.next, e);
+  while (p < e && (*p == ' ' || *p == '\t')) ++p;
+  s.next = p;
+  if (p == e || class_of(*p) != char_class::text) return false;
+  const char* q = run_end_candidate(p + 1, e);
+  if (q == e) return false;
+  bool line_end = *q == '\n' || (*q == '\r' && q + 1 < e && q[1] == '\n');
+  switch (*q) {
+    case ' ':
+    case '\t': st.last_separator = separator::blank; break;
+    case ',': st.last_separator = separator::comma; break;
+    case '/': st.last_separator = separator::slash; break;
+    default:
+      if (!line_end) return false;  // "*", a lone CR or a control character
+      st.last_separator = separator::blank;
+      break;
+  }
+  if (line_end) {
+    // The line is finished before the value ends, as for any line end. Its
+    // line feed is at hand, so nothing is read and the text stays in place.
+    s.next = q;
+    finish_line(s);
+    st.line_finished = true;
+  } else {
+    s.next = q + 1;
+  }
+  store_value(s, st, p, static_cast<std::size_t>(q - p), false, target);
+  return true;
+}
+
+// Scans one value for `target`, up to and including its separator.
+void scan_value(free_form_source& s, read_state& st, double& target) {
+  st.text.clear();
+  st.line_finished = false;
+  if (scan_simple_value(s, st, target)) return;
+  for (;;) {
+    if (s.next == s.end) take_chunk(s);
+    char c = *s.next;
+    switch (class_of(c)) {
+      case char_class::blank:
+        ++s.next;
+        if (!st.text.empty() || st.pending > 0) return end_value(s, st, separator::blank, target);
+        while (s.next < s.end && class_of(*s.next) == char_class::blank) ++s.next;
+        break;
+      case char_class::line_end:
+        finish_line(s);
+        if (!st.text.empty()) st.line_finished = true;
+        if (!st.text.empty() || st.pending > 0) return end_value(s, st, separator::blank, target);
+        break;
+      case char_class::comma:
+        ++s.next;
+        if (st.text.empty() && st.last_separator == separator::blank && st.pending == 0) {
+          st.last_separator = separator::comma;  // the comma joins the blank separator before it
+          break;
+        }
+        return end_value(s, st, separator::comma, target);
+      case char_class::slash: ++s.next; return end_value(s, st, separator::slash, target);
+      case char_class::star:
+        ++s.next;
+        take_repeat_count(s, st, st.text.bytes, st.text.bytes + st.text.length, st.text.overlong);
+        st.text.clear();
+        break;
+      case char_class::open_pair:
+      case char_class::quote:
+        if (st.text.empty()) {
+          ++s.next;
+          if (c == '(') scan_paired(s, st);
+          scan_quoted(s, c);
+        }
+        [[fallthrough]];
+      case char_class::text:
+        if (st.text.empty() && scan_simple_value(s, st, target)) return;
+        collect_text_run(s, st);
+        break;
+    }
+  }
+}
+
+}  // namespace detail
+
+free_form_source& console_source() {
+  static free_form_source s;
+  return s;
+}
+
+void init_file_source(free_form_source& s, file_connection& c) {
+  s.from = free_form_source::origin::file;
+  s.file = &c;
+  s.next = s.end = nullptr;
+  s.line_at_hand = false;
+  s.ended = false;
+  s.delivered = false;
+  s.last_byte = 0;
+}
+
+void read_free_form(free_form_source& source, double* targets, std::size_t count) {
+  using detail::separator;
+  if (detail::interactive(source))
+    write_owed_line_end();  // the prompt's line ends before the user types
+  detail::read_state st;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (st.last_separator == separator::slash && st.pending == 0) break;
+    if (st.pending > 0) {
+      --st.pending;
+      if (!st.last_null) targets[i] = st.last_value;
+      continue;
+    }
+    detail::scan_value(source, st, targets[i]);
+  }
+  // The rest of the last value's line is never examined; a repeat still
+  // pending is forgotten with the read state.
+  if (!st.line_finished) detail::finish_line(source);
+}
+
+}  // namespace textio

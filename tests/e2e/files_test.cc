@@ -1,0 +1,213 @@
+// The program's files and standard channels when something about them is
+// wrong: a report name that is a directory, a full disk, an existing longer
+// or read-only report, a missing or read-only table, a closed or unread
+// standard output. All with real files in a fresh working directory.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "e2e/e2e_support.h"
+#include "textio/run_end.h"
+
+namespace {
+
+using e2e::failure_report;
+using e2e::redirected_dialog;
+using e2e::redirected_normal_run;
+
+std::string message(textio::failure f) { return std::string(textio::failure_message(f)); }
+
+// The dialog up to the accepted answer's one-blank line, then the line end
+// it owes: what standard output holds when the run fails after the dialog.
+std::string dialog_then_failure() { return redirected_dialog(0) + "\r\n \r\n"; }
+
+// Runs a shell command; returns its output, or sets `ok` false.
+std::string shell(const std::string& command, bool& ok) {
+  std::string out;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (p == nullptr) {
+    ok = false;
+    return "popen failed";
+  }
+  char buf[256];
+  while (fgets(buf, sizeof buf, p) != nullptr) out += buf;
+  ok = pclose(p) == 0;
+  return out;
+}
+
+// Makes a file read-only in a way the program cannot get around: for root,
+// who passes over permission bits, the immutable attribute (chattr +i);
+// otherwise the permission bits. Undone when it goes out of scope.
+class read_only_file {
+ public:
+  explicit read_only_file(std::string path) : path_(std::move(path)) {
+    if (geteuid() != 0) {
+      done_ = chmod(path_.c_str(), 0444) == 0;
+      if (!done_) reason_ = "chmod failed";
+      return;
+    }
+    bool ok = false;
+    std::string out = shell("chattr +i '" + path_ + "'", ok);
+    done_ = ok;
+    immutable_ = ok;
+    if (!ok) reason_ = "chattr +i is refused here (" + out + "), e.g. on tmpfs or without chattr";
+  }
+  ~read_only_file() {
+    bool ok = false;
+    if (immutable_) shell("chattr -i '" + path_ + "'", ok);
+    chmod(path_.c_str(), 0644);
+  }
+  bool done() const { return done_; }
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string path_;
+  bool done_ = false;
+  bool immutable_ = false;
+  std::string reason_;
+};
+
+TEST(Files, ReportNameIsADirectory) {
+  e2e::scratch_dir dir;
+  ASSERT_EQ(mkdir((dir / e2e::kReportName).c_str(), 0755), 0);
+  e2e::write_file(dir / e2e::kTableName, e2e::hand_table());
+  e2e::run_result r = e2e::run_program(dir.path(), "1502.5\n");
+  EXPECT_EQ(r.err, failure_report("F6414", ": OPEN(coeff_kostrel.j-41.dat)\r\n- ",
+                                  message(textio::failure::open_access_denied)));
+  EXPECT_EQ(r.out, "");  // the open comes before the banner
+  EXPECT_EQ(r.exit_status(), 1);
+}
+
+// The whole report is shorter than the 1024-byte buffer, so its only write
+// is the one at close: the full disk is reported as a CLOSE failure.
+TEST(Files, ReportOnAFullDisk) {
+  e2e::scratch_dir dir;
+  ASSERT_EQ(symlink("/dev/full", (dir / e2e::kReportName).c_str()), 0);
+  e2e::write_file(dir / e2e::kTableName, e2e::hand_table());
+  e2e::run_result r = e2e::run_program(dir.path(), "1502.5\n");
+  EXPECT_EQ(r.err, failure_report("F6422", ": CLOSE(coeff_kostrel.j-41.dat)\r\n- ",
+                                  message(textio::failure::write_disk_full)));
+  EXPECT_EQ(r.out, dialog_then_failure());
+  EXPECT_EQ(r.exit_status(), 1);
+}
+
+TEST(Files, ExistingLongerReportIsCutToTheNewOne) {
+  e2e::scratch_dir dir;
+  e2e::write_file(dir / e2e::kReportName, std::string(5000, 'x') + "\r\n");
+  e2e::write_file(dir / e2e::kTableName, e2e::hand_table());
+  e2e::run_result r = e2e::run_program(dir.path(), "1502.5\n");
+  EXPECT_EQ(r.exit_status(), 0);
+  EXPECT_EQ(e2e::read_file(dir / e2e::kReportName), e2e::hand_report_1502_5());
+}
+
+// A read-only report is connected read-only. With content, the cut before
+// the first header line is refused, before the banner is shown, and the old
+// content stays; empty, nothing needs cutting and the refusal comes with the
+// one write at the close, after the dialog.
+TEST(Files, ReadOnlyReportIsRefused) {
+  const struct {
+    const char* what;
+    std::string old;
+    const char* kind;
+    std::string out;
+  } kCases[] = {
+      {"with content", "an older report\r\n", ": WRITE(", ""},
+      {"empty", "", ": CLOSE(", dialog_then_failure()},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    e2e::scratch_dir dir;
+    e2e::write_file(dir / e2e::kReportName, c.old);
+    e2e::write_file(dir / e2e::kTableName, e2e::hand_table());
+    read_only_file guard(dir / e2e::kReportName);
+    if (!guard.done()) GTEST_SKIP() << guard.reason();
+    e2e::run_result r = e2e::run_program(dir.path(), "1502.5\n");
+    EXPECT_EQ(r.err, failure_report("F6421", std::string(c.kind) + "coeff_kostrel.j-41.dat)\r\n- ",
+                                    message(textio::failure::write_access_denied)));
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.exit_status(), 1);
+    EXPECT_EQ(e2e::read_file(dir / e2e::kReportName), c.old);
+  }
+}
+
+// A read-only table is connected read-only and read as usual.
+TEST(Files, ReadOnlyTableIsRead) {
+  e2e::scratch_dir dir;
+  e2e::write_file(dir / e2e::kTableName, e2e::hand_table());
+  read_only_file guard(dir / e2e::kTableName);
+  if (!guard.done()) GTEST_SKIP() << guard.reason();
+  e2e::run_result r = e2e::run_program(dir.path(), "1502.5\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, redirected_normal_run(0));
+  EXPECT_EQ(r.exit_status(), 0);
+  EXPECT_EQ(e2e::read_file(dir / e2e::kReportName), e2e::hand_report_1502_5());
+}
+
+// The table is connected after the dialog: a missing one is created empty
+// and the read meets its end at once. The report keeps its header.
+TEST(Files, MissingTableIsCreatedEmpty) {
+  e2e::scratch_dir dir;
+  e2e::run_result r = e2e::run_program(dir.path(), "1502.5\n");
+  EXPECT_EQ(r.err, failure_report("F6501", ": READ(SCH_coeff_J-41.inp)\r\n- ",
+                                  message(textio::failure::end_of_file)));
+  EXPECT_EQ(r.out, dialog_then_failure());
+  EXPECT_EQ(r.exit_status(), 1);
+  ASSERT_TRUE(e2e::file_exists(dir / e2e::kTableName));
+  EXPECT_EQ(e2e::read_file(dir / e2e::kTableName), "");
+  EXPECT_EQ(e2e::read_file(dir / e2e::kReportName), e2e::crlf_text(e2e::report_header_lines()));
+}
+
+TEST(Files, ShortTableEndsTheRunAndStaysUnchanged) {
+  e2e::scratch_dir dir;
+  std::string table = e2e::hand_table();
+  table.resize(table.rfind(' '));  // the 7620th number is gone
+  e2e::write_file(dir / e2e::kTableName, table);
+  e2e::run_result r = e2e::run_program(dir.path(), "1502.5\n");
+  EXPECT_EQ(r.err, failure_report("F6501", ": READ(SCH_coeff_J-41.inp)\r\n- ",
+                                  message(textio::failure::end_of_file)));
+  EXPECT_EQ(r.out, dialog_then_failure());
+  EXPECT_EQ(r.exit_status(), 1);
+  EXPECT_EQ(e2e::read_file(dir / e2e::kTableName), table);
+  EXPECT_EQ(e2e::read_file(dir / e2e::kReportName), e2e::crlf_text(e2e::report_header_lines()));
+}
+
+// Standard output closed entirely (">&-") or a pipe nobody reads: the
+// console bytes are lost, the run goes on, and the report file (which must
+// not have taken descriptor 1) holds exactly the report.
+TEST(Files, UnusableStandardOutputDoesNotStopTheRun) {
+  const struct {
+    const char* what;
+    e2e::stdout_mode mode;
+  } kCases[] = {
+      {"standard output closed", e2e::stdout_mode::closed},
+      {"standard output a pipe without a reader", e2e::stdout_mode::no_reader},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    e2e::scratch_dir dir;
+    e2e::write_file(dir / e2e::kTableName, e2e::hand_table());
+    e2e::run_result r = e2e::run_program(dir.path(), "1502.5\n", c.mode);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.exited());
+    EXPECT_EQ(r.exit_status(), 0);
+    EXPECT_EQ(e2e::read_file(dir / e2e::kReportName), e2e::hand_report_1502_5());
+  }
+}
+
+// Standard output on a full disk: the first banner line is refused, which
+// ends the run (kind write, the console's name); the report keeps the
+// header lines it had been given.
+TEST(Files, StandardOutputOnAFullDisk) {
+  e2e::scratch_dir dir;
+  e2e::write_file(dir / e2e::kTableName, e2e::hand_table());
+  e2e::run_result r = e2e::run_program(dir.path(), "1502.5\n", e2e::stdout_mode::disk_full);
+  EXPECT_EQ(r.err, failure_report("F6422", ": WRITE(CON)\r\n- ", message(textio::failure::write_disk_full)));
+  EXPECT_EQ(r.exit_status(), 1);
+  EXPECT_EQ(e2e::read_file(dir / e2e::kReportName), e2e::crlf_text(e2e::report_header_lines()));
+}
+
+}  // namespace

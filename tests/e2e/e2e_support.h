@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scratch_dir.h"
+
 namespace e2e {
 
 constexpr const char* kReportName = "coeff_kostrel.j-41.dat";
@@ -112,30 +114,7 @@ inline std::vector<std::string> crlf_lines(const std::string& text) {
   return lines;
 }
 
-// A fresh working directory; removed with everything in it at the end.
-class scratch_dir {
- public:
-  scratch_dir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/kostrel-e2e-XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data()) == nullptr) ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
-    path_ = buf.data();
-  }
-  ~scratch_dir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  scratch_dir(const scratch_dir&) = delete;
-  scratch_dir& operator=(const scratch_dir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using test_support::scratch_dir;
 
 // ---------------------------------------------------------------- tables
 

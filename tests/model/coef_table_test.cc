@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "support/run_capture.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -33,25 +32,12 @@ std::string fixture_text(std::size_t count, std::size_t per_line, const char* li
 
 class TableFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/kostrel-table-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ASSERT_EQ(getcwd(old_cwd_, sizeof old_cwd_), old_cwd_);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-    model::coef_table = {};
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(old_cwd_), 0);
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-  }
+  void SetUp() override { model::coef_table = {}; }
   void write_table(const std::string& text) {
     std::ofstream out(model::kTableFileName, std::ios::binary);
     out << text;
   }
-  std::string dir_;
-  char old_cwd_[4096];
+  test_support::scratch_workdir workdir_;
 };
 
 TEST_F(TableFile, LayoutsReadTheSame) {

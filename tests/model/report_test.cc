@@ -3,12 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
+#include "support/scratch_dir.h"
 #include "textio/file_connection.h"
 
 namespace {
@@ -16,24 +15,8 @@ namespace {
 // A fresh temporary directory as the working directory for one test.
 class ReportFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/kostrel-report-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ASSERT_EQ(getcwd(old_cwd_, sizeof old_cwd_), old_cwd_);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(old_cwd_), 0);
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-  }
-  std::string contents() {
-    std::ifstream in(model::kReportFileName, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  std::string dir_;
-  char old_cwd_[4096];
+  std::string contents() { return test_support::read_file(model::kReportFileName); }
+  test_support::scratch_workdir workdir_;
 };
 
 // The body of the report for time 1502.5 and made-up coefficients; each

@@ -2,13 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <unistd.h>
 
+#include "support/scratch_dir.h"
 #include "textio/file_connection.h"
 
 namespace {
@@ -20,22 +16,11 @@ using textio::literal;
 // the file's bytes after close.
 class RecordFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char dir[] = "/tmp/kostrel_record_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    path_ = dir_ + "/report.dat";
-    textio::connect_file(c_, path_);
-  }
-  void TearDown() override {
-    textio::close_file(c_);
-    std::remove(path_.c_str());
-    rmdir(dir_.c_str());
-  }
+  void SetUp() override { textio::connect_file(c_, path_); }
+  void TearDown() override { textio::close_file(c_); }
   std::string bytes() {
     textio::close_file(c_);
-    std::ifstream in(path_, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return test_support::read_file(path_);
   }
   template <std::size_t N>
   void put(const textio::layout_item (&items)[N], std::initializer_list<double> values) {
@@ -43,7 +28,8 @@ class RecordFile : public ::testing::Test {
   }
 
   textio::file_connection c_;
-  std::string dir_, path_;
+  test_support::scratch_dir dir_;
+  std::string path_ = dir_ / "report.dat";
 };
 
 constexpr textio::layout_item kLayoutA[] = {fields(2, 5, 0), fields(1, 12, 4), fields(2, 24, 4)};

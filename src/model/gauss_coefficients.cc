@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/extended_arithmetic.h"
 #include "textio/run_end.h"
 
 namespace model {
@@ -15,8 +16,34 @@ inline double checked(double value, textio::failure f) {
 }
 inline double checked(double value) { return checked(value, textio::failure::math_overflow); }
 
-// The square of the power operation (exponent 2).
-inline double square(double x) { return checked(x * x, textio::failure::math_power_overflow); }
+// The square of the power operation (exponent 2), with its 64-bit
+// significand, brought into the range of a double: beyond the largest one
+// it overflows; below the normal range it becomes the double nearest to the
+// exact square, as the operation's own result would on being stored.
+extended square(double x) {
+  extended sq = square64(x);
+  if (above_double_range(sq))
+    textio::fail_run(textio::failure_kind::math, textio::failure::math_power_overflow, {});
+  if (below_normal_range(sq)) return square_as_double(x);
+  return sq;
+}
+
+// The error of the product u·v from the errors eu of u and ev of v, to
+// first order: sqrt(u²·ev² + eu²·v²), evaluated in the order written. The
+// products, the sum and the root keep 53 bits but no exponent limit, so
+// after the squares only a sum beyond the largest double stops the run.
+double propagated_error(double u, double eu, double v, double ev) {
+  extended u2 = square(u);
+  extended ev2 = square(ev);
+  extended p = mul53(u2, ev2);
+  extended eu2 = square(eu);
+  extended v2 = square(v);
+  extended q = mul53(eu2, v2);
+  extended s = add53(p, q);
+  if (above_double_range(s))
+    textio::fail_run(textio::failure_kind::math, textio::failure::math_overflow, {});
+  return to_double(sqrt53(s));
+}
 
 // The lower neighbouring row: the last i in 1..381 with i <= row_pos <= i+1,
 // which is the largest whole number not above row_pos.
@@ -35,7 +62,6 @@ std::size_t select_row(double row_pos) {
 
 void compute_gauss_coefficients(double time, const coef_table_type& table, gauss_coefficients& out) {
   using detail::checked;
-  using detail::square;
   out.row_pos = time / 5.0 + 1.0;
   out.row_index = detail::select_row(out.row_pos);
 
@@ -60,12 +86,8 @@ void compute_gauss_coefficients(double time, const coef_table_type& table, gauss
   for (std::size_t i = 1; i < kGaussCount; ++i) out.gh[i] = -checked(c[i + 1] * c[0]);
 
   // First-order propagation of the errors of both factors of c(i+1)·c1.
-  for (std::size_t i = 0; i < kGaussCount; ++i) {
-    double p = checked(square(c[i + 1]) * square(c[10]));
-    double q = checked(square(c[i + 11]) * square(c[0]));
-    double s = checked(p + q);
-    out.egh[i] = std::sqrt(s);
-  }
+  for (std::size_t i = 0; i < kGaussCount; ++i)
+    out.egh[i] = detail::propagated_error(c[i + 1], c[i + 11], c[0], c[10]);
 }
 
 }  // namespace model

@@ -3,10 +3,16 @@
 // degree 2 (nT) and their 95% errors (nT), in report order
 // (0,0)g, (1,0)g, (1,1)g, (1,1)h, (2,0)g, (2,1)g, (2,1)h, (2,2)g, (2,2)h.
 //
-// Each operation is one IEEE double operation, rounded once, in the order
-// written. A result beyond the largest double ends the run with a math
-// failure: M6203 for a square, M6104 for anything else. Underflow is
-// gradual and silent.
+// The interpolation and gh are IEEE double operations, each rounded once, in
+// the order written. The errors egh are computed with extended significands
+// (model/extended_arithmetic.h): each square keeps 64 bits and is then
+// brought into the double range (beyond it an overflow, below the normal
+// range the nearest subnormal double or zero); the two products, their sum
+// and the root keep 53 bits with no exponent limit until the root is stored
+// as a double. A result beyond the largest double ends the run with a math
+// failure: M6203 for a square, M6104 for anything else (a difference, a
+// blend, a gh product, the sum under the root). Underflow is gradual and
+// silent.
 #pragma once
 
 #include <cstddef>

@@ -101,19 +101,6 @@ inline std::uint64_t may_end_run(std::uint64_t w) {
          zero_bytes(w ^ ('*' * kOnes));
 }
 
-// The first byte in [p, e) that is not a blank " ".
-inline const char* skip_spaces(const char* p, const char* e) {
-  if constexpr (kWordScan) {
-    for (; e - p >= 16; p += 16) {
-      std::size_t k =
-          first_marked(other_than_spaces(load_word(p)), other_than_spaces(load_word(p + 8)));
-      if (k < 16) return p + k;
-    }
-  }
-  while (p < e && *p == ' ') ++p;
-  return p;
-}
-
 // The first byte in [p, e) that may end a run of value text: a separator,
 // a line end or "*", or else a control character (which is value text, so
 // the caller must look at what it got).
@@ -347,42 +334,81 @@ void collect_text_run(free_form_source& s, read_state& st) {
   s.next = q;
 }
 
-// The common case, all in the current chunk: blanks, a plain value text
-// and the blank, comma, slash or line end after it; the text is converted
-// where it lies. Returns false, having consumed only blanks, when the value
-// needs the general scan. Called with the value text empty: at the start
-// of a scan, where no repeat is pending and leading blanks are skipped, or
-// mid-scan at a character of value text, where there are none to skip.
-inline bool scan_simple_value(free_form_source& s, read_state& st, double& target) {
-  const char* e = s.end;
-  const char* p = skip_spaces(s.next, e);
+// The first byte in [p, e) that is neither a blank nor a tab.
+inline const char* skip_blanks(const char* p, const char* e) {
+  if constexpr (kWordScan) {
+    for (; e - p >= 8; p += 8) {
+      std::uint64_t w = other_than_spaces(load_word(p));
+      if (w != 0) {
+        p += static_cast<std::size_t>(std::countr_zero(w)) / 8;
+        break;
+      }
+    }
+  }
   while (p < e && (*p == ' ' || *p == '\t')) ++p;
-  s.next = p;
-  if (p == e || class_of(*p) != char_class::text) return false;
-  const char* q = run_end_candidate(p + 1, e);
-  if (q == e) return false;
-  bool line_end = *q == '\n' || (*q == '\r' && q + 1 < e && q[1] == '\n');
-  switch (*q) {
-    case ' ':
-    case '\t': st.last_separator = separator::blank; break;
-    case ',': st.last_separator = separator::comma; break;
-    case '/': st.last_separator = separator::slash; break;
-    default:
-      if (!line_end) return false;  // "*", a lone CR or a control character
+  return p;
+}
+
+// The byte at q, in the chunk, ends the value text before it: a blank, a
+// comma, a slash or a line end (LF or CR LF in the chunk) becomes the last
+// separator, and the source moves past it. False for anything else, with
+// nothing changed: "*", a lone CR, a quote or value text.
+inline bool take_separator(free_form_source& s, read_state& st, const char* q) {
+  switch (class_of(*q)) {
+    case char_class::blank: st.last_separator = separator::blank; break;
+    case char_class::comma: st.last_separator = separator::comma; break;
+    case char_class::slash: st.last_separator = separator::slash; break;
+    case char_class::line_end:
+      if (*q == '\r' && (q + 1 == s.end || q[1] != '\n')) return false;
+      // The line is finished before the value ends, as for any line end.
+      // Its line feed is at hand, so nothing is read; a file's line simply
+      // ends there.
       st.last_separator = separator::blank;
-      break;
+      st.line_finished = true;
+      if (s.from == free_form_source::origin::file) {
+        s.next = q + (*q == '\r') + 1;
+      } else {
+        s.next = q;
+        finish_line(s);
+      }
+      return true;
+    default: return false;
   }
-  if (line_end) {
-    // The line is finished before the value ends, as for any line end. Its
-    // line feed is at hand, so nothing is read and the text stays in place.
-    s.next = q;
-    finish_line(s);
-    st.line_finished = true;
-  } else {
-    s.next = q + 1;
-  }
+  s.next = q + 1;
+  return true;
+}
+
+// A value text of any other form, all in the current chunk, converted where
+// it lies. False, with nothing consumed, when it needs the general scan.
+bool scan_chunk_text(free_form_source& s, read_state& st, double& target) {
+  const char* p = s.next;
+  if (class_of(*p) != char_class::text) return false;
+  const char* q = run_end_candidate(p + 1, s.end);
+  if (q == s.end || !take_separator(s, st, q)) return false;
   store_value(s, st, p, static_cast<std::size_t>(q - p), false, target);
   return true;
+}
+
+// The common case, all in the current chunk: blanks, a plain value text
+// and the blank, comma, slash or line end after it. Most values are of
+// the plain number shape and are read in the same pass that finds their
+// end. Returns false, having consumed only blanks, when the value needs the
+// general scan. Called with the value text empty: at the start of a scan,
+// where no repeat is pending and leading blanks are skipped, or mid-scan at
+// a character of value text, where there are none to skip.
+inline bool scan_simple_value(free_form_source& s, read_state& st, double& target) {
+  const char* p = skip_blanks(s.next, s.end);
+  s.next = p;
+  if (p == s.end) return false;
+  double v;
+  const char* q = parse_plain_number(p, s.end, v);
+  if (q != nullptr && q != s.end && take_separator(s, st, q)) {
+    target = v;
+    st.last_value = v;
+    st.last_null = false;
+    return true;
+  }
+  return scan_chunk_text(s, st, target);
 }
 
 // Scans one value for `target`, up to and including its separator.

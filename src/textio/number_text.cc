@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "textio/pow10_table.h"
 
@@ -191,7 +192,7 @@ void scale(extended& v, std::ptrdiff_t e10) {
 // Keeps `kept` leading bits (0 to 53) of v, adding one unit when the first
 // discarded bit is 1 and any discarded bit from the third on is 1: the
 // second is never consulted, so a half and a three-quarter both go down.
-std::uint64_t round_bits(const extended& v, int kept) {
+inline std::uint64_t round_bits(const extended& v, int kept) {
   if (kept == 0) return ((v.hi << 2) | v.lo) != 0 ? 1 : 0;
   int shift = 64 - kept;
   std::uint64_t first = (v.hi >> (shift - 1)) & 1;
@@ -218,11 +219,187 @@ number_status to_double(const extended& v, bool negative, double& out) {
   return number_status::ok;
 }
 
+// ---- The plain shape ---------------------------------------------------------
+//
+// Most texts are [sign] digits [. digits] with at most 19 digits in all and
+// no exponent: M is then the digits themselves (leading zeros add nothing),
+// E is minus the count of digits after the point, and nothing is ignored;
+// trailing zeros still move from M into E, as for any text, since they
+// change the 64-bit cut and so the products. Such a text is read in one
+// pass, a word of eight bytes per run of digits where the bytes are at hand.
+
+constexpr bool kWordDigits = std::endian::native == std::endian::little;
+constexpr std::uint64_t kZeroChars = 0x3030303030303030u;  // '0' in each byte
+
+constexpr std::uint64_t kPow10Digits[9] = {1,      10,      100,      1000,     10000,
+                                           100000, 1000000, 10000000, 100000000};
+
+// The digit values of eight bytes, the first byte lowest, each less '0':
+// the top bit of a byte of the mask is set when it is no digit. Exact up to
+// the first such byte, since borrows and carries only run upward from it.
+inline std::uint64_t non_digits(std::uint64_t t) {
+  return ((t + 0x7676767676767676u) | t) & 0x8080808080808080u;
+}
+
+// The whole number of eight digit values, the first the most significant.
+inline std::uint64_t eight_digits(std::uint64_t t) {
+  t = t * 10 + (t >> 8);  // pairs of digits in every other byte
+  constexpr std::uint64_t kPairs = 0x000000FF000000FFu;
+  constexpr std::uint64_t kHigh = 100 + (std::uint64_t{1000000} << 32);
+  constexpr std::uint64_t kLow = 1 + (std::uint64_t{10000} << 32);
+  return (((t & kPairs) * kHigh) + (((t >> 16) & kPairs) * kLow)) >> 32;
+}
+
+// The digits of a plain text: M, their count and how many stand before
+// the point.
+struct plain_digits {
+  std::uint64_t m = 0;
+  int n = 0;
+  int integer = 0;
+};
+
+inline std::uint64_t load_digit_values(const char* p) {
+  std::uint64_t t;
+  std::memcpy(&t, p, sizeof t);
+  return t - kZeroChars;
+}
+
+// The number of the k (0 to 8) lowest digit values of t.
+inline std::uint64_t leading_digits(std::uint64_t t, int k) {
+  std::uint64_t kept = k == 8 ? t : t & ((std::uint64_t{1} << (8 * k)) - 1);
+  return eight_digits(kept << ((64 - 8 * k) & 63));  // leading zero digits below
+}
+
+// Appends the run of digits at p to d; stops early, with n past 19, when
+// the text cannot be of the plain shape.
+inline const char* take_digits(const char* p, const char* end, plain_digits& d) {
+  if constexpr (kWordDigits) {
+    while (end - p >= 8 && d.n <= kHeadDigits) {
+      std::uint64_t t = load_digit_values(p);
+      std::uint64_t mask = non_digits(t);
+      int k = mask == 0 ? 8 : std::countr_zero(mask) >> 3;  // digits before any other byte
+      d.m = d.m * kPow10Digits[k] + leading_digits(t, k);
+      d.n += k;
+      p += k;
+      if (k < 8) return p;
+    }
+  }
+  for (; p != end && d.n <= kHeadDigits; ++p) {
+    unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (digit > 9) break;
+    d.m = d.m * 10 + digit;
+    ++d.n;
+  }
+  return p;
+}
+
+// Digits [. digits] at p, by runs of digits.
+inline const char* scan_plain_digits(const char* p, const char* end, plain_digits& d) {
+  p = take_digits(p, end, d);
+  d.integer = d.n;
+  if (p != end && *p == '.') p = take_digits(p + 1, end, d);
+  return p;
+}
+
+// The number of the k (0 to 7) lowest digit values of t.
+inline std::uint64_t short_run(std::uint64_t t, int k) {
+  return eight_digits((t << 1) << (63 - 8 * k));  // leading zero digits below, none for k = 0
+}
+
+// The same for the usual text, fewer than 8 digits on either side of the
+// point with 8 bytes at hand after each start: one word per side. Without
+// a branch on the lengths, which vary from one value to the next. Returns
+// nullptr when the text is not of that kind, `d` then holding nothing of
+// use.
+inline const char* scan_short_digits(const char* p, const char* end, plain_digits& d) {
+  if (!kWordDigits || end - p < 8) return nullptr;
+  std::uint64_t a = load_digit_values(p);
+  std::uint64_t a_mask = non_digits(a);
+  if (a_mask == 0) return nullptr;
+  int k1 = std::countr_zero(a_mask) >> 3;
+  const char* q = p + k1;
+  d.integer = k1;
+  d.n = k1;
+  d.m = short_run(a, k1);
+  if (*q != '.') return q;
+  if (end - (q + 1) < 8) return nullptr;
+  std::uint64_t b = load_digit_values(q + 1);
+  std::uint64_t b_mask = non_digits(b);
+  if (b_mask == 0) return nullptr;
+  int k2 = std::countr_zero(b_mask) >> 3;
+  d.n = k1 + k2;
+  d.m = d.m * kPow10Digits[k2] + short_run(b, k2);
+  return q + 1 + k2;
+}
+
+// 10^-7 to 10^7, indexed by E + 7: the one factor of a small E. Its middle
+// entry is exactly 1, and a product with 1 is exact, so E = 0 may take it.
+constexpr pow10_80 kSmallPowers[15] = {
+    pow10_negative[7], pow10_negative[6], pow10_negative[5], pow10_negative[4], pow10_negative[3],
+    pow10_negative[2], pow10_negative[1], pow10_positive[0], pow10_positive[1], pow10_positive[2],
+    pow10_positive[3], pow10_positive[4], pow10_positive[5], pow10_positive[6], pow10_positive[7]};
+
+inline double with_sign(std::uint64_t magnitude, bool negative) {
+  return std::bit_cast<double>(magnitude | static_cast<std::uint64_t>(negative) << 63);
+}
+
+// v's double when v is in the normal range and stays there when rounded.
+inline std::uint64_t normal_bits(const extended& v) {
+  // The implicit bit of the 53 adds 1 to the exponent field, a carry 1 more.
+  return (static_cast<std::uint64_t>(v.e2 + 79 + 1022) << 52) + round_bits(v, 53);
+}
+
+inline extended plain_significand(std::uint64_t m) {
+  int lz = std::countl_zero(m);
+  return {m << lz, 0, -lz - 16};
+}
+
+// The rarer plain texts, 8 to 19 digits after the point or 8 to 19 zeros
+// dropped: several factors. Apart, so that the usual path keeps its
+// value in registers.
+[[gnu::noinline]] double convert_scaled(std::uint64_t m, std::ptrdiff_t e10, bool negative) {
+  extended v = plain_significand(m);
+  scale(v, e10);
+  return with_sign(normal_bits(v), negative);
+}
+
+// M * 10^E by the general steps, for M of at most 19 digits and |E| of at
+// most 19: always a normal double, so the range checks are not needed.
+inline double convert_plain(std::uint64_t m, std::ptrdiff_t e10, bool negative) {
+  if (m == 0) return negative ? -0.0 : 0.0;
+  m = drop_zeros(m, e10);
+  if (static_cast<std::size_t>(e10 + 7) > 14) return convert_scaled(m, e10, negative);
+  extended v = plain_significand(m);
+  multiply<true>(v, kSmallPowers[e10 + 7]);
+  return with_sign(normal_bits(v), negative);
+}
+
 }  // namespace
+
+const char* parse_plain_number(const char* p, const char* end, double& out) {
+  if (p == end) return nullptr;
+  bool negative = *p == '-';
+  p += is_sign(*p);  // no branch: signs come and go at random in a table
+  plain_digits d;
+  const char* q = scan_short_digits(p, end, d);
+  if (q == nullptr) {
+    d = plain_digits{};
+    q = scan_plain_digits(p, end, d);
+  }
+  if (d.n == 0 || d.n > kHeadDigits) return nullptr;
+  out = convert_plain(d.m, d.integer - d.n, negative);
+  return q;
+}
+
 }  // namespace detail
 
 number_status parse_number(const char* first, const char* last, double& out) {
   using namespace detail;
+  double plain;
+  if (parse_plain_number(first, last, plain) == last) {
+    out = plain;
+    return number_status::ok;
+  }
   decimal_text d;
   const char* p = scan_mantissa(first, last, d);
   if (p == nullptr || !scan_exponent(p, last, d)) return number_status::invalid;

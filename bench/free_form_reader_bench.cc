@@ -104,32 +104,11 @@ void BM_read_free_form(benchmark::State& state) {
 }
 BENCHMARK(BM_read_free_form)->Unit(benchmark::kMillisecond);
 
-void BM_strtod(benchmark::State& state) {
-  const table_file& t = table();
-  clock_type::duration spent{};
-  for (auto _ : state) {
-    clock_type::time_point start = clock_type::now();
-    const char* p = t.bytes.c_str();
-    const char* end = p + t.bytes.size();
-    double sum = 0;
-    std::size_t n = 0;
-    for (;;) {
-      while (p < end && is_blank(*p)) ++p;
-      if (p == end) break;
-      char* next;
-      sum += std::strtod(p, &next);
-      p = next;
-      ++n;
-    }
-    benchmark::DoNotOptimize(sum);
-    spent += clock_type::now() - start;
-    if (n != t.numbers) state.SkipWithError("strtod count");
-  }
-  report(state, t, spent);
-}
-BENCHMARK(BM_strtod)->Unit(benchmark::kMillisecond);
-
-void BM_from_chars(benchmark::State& state) {
+// The peers walk the same bytes in memory: skip blanks, parse one number
+// with `parse` (which returns the byte after it), repeat. The file's reads
+// are not in their time: only the reader pays for them.
+template <typename Parse>
+void walk_numbers(benchmark::State& state, const char* what, Parse parse) {
   const table_file& t = table();
   clock_type::duration spent{};
   for (auto _ : state) {
@@ -141,46 +120,44 @@ void BM_from_chars(benchmark::State& state) {
     for (;;) {
       while (p < end && is_blank(*p)) ++p;
       if (p == end) break;
-      double v;
-      p = std::from_chars(p, end, v).ptr;
+      double v = 0;
+      p = parse(p, end, v);
       sum += v;
       ++n;
     }
     benchmark::DoNotOptimize(sum);
     spent += clock_type::now() - start;
-    if (n != t.numbers) state.SkipWithError("from_chars count");
+    if (n != t.numbers) state.SkipWithError(what);
   }
   report(state, t, spent);
+}
+
+void BM_strtod(benchmark::State& state) {
+  // The table text ends in a line end, so strtod never runs past the end.
+  walk_numbers(state, "strtod count", [](const char* p, const char*, double& v) {
+    char* next;
+    v = std::strtod(p, &next);
+    return static_cast<const char*>(next);
+  });
+}
+BENCHMARK(BM_strtod)->Unit(benchmark::kMillisecond);
+
+void BM_from_chars(benchmark::State& state) {
+  walk_numbers(state, "from_chars count", [](const char* p, const char* end, double& v) {
+    return std::from_chars(p, end, v).ptr;
+  });
 }
 BENCHMARK(BM_from_chars)->Unit(benchmark::kMillisecond);
 
 // The conversion alone, on the same texts cut out in memory: what the
 // reader adds beyond it is the tokenizer and the 1024-byte block reads.
 void BM_parse_number_in_memory(benchmark::State& state) {
-  const table_file& t = table();
-  clock_type::duration spent{};
-  for (auto _ : state) {
-    clock_type::time_point start = clock_type::now();
-    const char* p = t.bytes.data();
-    const char* end = p + t.bytes.size();
-    double sum = 0;
-    std::size_t n = 0;
-    for (;;) {
-      while (p < end && is_blank(*p)) ++p;
-      if (p == end) break;
-      const char* q = p;
-      while (q < end && !is_blank(*q)) ++q;
-      double v = 0;
-      textio::parse_number(p, q, v);
-      sum += v;
-      p = q;
-      ++n;
-    }
-    benchmark::DoNotOptimize(sum);
-    spent += clock_type::now() - start;
-    if (n != t.numbers) state.SkipWithError("parse_number count");
-  }
-  report(state, t, spent);
+  walk_numbers(state, "parse_number count", [](const char* p, const char* end, double& v) {
+    const char* q = p;
+    while (q < end && !is_blank(*q)) ++q;
+    textio::parse_number(p, q, v);
+    return q;
+  });
 }
 BENCHMARK(BM_parse_number_in_memory)->Unit(benchmark::kMillisecond);
 

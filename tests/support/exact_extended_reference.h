@@ -14,22 +14,12 @@
 #include <cstdint>
 #include <limits>
 
+#include "support/gmp_values.h"
+
 namespace test_support::exact_extended {
 
-struct mpz {
-  mpz_t v;
-  mpz() { mpz_init(v); }
-  ~mpz() { mpz_clear(v); }
-  mpz(const mpz&) = delete;
-  mpz& operator=(const mpz&) = delete;
-};
-struct mpq {
-  mpq_t v;
-  mpq() { mpq_init(v); }
-  ~mpq() { mpq_clear(v); }
-  mpq(const mpq&) = delete;
-  mpq& operator=(const mpq&) = delete;
-};
+using test_support::mpq;
+using test_support::mpz;
 
 // q = floor(v · 2^k) and v · 2^k = q + r/d.
 inline void scaled_floor(const mpq_t v, long k, mpz_t q, mpz_t r, mpz_t d) {

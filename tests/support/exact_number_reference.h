@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/gmp_values.h"
 #include "textio/number_text.h"
 
 namespace test_support {
@@ -41,13 +42,7 @@ struct exact_reading {
 
 namespace exact_detail {
 
-struct mpz {
-  mpz_t v;
-  mpz() { mpz_init(v); }
-  ~mpz() { mpz_clear(v); }
-  mpz(const mpz&) = delete;
-  mpz& operator=(const mpz&) = delete;
-};
+using test_support::mpz;
 
 inline bool digit(char c) { return c >= '0' && c <= '9'; }
 

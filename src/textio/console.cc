@@ -43,6 +43,9 @@ void start_console() {
   g_console.line_open = false;
   for (int fd = 0; fd <= 2; ++fd) plug_if_closed(fd);
   std::signal(SIGPIPE, SIG_IGN);
+  // A report beyond the process's file-size limit is a failed write, to be
+  // reported, not a process killed with the report half written.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool console_interactive() { return g_console.interactive; }

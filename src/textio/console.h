@@ -16,8 +16,8 @@ namespace textio {
 // Binds the channels once, before the run's first step: decides whether the
 // console is interactive, gives any closed standard descriptor /dev/null (so
 // that a file opened later cannot take its number and receive console
-// bytes), and ignores SIGPIPE (a closed pipe is a refused write, not a
-// killed process). Prints nothing.
+// bytes), and ignores SIGPIPE and SIGXFSZ (a closed pipe or a file over the
+// size limit is a refused write, not a killed process). Prints nothing.
 void start_console();
 
 bool console_interactive();

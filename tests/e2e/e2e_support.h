@@ -267,9 +267,11 @@ inline void reset_signals() {
   signal(SIGPIPE, SIG_DFL);
 }
 
-[[noreturn]] inline void exec_program(const std::string& dir) {
+[[noreturn]] inline void exec_program(const std::string& dir,
+                                     const std::function<void()>& setup = {}) {
   if (chdir(dir.c_str()) != 0) _exit(126);
   reset_signals();
+  if (setup) setup();
   execl(KOSTREL_BINARY, KOSTREL_BINARY, static_cast<char*>(nullptr));
   _exit(127);
 }
@@ -304,8 +306,11 @@ inline void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
 // Runs the program in `dir` with `input` on standard input (a pipe filled
 // and closed before the start, so the program sees the input's end after
 // it). Returns the wait status and what standard output and error received.
+// `setup`, when given, runs in the child in `dir` just before the program
+// starts (to lower a resource limit, say).
 inline run_result run_program(const std::string& dir, const std::string& input,
-                              stdout_mode mode = stdout_mode::captured) {
+                              stdout_mode mode = stdout_mode::captured,
+                              const std::function<void()>& setup = {}) {
   run_result r;
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) {
@@ -335,7 +340,7 @@ inline run_result run_program(const std::string& dir, const std::string& input,
     dup2(err[1], 2);
     for (int fd : {in[0], out[0], out[1], err[0], err[1]})
       if (fd > 2) close(fd);
-    detail::exec_program(dir);
+    detail::exec_program(dir, setup);
   }
   close(in[0]);
   close(out[1]);

@@ -2,6 +2,7 @@
 // wrong: a report name that is a directory, a full disk, an existing longer
 // or read-only report, a missing or read-only table, a closed or unread
 // standard output. All with real files in a fresh working directory.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -208,6 +209,63 @@ TEST(Files, StandardOutputOnAFullDisk) {
   EXPECT_EQ(r.err, failure_report("F6422", ": WRITE(CON)\r\n- ", message(textio::failure::write_disk_full)));
   EXPECT_EQ(r.exit_status(), 1);
   EXPECT_EQ(e2e::read_file(dir / e2e::kReportName), e2e::crlf_text(e2e::report_header_lines()));
+}
+
+}  // namespace
+
+namespace {
+
+// Faults made real with the process's resource limits, set in the child
+// just before the program starts.
+void limit(int resource, rlim_t value) {
+  struct rlimit r = {value, value};
+  if (setrlimit(resource, &r) != 0) _exit(124);
+}
+
+// A report over the file-size limit: the system writes what fits, then
+// refuses the rest with EFBIG. That is no lack of space or access, but the
+// report would be lost: F6423 with the system's reason, at the one write of
+// the close (the report is shorter than a block), and status 1.
+TEST(Files, ReportOverTheFileSizeLimitIsAFailedWrite) {
+  e2e::scratch_dir dir;
+  e2e::write_file(dir / e2e::kTableName, e2e::hand_table());
+  e2e::run_result r = e2e::run_program(dir.path(), "1502.5\n", e2e::stdout_mode::captured,
+                                       [] { limit(RLIMIT_FSIZE, 300); });
+  EXPECT_EQ(r.err, failure_report("F6423", ": CLOSE(coeff_kostrel.j-41.dat)\r\n- ",
+                                  message(textio::failure::write_failed) + ": " +
+                                      std::strerror(EFBIG)));
+  EXPECT_EQ(r.out, dialog_then_failure());
+  EXPECT_EQ(r.exit_status(), 1);
+  EXPECT_EQ(e2e::read_file(dir / e2e::kReportName).size(), 300u);
+}
+
+// No descriptor left for the report (only the three standard ones are
+// allowed): F6417 before anything is shown.
+TEST(Files, NoDescriptorLeftForTheReport) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer runtime needs descriptors of its own at start-up";
+#endif
+  e2e::scratch_dir dir;
+  e2e::run_result r = e2e::run_program(dir.path(), "1502.5\n", e2e::stdout_mode::captured,
+                                       [] { limit(RLIMIT_NOFILE, 3); });
+  EXPECT_EQ(r.err, failure_report("F6417", ": OPEN(coeff_kostrel.j-41.dat)\r\n- ",
+                                  message(textio::failure::open_too_many_files)));
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.exit_status(), 1);
+}
+
+// The working directory removed under the program: the report cannot be
+// created there, F6416.
+TEST(Files, WorkingDirectoryRemoved) {
+  e2e::scratch_dir dir;
+  std::string gone = dir / "gone";
+  ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
+  e2e::run_result r = e2e::run_program(gone, "1502.5\n", e2e::stdout_mode::captured,
+                                       [gone] { rmdir(gone.c_str()); });
+  EXPECT_EQ(r.err, failure_report("F6416", ": OPEN(coeff_kostrel.j-41.dat)\r\n- ",
+                                  message(textio::failure::open_not_found)));
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.exit_status(), 1);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ namespace {
 // whether the line end of the last console line is still owed.
 struct console_state {
   bool interactive = false;
+  bool typed = false;
   bool line_open = false;
 };
 console_state g_console;
@@ -39,7 +40,8 @@ void plug_if_closed(int fd) {
 }  // namespace
 
 void start_console() {
-  g_console.interactive = is_character_device(0) && is_character_device(1);
+  g_console.typed = is_character_device(0);
+  g_console.interactive = g_console.typed && is_character_device(1);
   g_console.line_open = false;
   for (int fd = 0; fd <= 2; ++fd) plug_if_closed(fd);
   std::signal(SIGPIPE, SIG_IGN);
@@ -49,6 +51,8 @@ void start_console() {
 }
 
 bool console_interactive() { return g_console.interactive; }
+
+bool console_input_typed() { return g_console.typed; }
 
 bool line_open() { return g_console.line_open; }
 
@@ -88,8 +92,11 @@ void write_console(const char* bytes, std::size_t n) {
 
 void write_error_output(const char* bytes, std::size_t n) { (void)write_all(2, bytes, n); }
 
-void reset_console_for_test(bool interactive) {
+void reset_console_for_test(bool interactive) { reset_console_for_test(interactive, interactive); }
+
+void reset_console_for_test(bool interactive, bool typed) {
   g_console.interactive = interactive;
+  g_console.typed = typed;
   g_console.line_open = false;
 }
 

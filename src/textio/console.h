@@ -22,6 +22,10 @@ void start_console();
 
 bool console_interactive();
 
+// Standard input is a character device (a terminal, decided once at start):
+// its input comes as typed lines, whatever standard output is.
+bool console_input_typed();
+
 // Writes one console line: the owed line end first, then the text in one
 // write; the line end of this line is then owed. A text has at most 78
 // characters.
@@ -41,7 +45,9 @@ void clear_line_open();
 void write_console(const char* bytes, std::size_t n);
 void write_error_output(const char* bytes, std::size_t n);
 
-// For tests: forget the console state, as at program start.
+// For tests: forget the console state, as at program start. Typed input
+// goes with an interactive console unless told otherwise.
 void reset_console_for_test(bool interactive);
+void reset_console_for_test(bool interactive, bool typed);
 
 }  // namespace textio

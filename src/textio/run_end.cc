@@ -10,38 +10,6 @@
 namespace textio {
 namespace {
 
-struct failure_entry {
-  int number;
-  std::string_view message;
-};
-
-// The number and message of every condition, in enumerator order.
-constexpr failure_entry kFailures[] = {
-    {6501, "end of file during read"},
-    {6500, "read failed"},
-    {6407, "input line too long"},
-    {6103, "invalid number"},
-    {6102, "number overflow"},
-    {6502, "repeat count is zero"},
-    {6503, "second repeat count"},
-    {6504, "wrong kind of item where a number is expected"},
-    {6101, "invalid repeat count"},
-    {6100, "repeat count too large"},
-    {6414, "access to the file refused"},
-    {6415, "file already exists"},
-    {6416, "file not found"},
-    {6417, "too many open files"},
-    {6412, "file cannot be opened"},
-    {6421, "write refused"},
-    {6422, "disk full"},
-    {6423, "write failed"},
-    {6203, "**: OVERFLOW error"},
-    {6104, "floating-point error: overflow"},
-    {6101, "floating-point error: invalid"},
-    {6103, "floating-point error: divide by zero"},
-};
-static_assert(std::size(kFailures) == static_cast<std::size_t>(failure::math_divide_by_zero) + 1);
-
 constexpr std::string_view kind_text(failure_kind kind) {
   switch (kind) {
     case failure_kind::open: return ": OPEN(";
@@ -115,8 +83,6 @@ void write_report(failure_kind kind, failure f, std::string_view name, std::stri
 
 }  // namespace
 
-int failure_number(failure f) { return kFailures[static_cast<std::size_t>(f)].number; }
-std::string_view failure_message(failure f) { return kFailures[static_cast<std::size_t>(f)].message; }
 
 void fail_run(failure_kind kind, failure f, std::string_view name, std::string_view detail) {
   write_report(kind, f, name, detail);

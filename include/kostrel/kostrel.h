@@ -1,0 +1,127 @@
+// kostrel: the regional archaeomagnetic field model KOSTREL.J-41 for Europe,
+// 0 to 1900 AD, as a C++ library. Load the model's coefficient table once,
+// then evaluate the nine Gauss coefficients up to degree 2 (nT) and their
+// 95% errors (nT) at any epoch in years AD:
+//
+//   #include <kostrel/kostrel.h>
+//   kostrel::table t = kostrel::load_table("SCH_coeff_J-41.inp");
+//   kostrel::coefficients c = kostrel::evaluate(t, 1502.5);
+//   for (std::size_t i = 0; i < kostrel::coefficient_count; ++i)
+//     std::cout << kostrel::coefficient_names[i] << ' ' << c.values[i] << " +- " << c.errors[i] << '\n';
+//
+// The values are the same doubles, bit for bit, as those the `kostrel`
+// program prints from: the table is read by the program's own reader and
+// number conversion, and the coefficients come from the same arithmetic.
+//
+// Failures throw `kostrel::error`. Nothing here prints, exits or writes a
+// file. A table is immutable once made; copies share one read-only store,
+// and a table may be evaluated from several threads at once.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace kostrel {
+
+// The coefficients, in this order: g00 g10 g11 h11 g20 g21 h21 g22 h22.
+inline constexpr std::size_t coefficient_count = 9;
+inline constexpr std::array<std::string_view, coefficient_count> coefficient_names = {
+    "g00", "g10", "g11", "h11", "g20", "g21", "h21", "g22", "h22"};
+
+// The table: 381 rows of 20 numbers, row i (from 1) at the epoch 5·(i−1) AD.
+inline constexpr std::size_t table_rows = 381;
+inline constexpr std::size_t row_values = 20;
+inline constexpr std::size_t table_values = table_rows * row_values;  // 7620
+
+// The epochs the model covers, in years AD; both ends belong to it.
+inline constexpr double first_epoch = 0.0;
+inline constexpr double last_epoch = 1900.0;
+
+// The name of the model's table file, as the program looks for it.
+inline constexpr std::string_view default_table_name = "SCH_coeff_J-41.inp";
+
+// The project's version, "1.0.0".
+std::string_view version() noexcept;
+
+// The one exception type of the library.
+//
+// code(): the number of the condition as the program would report it,
+//   "F6103" invalid number, "F6102" number overflow, "F6501" the table
+//   ended early, "F6502".."F6504", "F6100", "F6101" malformed repeats and
+//   items, "F6414" access refused, "F6416" file not found, "F6412" other
+//   open failures, "F6500" a refused read, "M6203" / "M6104" an overflow in
+//   the computation; and "E0001" for an epoch outside 0..1900 AD or not a
+//   number (the program asks again instead).
+// what(): a message a person can act on, e.g.
+//   "SCH_coeff_J-41.inp:12:31: invalid number 'abc'"
+//   "SCH_coeff_J-41.inp: the table ended after 7000 of 7620 numbers"
+//   "epoch 2000 is outside 0..1900 AD"
+class error : public std::runtime_error {
+ public:
+  error(std::string code, const std::string& message);
+  const std::string& code() const noexcept { return code_; }
+
+ private:
+  std::string code_;
+};
+
+// The model at one epoch.
+struct coefficients {
+  double epoch = 0;                                // years AD
+  std::array<double, coefficient_count> values{};  // gh (nT)
+  std::array<double, coefficient_count> errors{};  // egh, 95% (nT), never negative
+};
+
+class table;
+
+// Reads a table file with the program's free-form rules (blanks, commas and
+// line ends separate numbers; null values, "r*value" repeats and "/" as the
+// program reads them; text after the line of the 7620th number is not
+// read). A missing file is an error (F6416); nothing is created.
+table load_table(const std::filesystem::path& path);
+
+// Reads a table from its text; `name` stands for the source in messages.
+table parse_table(std::string_view text, std::string_view name = "<text>");
+
+// The model at `epoch` (years AD, 0..1900).
+coefficients evaluate(const table& t, double epoch);
+
+class table {
+ public:
+  // The file name or the name given to parse_table.
+  const std::string& source() const noexcept;
+
+  // Row i, 1 ≤ i ≤ 381: its 20 numbers as read (an entry left by a null
+  // value or a "/" is 0).
+  std::span<const double, row_values> row(std::size_t i) const;
+
+  // All 7620 numbers in row order.
+  std::span<const double, table_values> values() const noexcept;
+
+  // The model at `epoch` (years AD, 0..1900); the same as kostrel::evaluate.
+  coefficients evaluate(double epoch) const;
+
+  // The model at each of `epochs`: values and errors of epoch k at
+  // [9k, 9k+9) of `values` and `errors`, which hold 9 · epochs.size()
+  // doubles each. All epochs are checked before any is computed; an epoch
+  // outside 0..1900 AD throws (E0001, naming the epoch and its index) and
+  // leaves the outputs untouched.
+  void evaluate(std::span<const double> epochs, std::span<double> values,
+                std::span<double> errors) const;
+
+  struct data;
+
+ private:
+  friend table parse_table(std::string_view text, std::string_view name);
+  explicit table(std::shared_ptr<const data> d) : data_(std::move(d)) {}
+  std::shared_ptr<const data> data_;
+};
+
+}  // namespace kostrel

@@ -1,0 +1,73 @@
+"""The regional archaeomagnetic field model KOSTREL.J-41 for Europe, 0..1900 AD.
+
+    import numpy as np, kostrel
+    t = kostrel.load_table("SCH_coeff_J-41.inp")
+    gh, egh = t.evaluate(1502.5)                     # two arrays of shape (9,)
+    gh, egh = t.evaluate(np.arange(0, 1900.5, 0.5))  # two arrays of shape (3801, 9)
+"""
+
+import os
+from typing import Any, Final
+
+import numpy as np
+import numpy.typing as npt
+
+__version__: Final[str]
+"""The project's version, '1.0.0'."""
+
+COEFFICIENT_NAMES: Final[tuple[str, str, str, str, str, str, str, str, str]]
+"""('g00', 'g10', 'g11', 'h11', 'g20', 'g21', 'h21', 'g22', 'h22'): the order of the last axis."""
+
+FIRST_EPOCH: Final[float]
+"""0.0: the first epoch of the model, years AD."""
+
+LAST_EPOCH: Final[float]
+"""1900.0: the last epoch of the model, years AD."""
+
+class Error(ValueError):
+    """A table that cannot be read or an epoch outside the model.
+
+    `code` is the condition's number as the kostrel program reports it
+    ("F6103", "F6501", "F6416", "M6104", ...), or "E0001" for an epoch
+    outside 0..1900 AD or not a number; str(error) is the library's message.
+    """
+
+    code: str | None
+
+class Table:
+    """The model's coefficient table: 381 rows of 20 numbers, row i (from 1) at
+    5*(i-1) AD. Made by load_table or parse_table; immutable; picklable."""
+
+    @property
+    def source(self) -> str:
+        """The file name given to load_table, or the name given to parse_table."""
+
+    @property
+    def rows(self) -> int:
+        """The number of rows: 381."""
+
+    @property
+    def values(self) -> npt.NDArray[np.float64]:
+        """All 7620 numbers as read, a read-only float64 array of shape (381, 20)."""
+
+    def evaluate(
+        self, epochs: float | npt.ArrayLike
+    ) -> tuple[npt.NDArray[np.float64], npt.NDArray[np.float64]]:
+        """The model at `epochs` (years AD, 0..1900), a number or an array-like of
+        any shape: (gh, egh), float64 arrays of the epochs' shape plus a last axis
+        of 9 (nT). An epoch outside 0..1900 or NaN raises Error (code "E0001");
+        for an array the message gives the index k of the first bad epoch in C
+        order, numpy.asarray(epochs).flat[k]. Booleans, complex numbers, text and
+        objects raise TypeError."""
+
+    def __copy__(self) -> Table: ...
+    def __deepcopy__(self, memo: Any) -> Table: ...
+    def __reduce__(self) -> Any: ...
+
+def load_table(path: str | os.PathLike[str]) -> Table:
+    """Reads a coefficient table file with the kostrel program's rules; a missing
+    file raises Error with code "F6416" and nothing is created."""
+
+def parse_table(text: str, name: str = "<text>") -> Table:
+    """Reads a coefficient table from its text; `name` stands for the source in
+    messages ("<text>:12:31: invalid number 'abc'") and in Table.source."""

@@ -1,0 +1,249 @@
+// The Python module `kostrel`: a thin layer over kostrel::kostrel. It turns
+// epochs into a C-ordered array of doubles, runs the library's own loop over
+// them with the GIL released, lays the results out as NumPy arrays, and
+// turns kostrel::error into kostrel.Error. Every value is the library's
+// double, unchanged.
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl/filesystem.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <span>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <kostrel/kostrel.h>
+
+namespace py = pybind11;
+
+namespace {
+
+// kostrel.Error and numpy.asarray, kept for the life of the process (the
+// interpreter may outlive any static destructor order, so never released).
+py::handle error_type;
+py::handle numpy_asarray;
+
+// A table and the text it was read from. Reading that text again gives the
+// same table, bit for bit, which is how a table is pickled. Without a text
+// (the file changed while it was loaded) the table cannot be pickled.
+struct py_table {
+  kostrel::table table;
+  std::optional<std::string> text;
+};
+
+std::optional<std::string> read_file_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(bytes).str();
+}
+
+bool same_values(const kostrel::table& a, const kostrel::table& b) {
+  return std::memcmp(a.values().data(), b.values().data(), sizeof(double) * kostrel::table_values) == 0;
+}
+
+// The library reads the file; its bytes are then read once more and kept
+// if they give the same numbers, so that the pickled text is exactly the
+// table that was loaded.
+py_table load(const std::filesystem::path& path) {
+  py::gil_scoped_release nogil;
+  kostrel::table t = kostrel::load_table(path);
+  std::optional<std::string> text = read_file_bytes(path);
+  try {
+    if (text && same_values(kostrel::parse_table(*text, t.source()), t)) return {t, std::move(text)};
+  } catch (const kostrel::error&) {
+  }
+  return {t, std::nullopt};
+}
+
+py_table parse(std::string text, const std::string& name) {
+  py::gil_scoped_release nogil;
+  kostrel::table t = kostrel::parse_table(text, name);
+  return {t, std::move(text)};
+}
+
+// Refuses what is not a real number; NumPy would otherwise turn a bool into
+// 0 or 1 and drop the imaginary part of a complex number without a word.
+void check_real(const py::dtype& type) {
+  char kind = type.kind();
+  if (kind == 'f' || kind == 'i' || kind == 'u') return;
+  const char* what = kind == 'b'                ? "booleans"
+                     : kind == 'c'              ? "complex numbers"
+                     : kind == 'O'              ? "Python objects"
+                     : kind == 'U' || kind == 'S' ? "text"
+                     : kind == 'M' || kind == 'm' ? "dates or times"
+                                                  : "structured values";
+  throw py::type_error(std::string("epochs must be real numbers, not ") + what + " (dtype " +
+                       py::str(py::handle(type)).cast<std::string>() + ")");
+}
+
+// The model at each epoch: values (gh) and errors (egh), in arrays of the
+// epochs' shape plus a last axis of 9. A single epoch (a 0-d array) goes
+// through the library's scalar evaluate, whose message names the epoch;
+// an array goes through its bulk evaluate, whose message also names the
+// index of the first bad epoch, counted in C order over all axes (the k
+// of `numpy.asarray(epochs).flat[k]`).
+py::tuple evaluate(const py_table& self, py::handle epochs) {
+  py::array given = numpy_asarray(epochs);
+  check_real(given.dtype());
+  py::array_t<double, py::array::c_style | py::array::forcecast> in(given);
+
+  std::vector<py::ssize_t> shape(in.shape(), in.shape() + in.ndim());
+  shape.push_back(kostrel::coefficient_count);
+  py::array_t<double> gh(shape);
+  py::array_t<double> egh(shape);
+  const std::size_t n = static_cast<std::size_t>(in.size());
+  const std::size_t m = n * kostrel::coefficient_count;
+  if (in.ndim() == 0) {
+    kostrel::coefficients c = self.table.evaluate(*in.data());
+    std::copy(c.values.begin(), c.values.end(), gh.mutable_data());
+    std::copy(c.errors.begin(), c.errors.end(), egh.mutable_data());
+  } else if (n > 0) {
+    std::span<const double> e(in.data(), n);
+    std::span<double> v(gh.mutable_data(), m);
+    std::span<double> r(egh.mutable_data(), m);
+    py::gil_scoped_release nogil;
+    self.table.evaluate(e, v, r);
+  }
+  return py::make_tuple(std::move(gh), std::move(egh));
+}
+
+// The 7620 numbers as a read-only (381, 20) view that keeps the table alive.
+py::array values_view(py::object self) {
+  const py_table& t = self.cast<const py_table&>();
+  py::array_t<double> view({static_cast<py::ssize_t>(kostrel::table_rows),
+                            static_cast<py::ssize_t>(kostrel::row_values)},
+                           t.table.values().data(), self);
+  view.attr("setflags")(py::arg("write") = false);
+  return view;
+}
+
+std::string table_repr(const py_table& t) {
+  return "<kostrel.Table from " + py::repr(py::str(t.table.source())).cast<std::string>() + ", " +
+         std::to_string(kostrel::table_rows) + " rows>";
+}
+
+py::tuple pickle_state(const py_table& t) {
+  if (!t.text)
+    throw py::type_error("cannot pickle " + table_repr(t) +
+                         ": its file changed while it was loaded; load it again");
+  return py::make_tuple(t.table.source(), py::bytes(*t.text));
+}
+
+py_table unpickle(const py::tuple& state) {
+  if (state.size() != 2) throw py::value_error("kostrel.Table: unknown pickled state");
+  return parse(state[1].cast<std::string>(), state[0].cast<std::string>());
+}
+
+void raise_error(const kostrel::error& e) {
+  py::object err = py::reinterpret_borrow<py::object>(error_type)(e.what());
+  err.attr("code") = e.code();
+  PyErr_SetObject(error_type.ptr(), err.ptr());
+}
+
+void add_error_type(py::module_& m) {
+  error_type = PyErr_NewExceptionWithDoc(
+      "kostrel.Error",
+      "A table that cannot be read or an epoch outside the model.\n\n"
+      "code: the condition's number as text, as the kostrel program reports it\n"
+      "  (\"F6103\" invalid number, \"F6501\" the table ended early, \"F6416\" file not found,\n"
+      "  \"M6104\" overflow in the computation, ...), or \"E0001\" for an epoch outside\n"
+      "  0..1900 AD or not a number.\n"
+      "str(error): the library's message, e.g. \"SCH_coeff_J-41.inp:12:31: invalid number 'abc'\".",
+      PyExc_ValueError, nullptr);
+  if (!error_type) throw py::error_already_set();
+  py::setattr(error_type, "code", py::none());
+  m.attr("Error") = error_type;
+  py::register_exception_translator([](std::exception_ptr p) {
+    try {
+      if (p) std::rethrow_exception(p);
+    } catch (const kostrel::error& e) {
+      raise_error(e);
+    }
+  });
+}
+
+const char* const module_doc = R"(The regional archaeomagnetic field model KOSTREL.J-41 for Europe, 0..1900 AD.
+
+Load the model's coefficient table once, then evaluate the nine Gauss
+coefficients up to degree 2 (nT) and their 95% errors (nT) at any epochs
+in years AD:
+
+    import numpy as np, kostrel
+    t = kostrel.load_table("SCH_coeff_J-41.inp")
+    gh, egh = t.evaluate(1502.5)                     # two arrays of shape (9,)
+    gh, egh = t.evaluate(np.arange(0, 1900.5, 0.5))  # two arrays of shape (3801, 9)
+    dict(zip(kostrel.COEFFICIENT_NAMES, gh[0]))
+
+The values are the same doubles, bit for bit, as those the kostrel program
+prints from. Failures raise kostrel.Error, a ValueError with a `code`.)";
+
+const char* const load_table_doc = R"(load_table(path: str | os.PathLike) -> Table
+
+Reads a coefficient table file with the kostrel program's rules.
+A missing file raises kostrel.Error with code "F6416"; nothing is created.)";
+
+const char* const parse_table_doc = R"(parse_table(text: str, name: str = '<text>') -> Table
+
+Reads a coefficient table from its text; `name` stands for the source in
+messages ("<text>:12:31: invalid number 'abc'") and in Table.source.)";
+
+const char* const table_doc = R"(The model's coefficient table: 381 rows of 20 numbers, row i (from 1) at
+5*(i-1) AD. Made by load_table or parse_table; immutable; picklable.)";
+
+const char* const evaluate_doc = R"(evaluate(self, epochs: ArrayLike) -> tuple[numpy.ndarray, numpy.ndarray]
+
+The model at `epochs` (years AD, 0..1900): a number, or an array-like of
+any shape of real numbers (any integer or floating dtype, any strides).
+Returns (gh, egh), two float64 arrays of the epochs' shape plus a last
+axis of 9: the coefficients g00 g10 g11 h11 g20 g21 h21 g22 h22 (nT) and
+their 95% errors (nT). An empty array gives empty results.
+
+An epoch outside 0..1900 AD or NaN raises kostrel.Error (code "E0001")
+for the whole call; for an array the message names the first bad epoch and
+its index k in C order over all axes, so that numpy.asarray(epochs).flat[k]
+is that epoch. Booleans, complex numbers, text and objects raise TypeError.
+The loop over an array runs in C++ with the GIL released.)";
+
+}  // namespace
+
+PYBIND11_MODULE(kostrel, m) {
+  py::options options;
+  options.disable_function_signatures();
+  m.doc() = module_doc;
+  numpy_asarray = py::object(py::module_::import("numpy").attr("asarray")).release();
+  add_error_type(m);
+
+  m.attr("__version__") = std::string(kostrel::version());
+  py::tuple names(kostrel::coefficient_count);
+  for (std::size_t i = 0; i < kostrel::coefficient_count; ++i)
+    names[i] = py::str(kostrel::coefficient_names[i].data(), kostrel::coefficient_names[i].size());
+  m.attr("COEFFICIENT_NAMES") = names;
+  m.attr("FIRST_EPOCH") = kostrel::first_epoch;
+  m.attr("LAST_EPOCH") = kostrel::last_epoch;
+
+  py::class_<py_table>(m, "Table", table_doc)
+      .def("evaluate", &evaluate, py::arg("epochs"), evaluate_doc)
+      .def_property_readonly(
+          "source", [](const py_table& t) { return t.table.source(); },
+          "The file name given to load_table, or the name given to parse_table.")
+      .def_property_readonly(
+          "rows", [](const py_table&) { return kostrel::table_rows; }, "The number of rows: 381.")
+      .def_property_readonly("values", &values_view,
+                             "All 7620 numbers as read, a read-only float64 array of shape (381, 20).")
+      .def("__repr__", &table_repr)
+      .def("__copy__", [](py::object self) { return self; })
+      .def("__deepcopy__", [](py::object self, py::handle) { return self; }, py::arg("memo"))
+      .def(py::pickle(&pickle_state, &unpickle));
+
+  m.def("load_table", &load, py::arg("path"), load_table_doc);
+  m.def("parse_table", &parse, py::arg("text"), py::arg("name") = "<text>", parse_table_doc);
+}

@@ -13,7 +13,7 @@ textio::free_form_source g_table_source;
 }  // namespace
 
 void load_coef_table() {
-  textio::connect_file(g_table_file, kTableFileName);
+  textio::connect_file(g_table_file, kTableFileName, textio::file_use::read);
   textio::init_file_source(g_table_source, g_table_file);
   textio::read_free_form(g_table_source, coef_table.values, kEpochRows * kRowValues);
   textio::close_file(g_table_file);

@@ -51,7 +51,7 @@ double ask_epoch() {
 }  // namespace
 
 void run() {
-  textio::connect_file(g_report, kReportFileName);
+  textio::connect_file(g_report, kReportFileName, textio::file_use::write, kTableFileName);
   write_report_header(g_report);
   show_banner();
   double time = ask_epoch();

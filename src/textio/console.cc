@@ -4,10 +4,10 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "textio/platform.h"
 #include "textio/run_end.h"
+#include "textio/system_error_map.h"
 
 namespace textio {
 namespace {
@@ -29,11 +29,11 @@ bool is_character_device(int fd) {
 // A standard descriptor that is closed would be handed to the next file the
 // run opens, and console bytes would land in that file; give it /dev/null.
 void plug_if_closed(int fd) {
-  if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) return;
-  int null_fd = open("/dev/null", O_RDWR);
+  if (platform().getfd_fd(fd) != -1 || errno != EBADF) return;
+  int null_fd = platform().open_path("/dev/null", O_RDWR, 0);
   if (null_fd >= 0 && null_fd != fd) {
-    dup2(null_fd, fd);
-    close(null_fd);
+    platform().dup2_fd(null_fd, fd);
+    platform().close_fd(null_fd);
   }
 }
 
@@ -44,10 +44,10 @@ void start_console() {
   g_console.interactive = g_console.typed && is_character_device(1);
   g_console.line_open = false;
   for (int fd = 0; fd <= 2; ++fd) plug_if_closed(fd);
-  std::signal(SIGPIPE, SIG_IGN);
+  platform().ignore_signal(SIGPIPE);
   // A report beyond the process's file-size limit is a failed write, to be
   // reported, not a process killed with the report half written.
-  std::signal(SIGXFSZ, SIG_IGN);
+  platform().ignore_signal(SIGXFSZ);
 }
 
 bool console_interactive() { return g_console.interactive; }
@@ -75,19 +75,10 @@ void write_console(const char* bytes, std::size_t n) {
   // end is dropped first: the failure's own ending must not try the same
   // refused channel again.
   if (error == 0) return;
-  switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-      g_console.line_open = false;
-      fail_run(failure_kind::write, failure::write_disk_full, "CON");
-    case EACCES:
-    case EPERM:
-    case EBADF:
-      g_console.line_open = false;
-      fail_run(failure_kind::write, failure::write_access_denied, "CON");
-    default:
-      break;
-  }
+  failure f = write_failure_for(error);
+  if (f == failure::write_failed) return;
+  g_console.line_open = false;
+  fail_run(failure_kind::write, f, "CON");
 }
 
 void write_error_output(const char* bytes, std::size_t n) { (void)write_all(2, bytes, n); }

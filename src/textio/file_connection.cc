@@ -2,59 +2,95 @@
 
 #include <cerrno>
 #include <cstring>
+#include <span>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "textio/platform.h"
 #include "textio/run_end.h"
+#include "textio/system_error_map.h"
 
 namespace textio {
-namespace detail {
-
-// The open number for the cause of a refused open.
-failure open_failure_for(int error) {
-  switch (error) {
-    case EACCES: case EPERM: case EROFS: case EISDIR: case EBUSY: case ETXTBSY:
-      return failure::open_access_denied;
-    case EEXIST:
-      return failure::open_file_exists;
-    case ENOENT: case ENOTDIR: case ENAMETOOLONG: case ELOOP:
-      return failure::open_not_found;
-    case EMFILE: case ENFILE:
-      return failure::open_too_many_files;
-    default:
-      return failure::open_other;
-  }
-}
-
-// The write number for the cause of a refused write or cut. A read-only
-// descriptor refuses a write with EBADF and a cut with EINVAL.
-failure write_failure_for(int error, access_mode access) {
-  switch (error) {
-    case EACCES: case EPERM: case EBADF: case EROFS: case ETXTBSY:
-      return failure::write_access_denied;
-    case ENOSPC: case EDQUOT:
-      return failure::write_disk_full;
-    case EINVAL:
-      if (access == access_mode::read_only) return failure::write_access_denied;
-      return failure::write_failed;
-    default:
-      return failure::write_failed;
-  }
-}
-
-}  // namespace detail
-
 namespace {
 
-void set_name(file_connection& c, std::string_view name) {
+// ---- The register of open connections --------------------------------------
+
+// Connections still open; the run has at most two.
+constexpr std::size_t kMaxConnections = 4;
+file_connection* g_open[kMaxConnections] = {};
+
+void register_connection(file_connection& c) {
+  for (file_connection*& slot : g_open) {
+    if (slot == nullptr) {
+      slot = &c;
+      return;
+    }
+  }
+}
+
+void unregister_connection(file_connection& c) {
+  for (file_connection*& slot : g_open) {
+    if (slot == &c) slot = nullptr;
+  }
+}
+
+// ---- Connecting -------------------------------------------------------------
+
+// At most kMaxName characters of `name`, without leading and trailing
+// blanks, as a C string in `out`; returns its length.
+std::size_t trim_name(std::string_view name, char (&out)[file_connection::kMaxName + 1]) {
   if (name.size() > file_connection::kMaxName) name = name.substr(0, file_connection::kMaxName);
   while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  std::memcpy(c.name, name.data(), name.size());
-  c.name[name.size()] = '\0';
-  c.name_length = name.size();
+  std::memcpy(out, name.data(), name.size());
+  out[name.size()] = '\0';
+  return name.size();
+}
+
+[[noreturn]] void fail_open(const file_connection& c, int error) {
+  failure f = open_failure_for(error);
+  fail_run(failure_kind::open, f, c.name_view(), f == failure::open_other ? std::strerror(error) : "");
+}
+
+// The existence test. Only ENOENT means the name is free to be created (a
+// dangling link is then met by the create-new open). Any other failure, a
+// symlink loop say, would only meet a taken name at the create-new open and
+// be reported as such: it is reported for its own cause.
+bool file_exists(const file_connection& c, struct stat& st) {
+  if (platform().stat_path(c.name, &st) == 0) return true;
+  if (errno == ENOENT) return false;
+  fail_open(c, errno);
+}
+
+// Writing the report through a name that leads to the table would cut the
+// table before a line of it is read. `st` is the existing file of the name.
+void refuse_same_file(const file_connection& c, const struct stat& st, std::string_view other) {
+  char other_name[file_connection::kMaxName + 1];
+  trim_name(other, other_name);
+  struct stat other_st;
+  if (platform().stat_path(other_name, &other_st) != 0) return;  // no file there: nothing to spoil
+  if (other_st.st_dev == st.st_dev && other_st.st_ino == st.st_ino)
+    fail_run(failure_kind::open, failure::open_access_denied, c.name_view());
+}
+
+struct access_try {
+  int flags;
+  access_mode mode;
+};
+constexpr access_try kRegularOrder[] = {{O_RDWR, access_mode::read_write},
+                                        {O_RDONLY, access_mode::read_only},
+                                        {O_WRONLY, access_mode::write_only}};
+constexpr access_try kFifoRead[] = {{O_RDONLY, access_mode::read_only}};
+constexpr access_try kFifoWrite[] = {{O_WRONLY, access_mode::write_only}};
+
+// The accesses to try, in order. A FIFO opened read-write would make the
+// program the peer of its own pipe: a table never ending, a report read by
+// nobody. It gets the one direction of its use; the open then waits for the
+// other end, as a FIFO does.
+std::span<const access_try> access_order(bool fifo, file_use use) {
+  if (!fifo) return kRegularOrder;
+  if (use == file_use::read) return kFifoRead;
+  return kFifoWrite;
 }
 
 // One open try. A directory is refused like a file without access: on this
@@ -74,8 +110,13 @@ int try_open(const char* name, int flags, int& error) {
   return fd;
 }
 
-[[noreturn]] void fail_write(file_connection& c, failure_kind kind, int error) {
-  failure f = detail::write_failure_for(error, c.access);
+// ---- Writing ----------------------------------------------------------------
+
+// A read-only descriptor refuses a write with EBADF and a cut with EINVAL:
+// both are a write refused for lack of access.
+[[noreturn]] void fail_write(const file_connection& c, failure_kind kind, int error) {
+  failure f = error == EINVAL && c.access == access_mode::read_only ? failure::write_access_denied
+                                                                    : write_failure_for(error);
   fail_run(kind, f, c.name_view(), f == failure::write_failed ? std::strerror(error) : "");
 }
 
@@ -101,20 +142,19 @@ void start_writing(file_connection& c) {
 
 }  // namespace
 
-void connect_file(file_connection& c, std::string_view name) {
-  set_name(c, name);
+void connect_file(file_connection& c, std::string_view name, file_use use,
+                  std::string_view distinct_from) {
+  c.name_length = trim_name(name, c.name);
   struct stat st;
-  bool exists = platform().stat_path(c.name, &st) == 0;
+  bool exists = file_exists(c, st);
+  if (exists && !distinct_from.empty()) refuse_same_file(c, st, distinct_from);
   int disposition = exists ? 0 : (O_CREAT | O_EXCL);
-  constexpr int kAccess[] = {O_RDWR, O_RDONLY, O_WRONLY};
-  constexpr access_mode kMode[] = {access_mode::read_write, access_mode::read_only,
-                                   access_mode::write_only};
   int error = 0;
-  for (int i = 0; i < 3; ++i) {
-    int fd = try_open(c.name, kAccess[i] | disposition, error);
+  for (const access_try& a : access_order(exists && S_ISFIFO(st.st_mode), use)) {
+    int fd = try_open(c.name, a.flags | disposition, error);
     if (fd >= 0) {
       c.handle = fd;
-      c.access = kMode[i];
+      c.access = a.mode;
       c.connected = true;
       c.writing = !exists;
       c.fill = 0;
@@ -122,8 +162,7 @@ void connect_file(file_connection& c, std::string_view name) {
       return;
     }
   }
-  failure f = detail::open_failure_for(error);
-  fail_run(failure_kind::open, f, c.name_view(), f == failure::open_other ? std::strerror(error) : "");
+  fail_open(c, error);
 }
 
 void write_bytes(file_connection& c, const char* bytes, std::size_t n) {
@@ -156,8 +195,21 @@ void close_file(file_connection& c) {
   c.connected = false;
   unregister_connection(c);
   flush_buffer(c, failure_kind::close);
-  platform().close_fd(c.handle);
+  int fd = c.handle;
   c.handle = -1;
+  // A network file system may report the failure of written data only
+  // here (EIO): the report would be lost, so it is reported.
+  if (platform().close_fd(fd) != 0) fail_write(c, failure_kind::close, errno);
+}
+
+void close_all_connections() {
+  for (file_connection*& c : g_open) {
+    if (c != nullptr) close_file(*c);  // unregisters it
+  }
+}
+
+void forget_open_connections() {
+  for (file_connection*& c : g_open) c = nullptr;
 }
 
 }  // namespace textio

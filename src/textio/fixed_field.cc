@@ -9,32 +9,10 @@
 #include <cstring>
 #include <system_error>
 
+#include "textio/uint128.h"
+
 namespace textio {
-namespace detail {
-
-__extension__ typedef unsigned __int128 uint128;
-
-constexpr std::uint64_t kPow10[19] = {
-    1ull,
-    10ull,
-    100ull,
-    1000ull,
-    10000ull,
-    100000ull,
-    1000000ull,
-    10000000ull,
-    100000000ull,
-    1000000000ull,
-    10000000000ull,
-    100000000000ull,
-    1000000000000ull,
-    10000000000000ull,
-    100000000000000ull,
-    1000000000000000ull,
-    10000000000000000ull,
-    100000000000000000ull,
-    1000000000000000000ull,
-};
+namespace {
 
 // 5^k for k = 0 .. 32; 5^32 < 2^75, so a 53-bit significand times any of
 // them stays below 2^128.
@@ -204,11 +182,11 @@ void place(const shown_digits& f, int width, char* out) {
   put_stream(f, lead, f.total_digits - lead, p);
 }
 
-}  // namespace detail
+}  // namespace
 
 void format_fixed(double x, int width, int decimals, char* out) {
   assert(std::isfinite(x) && width >= 1 && decimals >= 0);
-  detail::place(detail::round_to_field(x, decimals), width, out);
+  place(round_to_field(x, decimals), width, out);
 }
 
 }  // namespace textio

@@ -11,12 +11,11 @@
 #include <cstring>
 
 #include "textio/pow10_table.h"
+#include "textio/uint128.h"
 
 namespace textio {
 namespace detail {
 namespace {
-
-__extension__ typedef unsigned __int128 u128;
 
 constexpr int kHeadDigits = 19;  // digits that always fit in 64 bits
 constexpr int kUsedDigits = 24;  // significant digits that take part
@@ -33,8 +32,9 @@ struct decimal_text {
   int exponent = 0;            // explicit exponent, its magnitude capped at 5201
 };
 
-// An extended value (hi * 2^16 + lo) * 2^e2, the top bit of hi set.
-struct extended {
+// A value with an 80-bit significand, (hi * 2^16 + lo) * 2^e2, the top bit
+// of hi set.
+struct extended80 {
   std::uint64_t hi;
   std::uint64_t lo;  // 16 bits
   std::int32_t e2;
@@ -106,17 +106,6 @@ bool scan_exponent(const char* p, const char* end, decimal_text& d) {
   return p != start && p == end;
 }
 
-int bit_length(u128 m) {
-  auto high = static_cast<std::uint64_t>(m >> 64);
-  return high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(m));
-}
-
-std::uint64_t pow10_u64(int n) {
-  std::uint64_t p = 1;
-  while (n-- > 0) p *= 10;
-  return p;
-}
-
 std::uint64_t drop_zeros(std::uint64_t m, std::ptrdiff_t& e10) {
   while (m % 10 == 0) m /= 10, ++e10;
   return m;
@@ -124,7 +113,7 @@ std::uint64_t drop_zeros(std::uint64_t m, std::ptrdiff_t& e10) {
 
 // M of 20 to 24 digits, head * 10^(used - 19) + tail, perhaps with zeros to
 // drop; cut to its leading 64 bits unless E is 0.
-extended long_significand(const decimal_text& d, std::ptrdiff_t& e10) {
+extended80 long_significand(const decimal_text& d, std::ptrdiff_t& e10) {
   std::ptrdiff_t used = d.digits < kUsedDigits ? d.digits : kUsedDigits;
   int tail_digits = static_cast<int>(used - kHeadDigits);
   std::uint64_t head = d.head, tail = d.tail;
@@ -135,16 +124,16 @@ extended long_significand(const decimal_text& d, std::ptrdiff_t& e10) {
     return {head << lz, 0, -lz - 16};
   }
   while (tail % 10 == 0) tail /= 10, --tail_digits, ++e10;
-  u128 m = static_cast<u128>(head) * pow10_u64(tail_digits) + tail;
+  uint128 m = static_cast<uint128>(head) * kPow10[tail_digits] + tail;
   int bits = bit_length(m);
-  u128 sig = m << (80 - bits);  // M has at most 80 bits
+  uint128 sig = m << (80 - bits);  // M has at most 80 bits
   std::uint64_t lo = e10 == 0 ? static_cast<std::uint64_t>(sig) & 0xFFFF : 0;
   return {static_cast<std::uint64_t>(sig >> 16), lo, bits - 80};
 }
 
-// M as an extended value, the trailing zeros of the used digits moved into
+// M as an extended80 value, the trailing zeros of the used digits moved into
 // e10: exact when E is 0, else cut to its leading 64 bits.
-extended significand(const decimal_text& d, std::ptrdiff_t& e10) {
+extended80 significand(const decimal_text& d, std::ptrdiff_t& e10) {
   if (d.digits > kHeadDigits) return long_significand(d, e10);
   std::uint64_t m = drop_zeros(d.head, e10);
   int lz = std::countl_zero(m);
@@ -154,13 +143,13 @@ extended significand(const decimal_text& d, std::ptrdiff_t& e10) {
 // v *= f, the 160-bit product rounded to 80 bits, up only when the
 // discarded part exceeds one half. With kShort, v's last 16 bits are 0.
 template <bool kShort>
-inline void multiply(extended& v, const pow10_80& f) {
-  u128 low = static_cast<u128>(v.hi) * f.lo;
-  if (!kShort) low += static_cast<u128>(v.lo) * f.hi;
+inline void multiply(extended80& v, const pow10_80& f) {
+  uint128 low = static_cast<uint128>(v.hi) * f.lo;
+  if (!kShort) low += static_cast<uint128>(v.lo) * f.hi;
   low <<= 16;
   if (!kShort) low += v.lo * f.lo;  // low is below 2^98
   // The product is (hh, hl, below32), 160 bits, perhaps with a leading 0.
-  u128 h = static_cast<u128>(v.hi) * f.hi + (low >> 32);
+  uint128 h = static_cast<uint128>(v.hi) * f.hi + (low >> 32);
   auto hh = static_cast<std::uint64_t>(h >> 64);
   auto hl = static_cast<std::uint64_t>(h);
   std::uint64_t below32 = static_cast<std::uint64_t>(low) & 0xFFFFFFFF;
@@ -182,7 +171,7 @@ inline void multiply(extended& v, const pow10_80& f) {
 // One factor per base-8 digit of |e10|, lowest first; a zero digit's
 // factor is exactly 1. M comes cut to 64 bits, so the first product is
 // the short one.
-void scale(extended& v, std::ptrdiff_t e10) {
+void scale(extended80& v, std::ptrdiff_t e10) {
   const pow10_80* table = e10 > 0 ? pow10_positive : pow10_negative;
   unsigned k = static_cast<unsigned>(e10 > 0 ? e10 : -e10);
   multiply<true>(v, table[k & 7]);
@@ -192,7 +181,7 @@ void scale(extended& v, std::ptrdiff_t e10) {
 // Keeps `kept` leading bits (0 to 53) of v, adding one unit when the first
 // discarded bit is 1 and any discarded bit from the third on is 1: the
 // second is never consulted, so a half and a three-quarter both go down.
-inline std::uint64_t round_bits(const extended& v, int kept) {
+inline std::uint64_t round_bits(const extended80& v, int kept) {
   if (kept == 0) return ((v.hi << 2) | v.lo) != 0 ? 1 : 0;
   int shift = 64 - kept;
   std::uint64_t first = (v.hi >> (shift - 1)) & 1;
@@ -204,7 +193,7 @@ inline std::uint64_t round_bits(const extended& v, int kept) {
 // same rule rounds the subnormal (a carry reaching 2^52 lands on the
 // smallest normal); beyond the largest finite double after rounding is
 // overflow.
-number_status to_double(const extended& v, bool negative, double& out) {
+number_status to_double(const extended80& v, bool negative, double& out) {
   int e = v.e2 + 79;  // v lies in [2^e, 2^(e+1))
   if (e > 1023) return number_status::overflow;
   std::uint64_t bits;
@@ -230,9 +219,6 @@ number_status to_double(const extended& v, bool negative, double& out) {
 
 constexpr bool kWordDigits = std::endian::native == std::endian::little;
 constexpr std::uint64_t kZeroChars = 0x3030303030303030u;  // '0' in each byte
-
-constexpr std::uint64_t kPow10Digits[9] = {1,      10,      100,      1000,     10000,
-                                           100000, 1000000, 10000000, 100000000};
 
 // The digit values of eight bytes, the first byte lowest, each less '0':
 // the top bit of a byte of the mask is set when it is no digit. Exact up to
@@ -278,7 +264,7 @@ inline const char* take_digits(const char* p, const char* end, plain_digits& d) 
       std::uint64_t t = load_digit_values(p);
       std::uint64_t mask = non_digits(t);
       int k = mask == 0 ? 8 : std::countr_zero(mask) >> 3;  // digits before any other byte
-      d.m = d.m * kPow10Digits[k] + leading_digits(t, k);
+      d.m = d.m * kPow10[k] + leading_digits(t, k);
       d.n += k;
       p += k;
       if (k < 8) return p;
@@ -328,7 +314,7 @@ inline const char* scan_short_digits(const char* p, const char* end, plain_digit
   if (b_mask == 0) return nullptr;
   int k2 = std::countr_zero(b_mask) >> 3;
   d.n = k1 + k2;
-  d.m = d.m * kPow10Digits[k2] + short_run(b, k2);
+  d.m = d.m * kPow10[k2] + short_run(b, k2);
   return q + 1 + k2;
 }
 
@@ -344,12 +330,12 @@ inline double with_sign(std::uint64_t magnitude, bool negative) {
 }
 
 // v's double when v is in the normal range and stays there when rounded.
-inline std::uint64_t normal_bits(const extended& v) {
+inline std::uint64_t normal_bits(const extended80& v) {
   // The implicit bit of the 53 adds 1 to the exponent field, a carry 1 more.
   return (static_cast<std::uint64_t>(v.e2 + 79 + 1022) << 52) + round_bits(v, 53);
 }
 
-inline extended plain_significand(std::uint64_t m) {
+inline extended80 plain_significand(std::uint64_t m) {
   int lz = std::countl_zero(m);
   return {m << lz, 0, -lz - 16};
 }
@@ -358,7 +344,7 @@ inline extended plain_significand(std::uint64_t m) {
 // dropped: several factors. Apart, so that the usual path keeps its
 // value in registers.
 [[gnu::noinline]] double convert_scaled(std::uint64_t m, std::ptrdiff_t e10, bool negative) {
-  extended v = plain_significand(m);
+  extended80 v = plain_significand(m);
   scale(v, e10);
   return with_sign(normal_bits(v), negative);
 }
@@ -369,7 +355,7 @@ inline double convert_plain(std::uint64_t m, std::ptrdiff_t e10, bool negative) 
   if (m == 0) return negative ? -0.0 : 0.0;
   m = drop_zeros(m, e10);
   if (static_cast<std::size_t>(e10 + 7) > 14) return convert_scaled(m, e10, negative);
-  extended v = plain_significand(m);
+  extended80 v = plain_significand(m);
   multiply<true>(v, kSmallPowers[e10 + 7]);
   return with_sign(normal_bits(v), negative);
 }
@@ -410,7 +396,7 @@ number_status parse_number(const char* first, const char* last, double& out) {
   }
   std::ptrdiff_t used = d.digits < kUsedDigits ? d.digits : kUsedDigits;
   std::ptrdiff_t e10 = d.integer - d.zeros - used + d.exponent;
-  extended v = significand(d, e10);
+  extended80 v = significand(d, e10);
   if (e10 > kExponentLimit) return number_status::overflow;
   if (e10 < -kExponentLimit) {
     out = zero;

@@ -1,6 +1,7 @@
 #include "textio/platform.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,10 +16,24 @@ ssize_t posix_write(int fd, const void* buf, std::size_t n) { return ::write(fd,
 int posix_fstat(int fd, struct stat* st) { return ::fstat(fd, st); }
 int posix_ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
 int posix_close(int fd) { return ::close(fd); }
+int posix_getfd(int fd) { return ::fcntl(fd, F_GETFD); }
+int posix_dup2(int from, int to) { return ::dup2(from, to); }
+void posix_ignore_signal(int signal) { std::signal(signal, SIG_IGN); }
 void posix_exit(int status) { ::_exit(status); }
 
-constexpr platform_ops kPosix = {posix_stat,      posix_open,  posix_read, posix_write,
-                                 posix_fstat,     posix_ftruncate, posix_close, posix_exit};
+constexpr platform_ops kPosix = {
+    .stat_path = posix_stat,
+    .open_path = posix_open,
+    .read_fd = posix_read,
+    .write_fd = posix_write,
+    .fstat_fd = posix_fstat,
+    .ftruncate_fd = posix_ftruncate,
+    .close_fd = posix_close,
+    .getfd_fd = posix_getfd,
+    .dup2_fd = posix_dup2,
+    .ignore_signal = posix_ignore_signal,
+    .exit_process = posix_exit,
+};
 platform_ops g_platform = kPosix;
 
 }  // namespace

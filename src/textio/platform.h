@@ -24,6 +24,9 @@ struct platform_ops {
   int (*fstat_fd)(int fd, struct stat* st);
   int (*ftruncate_fd)(int fd, off_t length);
   int (*close_fd)(int fd);
+  int (*getfd_fd)(int fd);              // fcntl(fd, F_GETFD): -1 with EBADF when fd is closed
+  int (*dup2_fd)(int from, int to);
+  void (*ignore_signal)(int signal);    // the signal's action becomes SIG_IGN
   void (*exit_process)(int status);
 };
 

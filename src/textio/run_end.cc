@@ -21,10 +21,6 @@ constexpr std::string_view kind_text(failure_kind kind) {
   return "";
 }
 
-// Connections still open; the run has at most two.
-constexpr std::size_t kMaxConnections = 4;
-file_connection* g_open[kMaxConnections] = {};
-
 // Set once the run has begun to end: a close refused while ending reports
 // itself and then leaves the rest to the platform.
 bool g_ending = false;
@@ -72,9 +68,7 @@ void write_report(failure_kind kind, failure f, std::string_view name, std::stri
 [[noreturn]] void finish_run(int status) {
   g_ending = true;
   g_exit_status = status;
-  for (file_connection*& c : g_open) {
-    if (c != nullptr) close_file(*c);  // unregisters it
-  }
+  close_all_connections();
   write_owed_line_end();
   g_ending = false;
   platform().exit_process(status);
@@ -92,7 +86,7 @@ void fail_run(failure_kind kind, failure f, std::string_view name, std::string_v
     // A normal end that meets a refused close does not report success.
     int status = g_exit_status == 0 ? 1 : g_exit_status;
     g_ending = false;
-    for (file_connection*& c : g_open) c = nullptr;
+    forget_open_connections();
     platform().exit_process(status);
     __builtin_unreachable();
   }
@@ -104,21 +98,6 @@ void end_run() {
   write_console("Stop - Program terminated.\r\n", 28);
   g_exit_status = 0;
   finish_run(0);
-}
-
-void register_connection(file_connection& c) {
-  for (file_connection*& slot : g_open) {
-    if (slot == nullptr) {
-      slot = &c;
-      return;
-    }
-  }
-}
-
-void unregister_connection(file_connection& c) {
-  for (file_connection*& slot : g_open) {
-    if (slot == &c) slot = nullptr;
-  }
 }
 
 }  // namespace textio

@@ -16,8 +16,6 @@
 
 namespace textio {
 
-struct file_connection;
-
 // Which operation failed; each has a letter and a text after the number.
 enum class failure_kind { open, close, read, write, math };
 
@@ -30,10 +28,5 @@ enum class failure_kind { open, close, read, write, math };
 
 // The normal end: closing message on standard output, status 0.
 [[noreturn]] void end_run();
-
-// Open connections, so that the end of the run can write them out and close
-// them. `connect_file` and `close_file` keep this list.
-void register_connection(file_connection& c);
-void unregister_connection(file_connection& c);
 
 }  // namespace textio

@@ -47,7 +47,7 @@ TEST_F(Connection, OutputReachesTheFileInBlocksOf1024) {
     g_writes.clear();
     textio::platform().write_fd = recording_write;
     textio::file_connection conn;
-    textio::connect_file(conn, path_);
+    textio::connect_file(conn, path_, textio::file_use::write);
     g_watched_fd = conn.handle;
     std::string text(c.total, 'r');
     for (std::size_t at = 0; at < c.total; at += 100)
@@ -61,7 +61,7 @@ TEST_F(Connection, OutputReachesTheFileInBlocksOf1024) {
 TEST_F(Connection, OldContentStaysUntilTheFirstWriteThenIsCut) {
   { std::ofstream(path_, std::ios::binary) << std::string(3000, 'o'); }
   textio::file_connection conn;
-  textio::connect_file(conn, path_);
+  textio::connect_file(conn, path_, textio::file_use::write);
   EXPECT_EQ(test_support::read_file(path_).size(), 3000u) << "connecting changes nothing";
   textio::write_bytes(conn, "new\r\n", 5);
   EXPECT_EQ(test_support::read_file(path_), "") << "the first write cuts at byte 0";
@@ -75,7 +75,7 @@ TEST_F(Connection, OldContentStaysUntilTheFirstWriteThenIsCut) {
 TEST_F(Connection, OtherWriteErrorsAreReportedNotLost) {
   textio::file_connection conn;
   test_support::run_result r = test_support::capture_run([&] {
-    textio::connect_file(conn, path_);
+    textio::connect_file(conn, path_, textio::file_use::write);
     g_watched_fd = conn.handle;
     textio::platform().write_fd = [](int fd, const void* buf, std::size_t n) -> ssize_t {
       if (fd == g_watched_fd) {

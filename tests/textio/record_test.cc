@@ -16,7 +16,7 @@ using textio::literal;
 // the file's bytes after close.
 class RecordFile : public ::testing::Test {
  protected:
-  void SetUp() override { textio::connect_file(c_, path_); }
+  void SetUp() override { textio::connect_file(c_, path_, textio::file_use::write); }
   void TearDown() override { textio::close_file(c_); }
   std::string bytes() {
     textio::close_file(c_);

@@ -14,6 +14,7 @@
 
 #include "textio/file_connection.h"
 #include "textio/free_form_reader.h"
+#include "textio/run_sources.h"
 #include "textio/number_text.h"
 
 namespace {
@@ -91,7 +92,7 @@ void BM_read_free_form(benchmark::State& state) {
   clock_type::duration spent{};
   for (auto _ : state) {
     clock_type::time_point start = clock_type::now();
-    textio::connect_file(c, t.path);
+    textio::connect_file(c, t.path, textio::file_use::read);
     textio::init_file_source(s, c);
     textio::read_free_form(s, targets.data(), targets.size());
     textio::close_file(c);

@@ -15,6 +15,7 @@
 #include "support/free_form_model.h"
 #include "support/run_capture.h"
 #include "textio/file_connection.h"
+#include "textio/run_sources.h"
 #include "textio/free_form_reader.h"
 
 namespace {
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (double& t : targets) t = kUnset;
   off_t offset = -1;
   test_support::run_result r = test_support::capture_run([&] {
-    textio::connect_file(c, input_path());
+    textio::connect_file(c, input_path(), textio::file_use::read);
     textio::init_file_source(s, c);
     textio::read_free_form(s, targets, kTargets);
     offset = lseek(c.handle, 0, SEEK_CUR);

@@ -57,8 +57,9 @@ std::string_view version() noexcept;
 //   ended early, "F6502".."F6504", "F6100", "F6101" malformed repeats and
 //   items, "F6414" access refused, "F6416" file not found, "F6412" other
 //   open failures, "F6500" a refused read, "M6203" / "M6104" an overflow in
-//   the computation; and "E0001" for an epoch outside 0..1900 AD or not a
-//   number (the program asks again instead).
+//   the computation; "E0001" for an epoch outside 0..1900 AD or not a
+//   number (the program asks again instead), "E0002" a row number outside
+//   1..381, "E0003" output spans of the wrong size.
 // what(): a message a person can act on, e.g.
 //   "SCH_coeff_J-41.inp:12:31: invalid number 'abc'"
 //   "SCH_coeff_J-41.inp: the table ended after 7000 of 7620 numbers"
@@ -112,7 +113,8 @@ class table {
   // [9k, 9k+9) of `values` and `errors`, which hold 9 · epochs.size()
   // doubles each. All epochs are checked before any is computed; an epoch
   // outside 0..1900 AD throws (E0001, naming the epoch and its index) and
-  // leaves the outputs untouched.
+  // leaves the outputs untouched. An overflow in the computation (M6203,
+  // M6104) throws with the epochs before it filled in.
   void evaluate(std::span<const double> epochs, std::span<double> values,
                 std::span<double> errors) const;
 

@@ -1,21 +1,18 @@
 #include "model/coef_table.h"
 
 #include "textio/file_connection.h"
-#include "textio/free_form_reader.h"
+#include "textio/run_sources.h"
 
 namespace model {
-
-coef_table_type coef_table = {};
-
 namespace {
 textio::file_connection g_table_file;
 textio::free_form_source g_table_source;
 }  // namespace
 
-void load_coef_table() {
+void load_coef_table(coef_table_type& table) {
   textio::connect_file(g_table_file, kTableFileName, textio::file_use::read);
   textio::init_file_source(g_table_source, g_table_file);
-  textio::read_free_form(g_table_source, coef_table.values, kEpochRows * kRowValues);
+  textio::read_free_form(g_table_source, table.values, kEpochRows * kRowValues);
   textio::close_file(g_table_file);
 }
 

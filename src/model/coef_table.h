@@ -24,12 +24,9 @@ struct coef_table_type {
   double* row(std::size_t i) { return values + (i - 1) * kRowValues; }
 };
 
-// The run's table, all 0 at start.
-extern coef_table_type coef_table;
-
-// Connects the table file, reads its 7620 numbers in row order in one
-// free-form read, closes it. A missing, short or malformed file ends the
-// run; null values and a slash leave entries as they were (0).
-void load_coef_table();
+// Connects the table file, reads its 7620 numbers in row order into
+// `table` in one free-form read, closes it. A missing, short or malformed
+// file ends the run; null values and a slash leave entries as they were.
+void load_coef_table(coef_table_type& table);
 
 }  // namespace model

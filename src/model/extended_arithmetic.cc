@@ -1,6 +1,7 @@
 #include "model/extended_arithmetic.h"
 
 #include <bit>
+#include <cmath>
 
 namespace model {
 namespace detail {
@@ -153,8 +154,30 @@ extended add53(extended a, extended b) {
   return detail::round_significand(sum, a.exponent - 126, sticky, 53);
 }
 
+// The root of a value of at most 53 significant bits by the double root,
+// which is rounded once, to nearest: the value m · 2^e (m of 53 bits) is
+// taken as the double m or 2m, so that the power left over is even; the
+// root of that double is rounded to 53 bits exactly as the integer root
+// below rounds, and the halved power is put back on its exponent.
+namespace {
+extended sqrt53_of_53_bits(extended a) {
+  double m = static_cast<double>(a.significand >> 11);  // exact: 53 bits
+  int e = a.exponent - 52;
+  if ((e & 1) != 0) {
+    m *= 2.0;
+    --e;
+  }
+  double root = std::sqrt(m);  // in [2^26, 2^27): 53 bits, exponent 26
+  auto bits = std::bit_cast<std::uint64_t>(root);
+  std::uint64_t significand = ((bits & detail::kFractionMask) | (std::uint64_t{1} << 52)) << 11;
+  int exponent = static_cast<int>(bits >> 52) - 1023 + e / 2;
+  return {significand, exponent};
+}
+}  // namespace
+
 extended sqrt53(extended a) {
   if (a.significand == 0) return {};
+  if ((a.significand & 0x7ff) == 0) return sqrt53_of_53_bits(a);
   // Widen to 126 or 127 bits with an even power of two left over; the
   // root then has 63 or 64 bits, and the remainder tells whether the
   // true root lies above them.

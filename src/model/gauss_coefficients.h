@@ -9,10 +9,10 @@
 // brought into the double range (beyond it an overflow, below the normal
 // range the nearest subnormal double or zero); the two products, their sum
 // and the root keep 53 bits with no exponent limit until the root is stored
-// as a double. A result beyond the largest double ends the run with a math
-// failure: M6203 for a square, M6104 for anything else (a difference, a
-// blend, a gh product, the sum under the root). Underflow is gradual and
-// silent.
+// as a double. The first result beyond the largest double stops the
+// computation: a square (math_status::power_overflow, reported M6203) or
+// anything else (math_status::overflow, M6104: a difference, a blend, a gh
+// product, the sum under the root). Underflow is gradual and silent.
 #pragma once
 
 #include <cstddef>
@@ -31,7 +31,11 @@ struct gauss_coefficients {
   double egh[kGaussCount] = {};  // never negative
 };
 
-// `time` in years AD, 0 .. 1900 (the dialog guarantees the range).
-void compute_gauss_coefficients(double time, const coef_table_type& table, gauss_coefficients& out);
+enum class math_status { ok, power_overflow, overflow };
+
+// `time` in years AD, 0 .. 1900 (the caller guarantees the range). On a
+// status other than ok, `out` holds the results up to the overflow.
+math_status compute_gauss_coefficients(double time, const coef_table_type& table,
+                                       gauss_coefficients& out);
 
 }  // namespace model

@@ -7,16 +7,11 @@
 #include "model/report.h"
 #include "textio/console.h"
 #include "textio/file_connection.h"
-#include "textio/free_form_reader.h"
 #include "textio/run_end.h"
+#include "textio/run_sources.h"
 
 namespace model {
 namespace {
-
-// Fixed storage for the whole run.
-textio::file_connection g_report;
-gauss_coefficients g_result;
-double g_time = 0;  // years AD; an answer that assigns nothing keeps it
 
 constexpr std::string_view kBanner[] = {
     "            ** KOSTREL.J-41 **",
@@ -35,31 +30,48 @@ void show_banner() {
 
 // Asks until a readable answer lies in 0..1900. Only a value outside the
 // range asks again; an unreadable answer or the end of input ends the run.
+// An answer that assigns nothing keeps the epoch as it was: 0 at first,
+// or the refused value after a refusal.
 double ask_epoch() {
+  double time = 0;  // years AD
   for (;;) {
     textio::put_console_line("Give Time (0 to 1900 AD):");
-    textio::read_free_form(textio::console_source(), &g_time, 1);
+    textio::read_free_form(textio::console_source(), &time, 1);
     textio::put_console_line(" ");
-    if (!(g_time >= 0.0) || !(g_time <= 1900.0)) {
+    if (!(time >= 0.0) || !(time <= 1900.0)) {
       textio::put_console_line("Time is between 0 and 1900 AD");
       continue;
     }
-    return g_time;
+    return time;
   }
+}
+
+[[noreturn]] void fail_computation(math_status status) {
+  textio::fail_run(textio::failure_kind::math,
+                   status == math_status::power_overflow ? textio::failure::math_power_overflow
+                                                         : textio::failure::math_overflow,
+                   {});
 }
 
 }  // namespace
 
 void run() {
-  textio::connect_file(g_report, kReportFileName, textio::file_use::write, kTableFileName);
-  write_report_header(g_report);
+  // Fixed storage for the whole run: the report's connection with its
+  // buffer and the table, neither of them on the heap.
+  static textio::file_connection report;
+  static coef_table_type table;
+
+  textio::connect_file(report, kReportFileName, textio::file_use::write, kTableFileName);
+  write_report_header(report);
   show_banner();
   double time = ask_epoch();
-  load_coef_table();
-  write_report_epoch_block(g_report, time);
-  compute_gauss_coefficients(time, coef_table, g_result);
-  write_report_coefficients(g_report, g_result.gh, g_result.egh);
-  textio::close_file(g_report);
+  load_coef_table(table);
+  write_report_epoch_block(report, time);
+  gauss_coefficients result;
+  if (math_status st = compute_gauss_coefficients(time, table, result); st != math_status::ok)
+    fail_computation(st);
+  write_report_coefficients(report, result.gh, result.egh);
+  textio::close_file(report);
   textio::end_run();
 }
 

@@ -1,18 +1,15 @@
 #include "textio/free_form_reader.h"
 
 #include <bit>
-#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
-#include "textio/console.h"
 #include "textio/number_text.h"
-#include "textio/platform.h"
-#include "textio/run_end.h"
 
 namespace textio {
-namespace detail {
+namespace {
 
 // What ended a value; the next value's scan consults it (a comma after a
 // blank separator joins it, a slash ends the read).
@@ -32,9 +29,6 @@ enum class char_class : unsigned char {
   quote
 };
 
-constexpr char kEndOfFileChar = 26;            // Ctrl+Z
-constexpr std::size_t kTypedLineBytes = 131;   // 130 characters and the line feed
-constexpr std::size_t kRedirectedChunk = 132;  // one read of redirected standard input
 constexpr std::size_t kValueTextCap = 260;
 constexpr std::uint64_t kMaxRepeatCount = 2147483647;
 
@@ -124,24 +118,18 @@ inline const char* run_end(const char* p, const char* e) {
   }
 }
 
-// The value text that runs across chunks: at most 260 characters are kept;
-// more marks it over-long, which no number or repeat count can be.
+// The value text that runs across chunks, at most 260 characters; the
+// caller makes sure it never gets more.
 struct value_text {
   char bytes[kValueTextCap];
   std::size_t length = 0;
-  bool overlong = false;
+  const char* at = nullptr;  // where its first character stood in its chunk
 
   bool empty() const { return length == 0; }
-  void clear() {
-    length = 0;
-    overlong = false;
-  }
+  void clear() { length = 0; }
+  std::size_t room() const { return kValueTextCap - length; }
   void append(const char* p, std::size_t n) {
-    std::size_t room = kValueTextCap - length;
-    if (n > room) {
-      overlong = true;
-      n = room;
-    }
+    if (length == 0) at = p;
     std::memcpy(bytes + length, p, n);
     length += n;
   }
@@ -159,76 +147,40 @@ struct read_state {
 
 // ---- The source ------------------------------------------------------------
 
-bool interactive(const free_form_source& s) {
-  return s.from == free_form_source::origin::console && console_interactive();
-}
-
-std::string_view source_name(const free_form_source& s) {
-  return s.from == free_form_source::origin::console ? std::string_view("CON")
-                                                     : s.file->name_view();
-}
-
-[[noreturn]] void fail(const free_form_source& s, failure f, std::string_view detail = {}) {
-  fail_run(failure_kind::read, f, source_name(s), detail);
-}
-
-// One read of standard input, with the checks a console chunk gets: a typed
-// line that filled the buffer without its line feed is too long, and a
-// chunk whose last character before the line end is Ctrl+Z ends the input.
-// A typed line arrives as text and LF; redirected input comes in chunks of
-// 132 bytes, checked for Ctrl+Z before a CR LF.
-std::size_t read_console_chunk(free_form_source& s) {
-  bool typed = console_interactive();
-  std::size_t capacity = typed ? kTypedLineBytes : kRedirectedChunk;
-  ssize_t got;
-  do {
-    got = platform().read_fd(0, s.chunk, capacity);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) fail(s, failure::read_failed, std::strerror(errno));
-  std::size_t n = static_cast<std::size_t>(got);
-  if (typed) {
-    if (n == kTypedLineBytes && s.chunk[n - 1] != '\n') fail(s, failure::line_too_long);
-    if (n >= 2 && s.chunk[n - 1] == '\n' && s.chunk[n - 2] == kEndOfFileChar)
-      fail(s, failure::end_of_file);
-  } else if (n >= 3 && s.chunk[n - 3] == kEndOfFileChar) {
-    fail(s, failure::end_of_file);
-  }
-  return n;
+// The binding ends the read; it never returns (the program ends the run,
+// the library throws), so returning is a broken binding.
+[[noreturn]] void fail(const free_form_source& s, failure f, const char* at = nullptr) {
+  s.binding->fail(s, f, at, {});
+  std::abort();
 }
 
 // Takes the next chunk once the current one is used up. When the input has
 // ended after a last line without its line feed, one line feed is supplied,
 // so that line reads as if it had one; needing more is the end of file.
 void take_chunk(free_form_source& s) {
-  std::size_t n = 0;
-  if (!s.ended) {
-    n = s.from == free_form_source::origin::file
-            ? read_block(*s.file, s.chunk, free_form_source::kChunkSize)
-            : read_console_chunk(s);
-  }
+  std::size_t n = s.ended ? 0 : s.binding->take(s);
   if (n == 0) {
     s.ended = true;
     if (!s.delivered || s.last_byte == '\n') fail(s, failure::end_of_file);
     s.chunk[0] = '\n';
-    n = 1;
+    s.next = s.chunk;
+    s.end = s.chunk + 1;
   }
   s.delivered = true;
-  s.last_byte = s.chunk[n - 1];
-  s.next = s.chunk;
-  s.end = s.chunk + n;
+  s.last_byte = s.end[-1];
   s.line_at_hand = true;
 }
 
-// Finishes the current line, so its rest is never examined. On an
-// interactive console that is the rest of the typed line; if that line is
-// already gone, the next typed line is read and dropped whole. Elsewhere
-// the characters up to and including the next line feed are dropped.
+// Finishes the current line, so its rest is never examined. For typed
+// lines that is the rest of the typed line; if that line is already gone,
+// the next typed line is read and dropped whole. Elsewhere the characters
+// up to and including the next line feed are dropped.
 void finish_line(free_form_source& s) {
-  if (interactive(s)) {
+  if (s.typed_lines) {
     if (!s.line_at_hand) take_chunk(s);
     s.next = s.end;
     s.line_at_hand = false;
-    clear_line_open();  // the user's Enter has already ended the console line
+    if (s.binding->typed_line_finished != nullptr) s.binding->typed_line_finished(s);
     return;
   }
   for (;;) {
@@ -244,35 +196,37 @@ void finish_line(free_form_source& s) {
 
 // ---- Values -----------------------------------------------------------------
 
-// A repeat prefix "r*": r is digits with an optional "+". The text kept for
-// an over-long prefix is not all of it, so it cannot be read as a count.
-void take_repeat_count(const free_form_source& s, read_state& st, const char* p, const char* e,
-                       bool overlong) {
-  if (st.pending > 0) fail(s, failure::second_repeat_count);
-  if (overlong) fail(s, failure::invalid_repeat_count);
+// A repeat prefix "r*": r is the collected text, digits with an optional
+// "+"; `star` is where the "*" stood.
+void take_repeat_count(const free_form_source& s, read_state& st, const char* star) {
+  const char* at = st.text.empty() ? star : st.text.at;
+  if (st.pending > 0) fail(s, failure::second_repeat_count, at);
+  const char* p = st.text.bytes;
+  const char* e = p + st.text.length;
   if (p < e && *p == '+') ++p;
   std::uint64_t r = 0;
   for (; p < e; ++p) {
     unsigned digit = static_cast<unsigned char>(*p) - '0';
-    if (digit > 9) fail(s, failure::invalid_repeat_count);
+    if (digit > 9) fail(s, failure::invalid_repeat_count, at);
     if (r <= kMaxRepeatCount) r = r * 10 + digit;  // past the limit it only needs to stay past it
   }
-  if (r > kMaxRepeatCount) fail(s, failure::repeat_count_too_large);
-  if (r == 0) fail(s, failure::repeat_count_zero);
+  if (r > kMaxRepeatCount) fail(s, failure::repeat_count_too_large, at);
+  if (r == 0) fail(s, failure::repeat_count_zero, at);
   st.pending = r - 1;
 }
 
 // The value text [p, p+n) ends a plain value: it must be wholly a number.
-[[noreturn]] void fail_conversion(const free_form_source& s, number_status status) {
-  fail(s, status == number_status::overflow ? failure::number_overflow : failure::invalid_number);
+// `at` is where it stood in its chunk.
+[[noreturn]] void fail_conversion(const free_form_source& s, number_status status, const char* at) {
+  fail(s, status == number_status::overflow ? failure::number_overflow : failure::invalid_number, at);
 }
 
 inline void store_value(const free_form_source& s, read_state& st, const char* p, std::size_t n,
-                        bool overlong, double& target) {
-  if (overlong || n > kValueTextCap) fail(s, failure::invalid_number);
+                        const char* at, double& target) {
+  if (n > kValueTextCap) fail(s, failure::invalid_number, at);
   double v;
   number_status status = parse_number(p, p + n, v);
-  if (status != number_status::ok) fail_conversion(s, status);
+  if (status != number_status::ok) fail_conversion(s, status, at);
   target = v;
   st.last_value = v;
   st.last_null = false;
@@ -282,12 +236,22 @@ inline void store_value(const free_form_source& s, read_state& st, const char* p
 void end_value(const free_form_source& s, read_state& st, separator sep, double& target) {
   st.last_separator = sep;
   st.last_null = st.text.empty();
-  if (!st.last_null) store_value(s, st, st.text.bytes, st.text.length, st.text.overlong, target);
+  if (!st.last_null) store_value(s, st, st.text.bytes, st.text.length, st.text.at, target);
 }
+
+// A quoted text or parenthesised pair is never a number; it ends the read
+// at its end, or as soon as it has run for more than 260 characters.
+struct item_extent {
+  const char* at;  // the opening quote or parenthesis
+  std::size_t length = 0;
+  void count(const free_form_source& s) {
+    if (++length > kValueTextCap) fail(s, failure::wrong_kind_of_item, at);
+  }
+};
 
 // A quoted text: everything up to the matching quote (line ends read as
 // blanks), and then one more character ends it. It is never a number.
-[[noreturn]] void scan_quoted(free_form_source& s, char quote) {
+[[noreturn]] void scan_quoted(free_form_source& s, char quote, item_extent item) {
   bool closed = false;
   for (;;) {
     if (s.next == s.end) take_chunk(s);
@@ -297,30 +261,32 @@ void end_value(const free_form_source& s, read_state& st, separator sep, double&
     } else {
       ++s.next;
     }
-    if (closed) fail(s, failure::wrong_kind_of_item);
+    if (closed) fail(s, failure::wrong_kind_of_item, item.at);
     closed = c == quote;
+    item.count(s);
   }
 }
 
 // A parenthesised pair: blanks are skipped and commas kept until ")" (or a
 // slash) ends it; repeat prefixes inside still count. Never a number.
-[[noreturn]] void scan_paired(free_form_source& s, read_state& st) {
+[[noreturn]] void scan_paired(free_form_source& s, read_state& st, item_extent item) {
   for (;;) {
     if (s.next == s.end) take_chunk(s);
     char c = *s.next;
     char_class k = class_of(c);
+    item.count(s);
     if (k == char_class::line_end) {
       finish_line(s);
       continue;
     }
-    ++s.next;
-    if (c == ')' || k == char_class::slash) fail(s, failure::wrong_kind_of_item);
-    if (k == char_class::quote && st.text.empty()) scan_quoted(s, c);
+    const char* here = s.next++;
+    if (c == ')' || k == char_class::slash) fail(s, failure::wrong_kind_of_item, item.at);
+    if (k == char_class::quote && st.text.empty()) scan_quoted(s, c, item_extent{item.at});
     if (k == char_class::star) {
-      take_repeat_count(s, st, st.text.bytes, st.text.bytes + st.text.length, st.text.overlong);
+      take_repeat_count(s, st, here);
       st.text.clear();
     } else if (k != char_class::blank && !(k == char_class::open_pair && st.text.empty())) {
-      st.text.append(&c, 1);
+      st.text.append(here, 1);
     }
   }
 }
@@ -330,7 +296,9 @@ void end_value(const free_form_source& s, read_state& st, separator sep, double&
 // in a way only the general scan deals with.
 void collect_text_run(free_form_source& s, read_state& st) {
   const char* q = run_end(s.next + 1, s.end);
-  st.text.append(s.next, static_cast<std::size_t>(q - s.next));
+  auto n = static_cast<std::size_t>(q - s.next);
+  if (n > st.text.room()) fail(s, failure::invalid_number, st.text.empty() ? s.next : st.text.at);
+  st.text.append(s.next, n);
   s.next = q;
 }
 
@@ -361,11 +329,11 @@ inline bool take_separator(free_form_source& s, read_state& st, const char* q) {
     case char_class::line_end:
       if (*q == '\r' && (q + 1 == s.end || q[1] != '\n')) return false;
       // The line is finished before the value ends, as for any line end.
-      // Its line feed is at hand, so nothing is read; a file's line simply
-      // ends there.
+      // Its line feed is at hand, so nothing is read; a line that is not a
+      // typed line simply ends there.
       st.last_separator = separator::blank;
       st.line_finished = true;
-      if (s.from == free_form_source::origin::file) {
+      if (!s.typed_lines) {
         s.next = q + (*q == '\r') + 1;
       } else {
         s.next = q;
@@ -385,7 +353,7 @@ bool scan_chunk_text(free_form_source& s, read_state& st, double& target) {
   if (class_of(*p) != char_class::text) return false;
   const char* q = run_end_candidate(p + 1, s.end);
   if (q == s.end || !take_separator(s, st, q)) return false;
-  store_value(s, st, p, static_cast<std::size_t>(q - p), false, target);
+  store_value(s, st, p, static_cast<std::size_t>(q - p), p, target);
   return true;
 }
 
@@ -401,7 +369,7 @@ inline bool scan_simple_value(free_form_source& s, read_state& st, double& targe
   s.next = p;
   if (p == s.end) return false;
   double v;
-  const char* q = parse_plain_number(p, s.end, v);
+  const char* q = detail::parse_plain_number(p, s.end, v);
   if (q != nullptr && q != s.end && take_separator(s, st, q)) {
     target = v;
     st.last_value = v;
@@ -439,16 +407,15 @@ void scan_value(free_form_source& s, read_state& st, double& target) {
         return end_value(s, st, separator::comma, target);
       case char_class::slash: ++s.next; return end_value(s, st, separator::slash, target);
       case char_class::star:
-        ++s.next;
-        take_repeat_count(s, st, st.text.bytes, st.text.bytes + st.text.length, st.text.overlong);
+        take_repeat_count(s, st, s.next++);
         st.text.clear();
         break;
       case char_class::open_pair:
       case char_class::quote:
         if (st.text.empty()) {
-          ++s.next;
-          if (c == '(') scan_paired(s, st);
-          scan_quoted(s, c);
+          item_extent item{s.next++};
+          if (c == '(') scan_paired(s, st, item);
+          scan_quoted(s, c, item);
         }
         [[fallthrough]];
       case char_class::text:
@@ -459,28 +426,23 @@ void scan_value(free_form_source& s, read_state& st, double& target) {
   }
 }
 
-}  // namespace detail
+}  // namespace
 
-free_form_source& console_source() {
-  static free_form_source s;
-  return s;
-}
-
-void init_file_source(free_form_source& s, file_connection& c) {
-  s.from = free_form_source::origin::file;
-  s.file = &c;
+void bind_source(free_form_source& s, const source_binding& binding, void* context) {
+  s.binding = &binding;
+  s.context = context;
+  s.typed_lines = false;
   s.next = s.end = nullptr;
   s.line_at_hand = false;
   s.ended = false;
   s.delivered = false;
   s.last_byte = 0;
+  s.target_index = 0;
 }
 
 void read_free_form(free_form_source& source, double* targets, std::size_t count) {
-  using detail::separator;
-  if (detail::interactive(source))
-    write_owed_line_end();  // the prompt's line ends before the user types
-  detail::read_state st;
+  if (source.binding->read_starts != nullptr) source.binding->read_starts(source);
+  read_state st;
   for (std::size_t i = 0; i < count; ++i) {
     if (st.last_separator == separator::slash && st.pending == 0) break;
     if (st.pending > 0) {
@@ -488,11 +450,13 @@ void read_free_form(free_form_source& source, double* targets, std::size_t count
       if (!st.last_null) targets[i] = st.last_value;
       continue;
     }
-    detail::scan_value(source, st, targets[i]);
+    source.target_index = i;
+    scan_value(source, st, targets[i]);
   }
+  source.target_index = count;
   // The rest of the last value's line is never examined; a repeat still
   // pending is forgotten with the read state.
-  if (!st.line_finished) detail::finish_line(source);
+  if (!st.line_finished) finish_line(source);
 }
 
 }  // namespace textio

@@ -30,9 +30,11 @@ std::string fixture_text(std::size_t count, std::size_t per_line, const char* li
   return text;
 }
 
+model::coef_table_type g_table;
+
 class TableFile : public ::testing::Test {
  protected:
-  void SetUp() override { model::coef_table = {}; }
+  void SetUp() override { g_table = {}; }
   void write_table(const std::string& text) {
     std::ofstream out(model::kTableFileName, std::ios::binary);
     out << text;
@@ -51,13 +53,13 @@ TEST_F(TableFile, LayoutsReadTheSame) {
       {"one single line", kValues, "\n"},
   };
   for (const layout_case& c : cases) {
-    model::coef_table = {};
+    g_table = {};
     write_table(fixture_text(kValues, c.per_line, c.line_end));
-    model::load_coef_table();
+    model::load_coef_table(g_table);
     for (std::size_t k = 0; k < kValues; ++k) {
-      ASSERT_EQ(model::coef_table.values[k], fixture_value(k)) << c.what << ", value " << k;
+      ASSERT_EQ(g_table.values[k], fixture_value(k)) << c.what << ", value " << k;
     }
-    EXPECT_EQ(model::coef_table.row(301)[0], fixture_value(300 * 20)) << "row 301 is 1500 AD";
+    EXPECT_EQ(g_table.row(301)[0], fixture_value(300 * 20)) << "row 301 is 1500 AD";
   }
 }
 
@@ -66,18 +68,18 @@ TEST_F(TableFile, TextAfterTheLastValueIsNeverRead) {
   text.insert(text.size() - 2, " not a number 'x' (");
   text += "garbage on a later line\r\n";
   write_table(text);
-  model::load_coef_table();
-  EXPECT_EQ(model::coef_table.values[kValues - 1], fixture_value(kValues - 1));
+  model::load_coef_table(g_table);
+  EXPECT_EQ(g_table.values[kValues - 1], fixture_value(kValues - 1));
 }
 
 TEST_F(TableFile, SlashAfterAHundredValuesLeavesTheRestZero) {
   std::string text = fixture_text(100, 20, "\n");
   text += "/\n" + fixture_text(kValues - 100, 20, "\n");
   write_table(text);
-  test_support::run_result r = test_support::capture_run([] { model::load_coef_table(); });
+  test_support::run_result r = test_support::capture_run([] { model::load_coef_table(g_table); });
   EXPECT_FALSE(r.ended) << r.err;
   for (std::size_t k = 0; k < kValues; ++k) {
-    ASSERT_EQ(model::coef_table.values[k], k < 100 ? fixture_value(k) : 0.0) << k;
+    ASSERT_EQ(g_table.values[k], k < 100 ? fixture_value(k) : 0.0) << k;
   }
 }
 
@@ -96,7 +98,7 @@ TEST_F(TableFile, ShortOrMissingFileEndsTheRunAtTheEndOfFile) {
   for (const short_case& c : cases) {
     std::remove(model::kTableFileName);
     if (c.create) write_table(c.text);
-    test_support::run_result r = test_support::capture_run([] { model::load_coef_table(); });
+    test_support::run_result r = test_support::capture_run([] { model::load_coef_table(g_table); });
     EXPECT_TRUE(r.ended) << c.what;
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_EQ(r.err, frame) << c.what;
@@ -109,11 +111,11 @@ TEST_F(TableFile, ShortOrMissingFileEndsTheRunAtTheEndOfFile) {
 TEST_F(TableFile, NullValuesLeaveZeros) {
   std::string text = "1.5,,2.5" + std::string("\n") + fixture_text(kValues - 3, 20, "\n");
   write_table(text);
-  model::load_coef_table();
-  EXPECT_EQ(model::coef_table.values[0], 1.5);
-  EXPECT_EQ(model::coef_table.values[1], 0.0);
-  EXPECT_EQ(model::coef_table.values[2], 2.5);
-  EXPECT_EQ(model::coef_table.values[3], fixture_value(0));
+  model::load_coef_table(g_table);
+  EXPECT_EQ(g_table.values[0], 1.5);
+  EXPECT_EQ(g_table.values[1], 0.0);
+  EXPECT_EQ(g_table.values[2], 2.5);
+  EXPECT_EQ(g_table.values[3], fixture_value(0));
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "support/exact_extended_reference.h"
-#include "support/run_capture.h"
 
 namespace {
 
@@ -204,14 +203,15 @@ TEST(Derivation, ErrorIsTheRootOfTheSumOfSquaredProducts) {
     power_overflows += ends == exact::outcome::power_overflow;
     sum_overflows += ends == exact::outcome::overflow && !want.at_gh;
     gauss_coefficients g;
-    test_support::run_result r = test_support::capture_run([&] { model::compute_gauss_coefficients(1900.0, t, g); });
+    model::math_status status = model::compute_gauss_coefficients(1900.0, t, g);
     if (ends != exact::outcome::value) {
-      const char* report = ends == exact::outcome::power_overflow ? "M6203" : "M6104";
-      ASSERT_TRUE(r.ended) << "expected " << report << " for c1 = " << row[0] << " c11 = " << row[10];
-      ASSERT_NE(r.err.find(report), std::string::npos) << r.err;
+      model::math_status expected_status = ends == exact::outcome::power_overflow
+                                               ? model::math_status::power_overflow
+                                               : model::math_status::overflow;
+      ASSERT_EQ(status, expected_status) << "c1 = " << row[0] << " c11 = " << row[10];
       continue;
     }
-    ASSERT_FALSE(r.ended) << r.err;
+    ASSERT_EQ(status, model::math_status::ok);
     for (std::size_t i = 0; i < model::kGaussCount; ++i) {
       double u = row[i + 1], eu = row[i + 11], v = row[0], ev = row[10];
       ASSERT_TRUE(same_bits(g.egh[i], expected[i].egh))
@@ -299,9 +299,9 @@ TEST(Derivation, SubnormalSquaresAreRoundedFromTheExactSquare) {
   EXPECT_FALSE(same_bits(g.egh[0], 0x1p-518));  // the root of 2^38 units
 }
 
-// Overflow ends the run with a math report: M6203 for a square, M6104 for
-// any other operation (a difference, a blend, a gh product, the sum under
-// the root; the products under the root have no exponent limit).
+// Overflow stops the computation: a square (reported M6203) or any other
+// operation (M6104: a difference, a blend, a gh product, the sum under the
+// root; the products under the root have no exponent limit).
 TEST(Overflow, EachPlaceGivesItsReport) {
   const double big = std::numeric_limits<double>::max();
   struct entry {
@@ -312,29 +312,23 @@ TEST(Overflow, EachPlaceGivesItsReport) {
     const char* what;
     double time;
     std::vector<entry> entries;
-    const char* report;
+    model::math_status status;
   } const cases[] = {
-      {"difference of two rows", 2.5, {{1, 3, -big}, {2, 3, big}}, "M6104"},
-      {"product c(i+1)·c1", 0.0, {{1, 1, 1e200}, {1, 4, 1e200}}, "M6104"},
+      {"difference of two rows", 2.5, {{1, 3, -big}, {2, 3, big}}, model::math_status::overflow},
+      {"product c(i+1)·c1", 0.0, {{1, 1, 1e200}, {1, 4, 1e200}}, model::math_status::overflow},
       // p = 1e320 has no exponent limit; the sum it makes has, once rounded.
-      {"product under the root", 0.0, {{1, 1, 1.0}, {1, 4, 1e100}, {1, 11, 1e60}}, "M6104"},
+      {"product under the root", 0.0, {{1, 1, 1.0}, {1, 4, 1e100}, {1, 11, 1e60}}, model::math_status::overflow},
       // p = q = 1e308, each finite; their sum is not.
-      {"sum under the root", 0.0, {{1, 1, 1e100}, {1, 4, 1e100}, {1, 11, 1e54}, {1, 14, 1e54}}, "M6104"},
-      {"square of an error", 0.0, {{1, 1, 1.0}, {1, 14, 1e160}}, "M6203"},
-      {"square of the scale", 0.0, {{1, 1, 1e155}, {1, 4, 1.0}}, "M6203"},
+      {"sum under the root", 0.0, {{1, 1, 1e100}, {1, 4, 1e100}, {1, 11, 1e54}, {1, 14, 1e54}},
+       model::math_status::overflow},
+      {"square of an error", 0.0, {{1, 1, 1.0}, {1, 14, 1e160}}, model::math_status::power_overflow},
+      {"square of the scale", 0.0, {{1, 1, 1e155}, {1, 4, 1.0}}, model::math_status::power_overflow},
   };
   for (const overflow_case& c : cases) {
     coef_table_type t{};
     for (const entry& e : c.entries) t.row(e.row)[e.column - 1] = e.value;
-    test_support::run_result r = test_support::capture_run([&] {
-      gauss_coefficients g;
-      model::compute_gauss_coefficients(c.time, t, g);
-    });
-    EXPECT_TRUE(r.ended) << c.what;
-    EXPECT_EQ(r.status, 1) << c.what;
-    std::string message = std::string(c.report) == "M6203" ? "**: OVERFLOW error"
-                                                           : "floating-point error: overflow";
-    EXPECT_EQ(r.err, test_support::failure_frame(c.report, ": MATH\r\n- ", message)) << c.what;
+    gauss_coefficients g;
+    EXPECT_EQ(model::compute_gauss_coefficients(c.time, t, g), c.status) << c.what;
   }
 }
 
@@ -344,13 +338,10 @@ TEST(Overflow, UnderflowNeverStopsTheRun) {
   t.row(1)[2] = 1e-300;
   t.row(1)[12] = 1e-300;
   t.row(1)[10] = 1e-300;
-  test_support::run_result r = test_support::capture_run([&] {
-    gauss_coefficients g;
-    model::compute_gauss_coefficients(0.0, t, g);
-    EXPECT_TRUE(same_bits(g.gh[1], -0.0));
-    EXPECT_EQ(g.egh[1], 0.0);
-  });
-  EXPECT_FALSE(r.ended);
+  gauss_coefficients g;
+  EXPECT_EQ(model::compute_gauss_coefficients(0.0, t, g), model::math_status::ok);
+  EXPECT_TRUE(same_bits(g.gh[1], -0.0));
+  EXPECT_EQ(g.egh[1], 0.0);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST_F(ReportFile, BodyForTheMadeUpExample) {
   const double gh[] = {-123.4567, 45.6789, -7.25, 3.125, 0.0625, -0.5, 2, 6.5, -0.0};
   const double egh[] = {12.3456, 0.5, 0.75, 1.5, 0.03125, 0, 10, 0.25, 0};
   textio::file_connection report;
-  textio::connect_file(report, model::kReportFileName);
+  textio::connect_file(report, model::kReportFileName, textio::file_use::write);
   model::write_report_epoch_block(report, 1502.5);
   model::write_report_coefficients(report, gh, egh);
   textio::close_file(report);
@@ -58,7 +58,7 @@ TEST_F(ReportFile, EpochLineEdges) {
   };
   for (const epoch_case& c : cases) {
     textio::file_connection report;
-    textio::connect_file(report, model::kReportFileName);
+    textio::connect_file(report, model::kReportFileName, textio::file_use::write);
     model::write_report_epoch_block(report, c.time);
     textio::close_file(report);
     std::string text = contents();
@@ -71,7 +71,7 @@ TEST_F(ReportFile, EpochLineEdges) {
 // whole report; the header's share of them is 49 + 44 + 3·1 plus 2 per line.
 TEST_F(ReportFile, HeaderHasTenLines) {
   textio::file_connection report;
-  textio::connect_file(report, model::kReportFileName);
+  textio::connect_file(report, model::kReportFileName, textio::file_use::write);
   model::write_report_header(report);
   textio::close_file(report);
   std::string text = contents();

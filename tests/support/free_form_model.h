@@ -54,7 +54,6 @@ class model_stream {
 
 inline void model_repeat(const std::string& text, std::uint64_t& pending) {
   if (pending > 0) throw model_failure{6503};
-  if (text.size() > 260) throw model_failure{6101};
   std::string digits = !text.empty() && text[0] == '+' ? text.substr(1) : text;
   std::uint64_t r = 0;
   for (char c : digits) {
@@ -93,6 +92,7 @@ inline model_result model_read(const std::string& bytes, std::size_t count, doub
       enum { plain, quoted, paired } form = plain;
       bool closed = false;
       char quote = 0;
+      std::size_t item_length = 0;  // characters of a quoted or paired item after its opening
       line_finished = false;
       model_sep sep;
       for (;;) {
@@ -102,26 +102,31 @@ inline model_result model_read(const std::string& bytes, std::size_t count, doub
           if (!text.empty()) line_finished = true;
           c = ' ';
         }
+        // A quoted or paired item ends the read once it runs beyond 260 characters.
         if (form == quoted) {
           if (closed) throw model_failure{6504};
           if (c == quote)
             closed = true;
           else
             text += c;
+          if (++item_length > 260) throw model_failure{6504};
           continue;
         }
+        if (form == paired && ++item_length > 260) throw model_failure{6504};
         if (c == ' ' || c == '\t') {
           if (form == paired || (text.empty() && pending == 0)) continue;
           sep = model_sep::blank;
           break;
         }
         if (c == '(' && text.empty()) {
+          if (form != paired) item_length = 0;
           form = paired;
           continue;
         }
         if ((c == '\'' || c == '"') && text.empty()) {
           form = quoted;
           quote = c;
+          item_length = 0;
           continue;
         }
         if (c == ')' && form == paired) {
@@ -146,6 +151,8 @@ inline model_result model_read(const std::string& bytes, std::size_t count, doub
           break;
         }
         text += c;
+        // A value text ends the read as soon as it runs beyond 260 characters.
+        if (form == plain && text.size() > 260) throw model_failure{6103};
       }
       last = sep;
       if (form != plain) throw model_failure{6504};

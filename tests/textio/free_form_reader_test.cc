@@ -18,6 +18,7 @@
 #include "textio/file_connection.h"
 #include "textio/platform.h"
 #include "textio/run_end.h"
+#include "textio/run_sources.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ read_outcome read_file(const std::string& bytes, std::size_t count) {
   o.path = write_temp_file(bytes);
   textio::file_connection c;
   o.run = capture_run([&] {
-    textio::connect_file(c, o.path);
+    textio::connect_file(c, o.path, textio::file_use::read);
     textio::free_form_source s;
     textio::init_file_source(s, c);
     textio::read_free_form(s, o.targets.data(), count);
@@ -97,6 +98,7 @@ read_outcome read_redirected(const std::string& bytes, std::size_t count) {
   close(fd);
   o.run = capture_run([&] {
     textio::free_form_source s;  // a fresh console source
+    textio::init_console_source(s);
     textio::read_free_form(s, o.targets.data(), count);
     o.offset = lseek(0, 0, SEEK_CUR);
   });
@@ -166,7 +168,7 @@ const token_case kTokenCases[] = {
     {"count too large", "2147483648*1\n", 1, {}, 6100},
     {"count far too large", "99999999999999999999999*1\n", 1, {}, 6100},
     {"count of 2^64 + 5", "18446744073709551621*1\n", 1, {}, 6100},
-    {"over-long count", std::string(261, '1') + "*1\n", 1, {}, 6101},
+    {"over-long count", std::string(261, '1') + "*1\n", 1, {}, 6103},
     {"letters", "abc\n", 1, {}, 6103},
     {"bad exponent letter", "1.5Q3\n", 1, {}, 6103},
     {"two points", "1..5\n", 1, {}, 6103},
@@ -188,6 +190,12 @@ const token_case kTokenCases[] = {
     {"text of 260", k260 + "1\n", 1, {1}, 0},
     {"text of 261", "0" + k260 + "1\n", 1, {}, 6103},
     {"text of 1000", std::string(999, '0') + "1\n", 1, {}, 6103},
+    // Items that never end within 260 characters end the read there, so an
+    // endless input cannot keep one item collecting.
+    {"open quote of 300", "'" + std::string(300, 'x'), 1, {}, 6504},
+    {"open quote of 300 blank lines", "'" + std::string(300, '\n'), 1, {}, 6504},
+    {"open pair of 300 blanks", "(" + std::string(300, ' '), 1, {}, 6504},
+    {"closed quote of 200", "'" + std::string(200, 'x') + "' 5\n", 1, {}, 6504},
     {"empty input", "", 1, {}, 6501},
     {"too few values", "1 2\n", 3, {}, 6501},
     {"last line without LF", "1 2", 2, {1, 2}, 0},
@@ -407,6 +415,7 @@ TEST(FreeFormFailures, ConsoleReadRefusedAndInterrupted) {
   run_result r = capture_run([&] {
     textio::platform().read_fd = failing_read;
     textio::free_form_source s;
+    textio::init_console_source(s);
     textio::read_free_form(s, &t, 1);
   });
   EXPECT_EQ(r.err, "\r\nrun-time error F6500: READ(CON)\r\n- read failed: " +
@@ -416,6 +425,7 @@ TEST(FreeFormFailures, ConsoleReadRefusedAndInterrupted) {
   r = capture_run([&] {
     textio::platform().read_fd = interrupted_then_line;
     textio::free_form_source s;
+    textio::init_console_source(s);
     textio::read_free_form(s, &t, 1);
   });
   EXPECT_FALSE(r.ended);
@@ -475,6 +485,7 @@ typed_outcome read_typed(const std::vector<std::string>& lines) {
         textio::platform().read_fd = scripted_read;
         textio::put_console_line("Prompt:");
         textio::free_form_source s;
+        textio::init_console_source(s);
         textio::read_free_form(s, &o.target, 1);
         o.line_open_after = textio::line_open();
       },
@@ -542,6 +553,7 @@ TEST(FreeFormTypedLines, OwedLineEndWrittenBeforeTheReadAndClearedAfter) {
         textio::platform().read_fd = scripted_read;
         textio::put_console_line("Prompt:");
         textio::free_form_source s;
+        textio::init_console_source(s);
         double t = 0;
         textio::read_free_form(s, &t, 1);
         EXPECT_FALSE(textio::line_open());
@@ -559,6 +571,7 @@ TEST(FreeFormTypedLines, EachReadStartsWithAFreshLine) {
         g_script.lines = {"1 2\n", "3\n"};
         textio::platform().read_fd = scripted_read;
         textio::free_form_source s;
+        textio::init_console_source(s);
         textio::read_free_form(s, &first, 1);
         textio::read_free_form(s, &second, 1);
       },
@@ -578,6 +591,7 @@ TEST(FreeFormRedirectedConsole, ReadLeavesTheLineEndOwed) {
   run_result r = capture_run([&] {
     textio::put_console_line("Prompt:");
     textio::free_form_source s;
+    textio::init_console_source(s);
     textio::read_free_form(s, &t, 1);
     EXPECT_TRUE(textio::line_open());
     textio::put_console_line(" ");

@@ -1,0 +1,17 @@
+// What a kostrel::table holds: its source's name and the 7620 numbers in
+// the program's own table layout, read once and never changed.
+#pragma once
+
+#include <string>
+
+#include "kostrel/kostrel.h"
+#include "model/coef_table.h"
+
+namespace kostrel {
+
+struct table::data {
+  std::string source;
+  model::coef_table_type values{};
+};
+
+}  // namespace kostrel

@@ -1,0 +1,39 @@
+// Axis ranges, tick positions and tick labels for the plot's panels.
+//
+// nice_axis(lo, hi, max_ticks, fit): ticks at the multiples of a step of
+// 1, 2, 2.5 or 5 times a power of ten: the smallest such step that gives
+// at most max_ticks ticks. With fit::data the axis runs from lo to hi and
+// the ticks lie inside; with fit::ticks it widens to the ticks around the
+// data, so the frame ends on labelled values. An empty range (lo == hi)
+// is widened around its value first.
+//   (0, 1900, 5, data)           -> 0..1900, step 500: 0 500 1000 1500
+//   (31210, 34560, 6, ticks)     -> 31000..35000, step 1000
+//   (-0.2, 0.7, 6, ticks)        -> -0.2..0.8, step 0.2
+//   (1502.5, 1502.5, 5, data)    -> 1497.5..1507.5, step 2.5
+//
+// tick_label(value, axis): a short label, at most about six characters,
+// with just the decimals the step needs and a true minus sign (U+2212):
+//   32000 -> "32000"   -3000 -> "−3000"   0.25 -> "0.25"   0 -> "0"
+//   150000 (step 50000) -> "1.5e5"   0.0002 (step 0.0001) -> "2e−4"
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace series {
+
+enum class fit { data, ticks };
+
+struct axis {
+  double lo = 0, hi = 1;      // the axis' ends
+  double step = 1;            // between ticks
+  int step_exponent = 0;      // step = mantissa · 10^step_exponent
+  bool quarter_step = false;  // the mantissa is 2.5: one more decimal
+  std::vector<double> ticks;  // from lo to hi
+};
+
+axis nice_axis(double lo, double hi, int max_ticks, fit how);
+
+std::string tick_label(double value, const axis& a);
+
+}  // namespace series

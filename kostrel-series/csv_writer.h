@@ -1,0 +1,22 @@
+// The series as CSV: a header row, then one row per epoch, LF line ends,
+// every number the shortest text that reads back as the same double:
+//
+//   epoch,g00,g10,g11,h11,g20,g21,h21,g22,h22,e_g00,e_g10,...,e_h22
+//   1502.5,32987.895,15823.96340...,...
+//
+// Columns: the epoch (years AD), the nine coefficients (nT) in the order
+// of kostrel::coefficient_names, then their 95% errors (nT), each named
+// "e_" and the coefficient's name.
+#pragma once
+
+#include <kostrel/kostrel.h>
+
+#include <span>
+
+#include "output_file.h"
+
+namespace series {
+
+void write_csv(std::span<const kostrel::coefficients> rows, output_stream& out);
+
+}  // namespace series

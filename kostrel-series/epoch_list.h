@@ -1,0 +1,34 @@
+// The epochs to evaluate, in years AD, in the order given.
+//
+// epoch_range(from, to, step): from + i·step for i = 0, 1, ... while not
+// above `to`; each epoch is one multiplication and one addition in double,
+// never an accumulated sum, so the 381st epoch of 0, 5, ... is exactly 1900.
+//   (0, 1900, 5) -> 0, 5, ..., 1900 (381 epochs)
+//   (1000, 1010, 4) -> 1000, 1004, 1008
+//   (0.1, 0.3, 0.1) -> 0.1, 0.2 (0.1 + 2·0.1 is 0.30000000000000004)
+//   (7, 7, 1) -> 7
+// More than max_epochs is a usage_error (the table of a tiny step would not
+// fit in memory; list the epochs instead).
+//
+// read_epochs(in, name): one number per line, in years AD; lines that are
+// empty or blank, and lines whose first non-blank is '#', are skipped;
+// blanks around the number are allowed. A line that is not a number, or an
+// epoch outside 0..1900 AD, is a usage_error naming `name` and the line
+// (from 1): "ages.txt:3: 'abc' is not a number". A failed read is a
+// run_failure.
+#pragma once
+
+#include <cstddef>
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace series {
+
+inline constexpr std::size_t max_epochs = 1'000'000;
+
+std::vector<double> epoch_range(double from, double to, double step);
+
+std::vector<double> read_epochs(std::istream& in, const std::string& name);
+
+}  // namespace series

@@ -1,0 +1,74 @@
+#include "json_writer.h"
+
+#include <cstdio>
+
+#include "number_text.h"
+
+namespace series {
+
+namespace {
+
+// A JSON string: quotes, backslashes and control characters escaped; other
+// bytes (UTF-8 in a file name) as they are.
+void append_string(std::string& s, std::string_view text) {
+  s += '"';
+  for (char ch : text) {
+    unsigned char u = static_cast<unsigned char>(ch);
+    if (ch == '"' || ch == '\\') {
+      (s += '\\') += ch;
+    } else if (u < 0x20) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\u%04x", u);
+      s += esc;
+    } else {
+      s += ch;
+    }
+  }
+  s += '"';
+}
+
+void append_numbers(std::string& s, const std::array<double, kostrel::coefficient_count>& xs) {
+  s += '[';
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    if (i > 0) s += ", ";
+    append_shortest(s, xs[i]);
+  }
+  s += ']';
+}
+
+void append_head(std::string& s, std::string_view table_path) {
+  s += "{\n  \"model\": \"KOSTREL.J-41\",\n  \"table\": ";
+  append_string(s, table_path);
+  s += ",\n  \"units\": {\"epoch\": \"years AD\", \"values\": \"nT\", \"errors\": \"nT, 95%\"},\n";
+  s += "  \"coefficients\": [";
+  for (std::size_t i = 0; i < kostrel::coefficient_names.size(); ++i) {
+    if (i > 0) s += ", ";
+    append_string(s, kostrel::coefficient_names[i]);
+  }
+  s += "],\n  \"series\": [";
+}
+
+void append_entry(std::string& s, const kostrel::coefficients& c) {
+  s += "{\"epoch\": ";
+  append_shortest(s, c.epoch);
+  s += ", \"values\": ";
+  append_numbers(s, c.values);
+  s += ", \"errors\": ";
+  append_numbers(s, c.errors);
+  s += '}';
+}
+
+}  // namespace
+
+void write_json(std::span<const kostrel::coefficients> rows, std::string_view table_path,
+                output_stream& out) {
+  append_head(out.buffer(), table_path);
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    out.buffer() += k == 0 ? "\n    " : ",\n    ";
+    append_entry(out.buffer(), rows[k]);
+    out.maybe_flush();
+  }
+  out.buffer() += rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
+}
+
+}  // namespace series

@@ -1,0 +1,30 @@
+// The series as one JSON object (numbers as in the CSV: the shortest text
+// that reads back as the same double):
+//
+//   {
+//     "model": "KOSTREL.J-41",
+//     "table": "SCH_coeff_J-41.inp",
+//     "units": {"epoch": "years AD", "values": "nT", "errors": "nT, 95%"},
+//     "coefficients": ["g00", "g10", "g11", "h11", "g20", "g21", "h21", "g22", "h22"],
+//     "series": [
+//       {"epoch": 0, "values": [32905.1, ...], "errors": [470.2, ...]},
+//       ...
+//     ]
+//   }
+//
+// "table" is the table's path as given (with --table), escaped for JSON.
+#pragma once
+
+#include <kostrel/kostrel.h>
+
+#include <span>
+#include <string_view>
+
+#include "output_file.h"
+
+namespace series {
+
+void write_json(std::span<const kostrel::coefficients> rows, std::string_view table_path,
+                output_stream& out);
+
+}  // namespace series

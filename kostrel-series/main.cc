@@ -1,0 +1,89 @@
+// kostrel-series: the Gauss coefficients of KOSTREL.J-41 and their 95%
+// errors over a range or a list of epochs, as CSV or JSON on standard
+// output and as an SVG plot. Exit status 0, 1 (a table or file that
+// cannot be read or written) or 2 (a usage error).
+#include <kostrel/kostrel.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "csv_writer.h"
+#include "epoch_list.h"
+#include "json_writer.h"
+#include "output_file.h"
+#include "series_errors.h"
+#include "series_options.h"
+#include "svg_plot.h"
+
+namespace {
+
+using namespace series;
+
+std::vector<double> epochs_of(const series_options& o) {
+  if (!o.epochs_file) return epoch_range(o.from, o.to, o.step);
+  if (*o.epochs_file == "-") return read_epochs(std::cin, "<stdin>");
+  std::ifstream in(*o.epochs_file);
+  if (!in) throw run_failure(*o.epochs_file + ": cannot be read");
+  return read_epochs(in, *o.epochs_file);
+}
+
+std::vector<kostrel::coefficients> evaluate_all(const kostrel::table& t, const std::vector<double>& epochs) {
+  std::vector<kostrel::coefficients> rows;
+  rows.reserve(epochs.size());
+  for (double epoch : epochs) rows.push_back(kostrel::evaluate(t, epoch));
+  return rows;
+}
+
+void write_outputs(const series_options& o, const std::vector<kostrel::coefficients>& rows) {
+  if (o.plot_file)
+    replace_file(*o.plot_file, render_plot(rows, std::filesystem::path(o.table).filename().string()));
+  output_stream out(1, "standard output");
+  if (o.format == output_format::csv) write_csv(rows, out);
+  if (o.format == output_format::json) write_json(rows, o.table, out);
+  out.finish();
+}
+
+int run(int argc, char** argv) {
+  series_options o = parse_options(argc, argv);
+  std::vector<double> epochs = epochs_of(o);
+  kostrel::table t = kostrel::load_table(o.table);
+  write_outputs(o, evaluate_all(t, epochs));
+  return 0;
+}
+
+int say(const std::string& message, int status, bool with_usage) {
+  std::string text = "kostrel-series: " + message + "\n";
+  if (with_usage) text += std::string(usage_line) + "\n";
+  std::fputs(text.c_str(), stderr);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::signal(SIGXFSZ, SIG_IGN);  // a plot over the file-size limit is a reported failure
+  try {
+    return run(argc, argv);
+  } catch (const early_exit& e) {
+    output_stream out(1, "standard output");
+    out.buffer() = e.text;
+    try {
+      out.finish();
+    } catch (const run_failure& f) {
+      return say(f.what(), failure_status, false);
+    }
+    return 0;
+  } catch (const usage_error& e) {
+    return say(e.what(), usage_status, true);
+  } catch (const kostrel::error& e) {
+    return say(e.what(), failure_status, false);
+  } catch (const run_failure& e) {
+    return say(e.what(), failure_status, false);
+  } catch (const std::bad_alloc&) {
+    return say("out of memory", failure_status, false);
+  }
+}

@@ -1,0 +1,46 @@
+// Where kostrel-series writes, with every failure reported.
+//
+// output_stream: a buffered writer on a file descriptor (standard output).
+// Each flush hands the whole buffer to write(2), looping over partial
+// writes; a refused write (a full disk, a closed descriptor) throws
+// run_failure "<name>: <the system's reason>", e.g.
+// "standard output: No space left on device". Call finish() at the end:
+// a buffer still holding text when the stream is destroyed is dropped, so
+// a failure is never left unreported.
+//
+// replace_file(path, content): the plot file. A regular file (or a new
+// name) gets the content through a temporary file in the same directory,
+// renamed over the name at the end, so a failed write leaves no partial
+// file under the name, and an old file stays as it was. Anything else that
+// exists under the name (/dev/stdout, a FIFO) is written in place. A
+// failure throws run_failure "<path>: <the system's reason>".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace series {
+
+class output_stream {
+ public:
+  output_stream(int fd, std::string name);
+  output_stream(const output_stream&) = delete;
+  output_stream& operator=(const output_stream&) = delete;
+
+  std::string& buffer() { return buffer_; }  // append here, then call maybe_flush
+  void maybe_flush() {
+    if (buffer_.size() >= flush_size) flush();
+  }
+  void flush();
+  void finish() { flush(); }
+
+ private:
+  static constexpr std::size_t flush_size = 1 << 16;
+  int fd_;
+  std::string name_;
+  std::string buffer_;
+};
+
+void replace_file(const std::string& path, std::string_view content);
+
+}  // namespace series

@@ -1,0 +1,27 @@
+// The two ways kostrel-series fails, each with its exit status:
+//   usage_error    status 2: a bad option or value, an epoch outside the
+//                  model, a bad line in an epochs list; the message, then
+//                  the usage line, on standard error; nothing on standard
+//                  output
+//   run_failure    status 1: a file that cannot be read or written; the
+//                  message on standard error
+// A table the library cannot read comes as kostrel::error (status 1).
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace series {
+
+inline constexpr int usage_status = 2;
+inline constexpr int failure_status = 1;
+
+struct usage_error : std::runtime_error {
+  explicit usage_error(const std::string& message) : std::runtime_error(message) {}
+};
+
+struct run_failure : std::runtime_error {
+  explicit run_failure(const std::string& message) : std::runtime_error(message) {}
+};
+
+}  // namespace series

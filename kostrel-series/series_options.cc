@@ -1,0 +1,141 @@
+#include "series_options.h"
+
+#include <CLI/CLI.hpp>
+#include <kostrel/kostrel.h>
+
+#include "number_text.h"
+#include "series_errors.h"
+
+namespace series {
+
+const std::string_view usage_line =
+    "usage: kostrel-series [--table FILE] [--from YEAR] [--to YEAR] [--step YEARS] "
+    "[--epochs FILE|-] [--format csv|json|none] [--plot FILE.svg] [--help] [--version]";
+
+namespace {
+
+// The checks, as CLI11 validators: each returns "" for a good text, or the
+// problem, which CLI11 prefixes with the option's name ("--step: ...").
+std::string number_problem(const std::string& text) {
+  return parse_number(text) ? "" : "'" + text + "' is not a number";
+}
+
+std::string epoch_problem(const std::string& text) {
+  if (std::string p = number_problem(text); !p.empty()) return p;
+  double t = *parse_number(text);
+  if (t < kostrel::first_epoch || t > kostrel::last_epoch) return text + " is outside 0..1900 AD";
+  return "";
+}
+
+std::string step_problem(const std::string& text) {
+  if (std::string p = number_problem(text); !p.empty()) return p;
+  return *parse_number(text) > 0 ? "" : text + " is not above 0";
+}
+
+std::string format_problem(const std::string& text) {
+  return text == "csv" || text == "json" || text == "none"
+             ? ""
+             : "'" + text + "' is not one of csv, json, none";
+}
+
+// --help: each option with its value's name only (the exclusions are in
+// the descriptions), under the usage line.
+class help_formatter : public CLI::Formatter {
+ public:
+  std::string make_option_opts(const CLI::Option* opt) const override {
+    return opt->get_type_name().empty() ? "" : " " + opt->get_type_name();
+  }
+  std::string make_usage(const CLI::App*, std::string) const override {
+    return "\n" + std::string(usage_line) + "\n";
+  }
+};
+
+// The texts as given; they are converted once they have passed their checks.
+struct option_texts {
+  std::string from, to, step, format;
+};
+
+void declare(CLI::App& app, series_options& o, option_texts& t) {
+  app.add_option("--table", o.table, "the coefficient table (default: SCH_coeff_J-41.inp)")
+      ->type_name("FILE");
+  auto* from = app.add_option("--from", t.from, "the first epoch, years AD (default: 0)")
+                   ->type_name("YEAR")
+                   ->check(CLI::Validator(epoch_problem, ""));
+  auto* to = app.add_option("--to", t.to, "the last epoch at most, years AD (default: 1900)")
+                 ->type_name("YEAR")
+                 ->check(CLI::Validator(epoch_problem, ""));
+  auto* step = app.add_option("--step", t.step, "the epochs' spacing, years, above 0 (default: 5)")
+                   ->type_name("YEARS")
+                   ->check(CLI::Validator(step_problem, ""));
+  app.add_option("--epochs", o.epochs_file,
+                 "read the epochs from FILE (- for standard input), one per line, "
+                 "instead of --from, --to, --step")
+      ->type_name("FILE|-")
+      ->excludes(from)
+      ->excludes(to)
+      ->excludes(step);
+  app.add_option("--format", t.format, "standard output: csv (default), json or none")
+      ->type_name("csv|json|none")
+      ->check(CLI::Validator(format_problem, ""));
+  app.add_option("--plot", o.plot_file, "also draw the coefficients into an SVG file")
+      ->type_name("FILE.svg");
+  app.set_version_flag("--version", std::string("kostrel-series ") + std::string(kostrel::version()),
+                       "print the version and exit");
+}
+
+// Words on the command line that are no option's value: CLI11 keeps them
+// (allow_extras) so that the message can name the first one.
+void refuse_extras(const CLI::App& app) {
+  std::vector<std::string> extras = app.remaining();
+  if (extras.empty()) return;
+  const std::string& first = extras.front();
+  throw usage_error(first.starts_with("-") ? "unknown option '" + first + "'"
+                                           : "unexpected argument '" + first + "'");
+}
+
+// CLI11's text for a missing value starts with the option's name and a colon.
+std::string missing_value_message(const CLI::ArgumentMismatch& e) {
+  std::string text = e.what();
+  return text.substr(0, text.find(':')) + " needs a value";
+}
+
+void convert(const option_texts& t, series_options& o) {
+  if (!t.from.empty()) o.from = *parse_number(t.from);
+  if (!t.to.empty()) o.to = *parse_number(t.to);
+  if (!t.step.empty()) o.step = *parse_number(t.step);
+  if (t.format == "json") o.format = output_format::json;
+  if (t.format == "none") o.format = output_format::none;
+  if (o.from > o.to) throw usage_error("--from " + t.from + " is above --to " + (t.to.empty() ? "1900" : t.to));
+}
+
+}  // namespace
+
+series_options parse_options(int argc, const char* const* argv) {
+  CLI::App app{"The Gauss coefficients of the field model KOSTREL.J-41 and their 95% errors (nT)\n"
+               "over a range or a list of epochs, as CSV, JSON and an SVG plot.",
+               "kostrel-series"};
+  app.formatter(std::make_shared<help_formatter>());
+  app.get_formatter()->column_width(22);
+  app.allow_extras();
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.footer("Exit status: 0 done, 1 a table or file that cannot be read or written, 2 a usage error.");
+  series_options o;
+  option_texts t;
+  declare(app, o, t);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    throw early_exit{app.help()};
+  } catch (const CLI::CallForVersion& v) {
+    throw early_exit{std::string(v.what()) + "\n"};
+  } catch (const CLI::ArgumentMismatch& e) {
+    throw usage_error(missing_value_message(e));
+  } catch (const CLI::ParseError& e) {
+    throw usage_error(e.what());
+  }
+  refuse_extras(app);
+  convert(t, o);
+  return o;
+}
+
+}  // namespace series

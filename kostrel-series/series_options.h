@@ -1,0 +1,42 @@
+// The command line of kostrel-series:
+//
+//   kostrel-series [--table FILE] [--from YEAR] [--to YEAR] [--step YEARS]
+//                  [--epochs FILE|-] [--format csv|json|none]
+//                  [--plot FILE.svg] [--help] [--version]
+//
+// Every option, its default and its check are declared in one place
+// (series_options.cc, with CLI11), so --help and the usage errors agree.
+// parse_options returns the options, or throws usage_error (a one-line
+// message naming the option and the problem) or early_exit (the text of
+// --help or --version, for standard output, status 0).
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace series {
+
+enum class output_format { csv, json, none };
+
+struct series_options {
+  std::string table = "SCH_coeff_J-41.inp";
+  double from = 0;     // years AD
+  double to = 1900;    // years AD
+  double step = 5;     // years
+  std::optional<std::string> epochs_file;  // "-": standard input
+  output_format format = output_format::csv;
+  std::optional<std::string> plot_file;
+};
+
+struct early_exit {
+  std::string text;
+};
+
+// The usage line, as standard error shows it after a usage error.
+extern const std::string_view usage_line;
+
+series_options parse_options(int argc, const char* const* argv);
+
+}  // namespace series

@@ -11,7 +11,6 @@
 namespace {
 
 using e2e::crlf_lines;
-using e2e::failure_report;
 using e2e::redirected_dialog;
 using e2e::redirected_normal_run;
 
@@ -69,19 +68,17 @@ struct failing_case {
   const char* what;
   std::string input;
   int rejected;
-  const char* code;
   textio::failure failure;
 };
 
 const failing_case kFailing[] = {
-    {"not a number", "abc\n", 0, "F6103", textio::failure::invalid_number},
-    {"beyond the double range", "1E400\n", 0, "F6102", textio::failure::number_overflow},
-    {"a quoted text", "'1500'\n", 0, "F6504", textio::failure::wrong_kind_of_item},
-    {"no input at all", "", 0, "F6501", textio::failure::end_of_file},
-    {"blank lines only", "\n \n\n", 0, "F6501", textio::failure::end_of_file},
-    {"input ends after a refused answer", "2000\n", 1, "F6501", textio::failure::end_of_file},
-    {"unreadable after refused answers", "-5\n2000\n1.5Q3\n", 2, "F6103",
-     textio::failure::invalid_number},
+    {"not a number", "abc\n", 0, textio::failure::invalid_number},
+    {"beyond the double range", "1E400\n", 0, textio::failure::number_overflow},
+    {"a quoted text", "'1500'\n", 0, textio::failure::wrong_kind_of_item},
+    {"no input at all", "", 0, textio::failure::end_of_file},
+    {"blank lines only", "\n \n\n", 0, textio::failure::end_of_file},
+    {"input ends after a refused answer", "2000\n", 1, textio::failure::end_of_file},
+    {"unreadable after refused answers", "-5\n2000\n1.5Q3\n", 2, textio::failure::invalid_number},
 };
 
 TEST(Dialog, UnreadableAnswersAndTheEndOfInputEndTheRun) {
@@ -89,8 +86,7 @@ TEST(Dialog, UnreadableAnswersAndTheEndOfInputEndTheRun) {
     SCOPED_TRACE(c.what);
     e2e::scratch_dir dir;
     e2e::run_result r = e2e::run_program(dir.path(), c.input);
-    EXPECT_EQ(r.err, failure_report(c.code, ": READ(CON)\r\n- ",
-                                    std::string(textio::failure_message(c.failure))));
+    EXPECT_EQ(r.err, e2e::failure_frame(c.failure, "CON"));
     EXPECT_EQ(r.out, redirected_dialog(c.rejected) + "\r\n");
     EXPECT_TRUE(r.exited());
     EXPECT_EQ(r.exit_status(), 1);

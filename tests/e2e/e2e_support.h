@@ -6,12 +6,15 @@
 //                   standard output and error captured through pipes;
 //                   standard output may instead be closed, a pipe without
 //                   a reader, or /dev/full
+//   live_program    standard input on a pipe the test writes to while the
+//                   program runs, standard output and error captured
 //   pty_session     standard input and output on a pseudo-terminal (forkpty),
 //                   standard error on a pipe, so the console is interactive
 //   fixture tables  381 rows of 20 numbers made from a function of (row, col)
 //
-// The texts of the dialog, the closing message and the failure frame are
-// spelled out here once, so that each test compares whole byte strings.
+// The texts of the dialog, the closing message and the report's fixed lines
+// are spelled out here once, and the failure frames in
+// support/failure_frames.h, so that each test compares whole byte strings.
 #pragma once
 
 #include <fcntl.h>
@@ -36,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/failure_frames.h"
 #include "support/scratch_dir.h"
 
 namespace e2e {
@@ -80,18 +84,12 @@ inline std::string redirected_normal_run(int rejected) {
   return redirected_dialog(rejected) + "\r\n \r\n" + kStop + "\r\n\r\n";
 }
 
-// The failure frame on standard error.
-inline std::string failure_report(const std::string& code, const std::string& kind_and_name,
-                                  const std::string& message) {
-  return "\r\nrun-time error " + code + kind_and_name + message + "\r\n";
-}
+using test_support::failure_frame;
+using test_support::failure_frame_at_close;
 
 // ---------------------------------------------------------------- files
 
-inline std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test_support::read_file;
 
 inline void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -354,6 +352,74 @@ inline run_result run_program(const std::string& dir, const std::string& input,
   }
   return r;
 }
+
+// A `setup` for runs that a fault could make wait for ever (a FIFO that
+// never ends, say): the program is ended by SIGALRM after two minutes, so
+// the test fails on the wait status instead of hanging the suite.
+inline void hang_guard() { alarm(120); }
+
+// The program with standard input on a pipe that the test writes to while
+// the program runs, for runs whose input must wait until the test has done
+// something else first. Standard output and error are captured.
+class live_program {
+ public:
+  explicit live_program(const std::string& dir, const std::function<void()>& setup = {}) {
+    signal(SIGPIPE, SIG_IGN);
+    int in[2], out[2], err[2];
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) {
+      ADD_FAILURE() << "pipe: " << std::strerror(errno);
+      return;
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      dup2(err[1], 2);
+      for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+        if (fd > 2) close(fd);
+      detail::exec_program(dir, setup);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    in_ = in[1];
+    out_ = out[0];
+    err_ = err[0];
+    if (pid_ < 0) ADD_FAILURE() << "fork: " << std::strerror(errno);
+  }
+  ~live_program() {
+    if (pid_ > 0 && !waited_) {
+      kill(pid_, SIGKILL);
+      finish();
+    }
+  }
+  live_program(const live_program&) = delete;
+  live_program& operator=(const live_program&) = delete;
+
+  void type(const std::string& text) {
+    if (write(in_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+      ADD_FAILURE() << "write to the program's input: " << std::strerror(errno);
+  }
+
+  // Ends the input, reads standard output and error to their end, and
+  // waits for the program.
+  run_result finish() {
+    run_result r;
+    if (in_ >= 0) close(in_);
+    in_ = -1;
+    detail::drain(out_, err_, r.out, r.err);
+    out_ = err_ = -1;
+    while (waitpid(pid_, &r.wait_status, 0) < 0 && errno == EINTR) {
+    }
+    waited_ = true;
+    return r;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int in_ = -1, out_ = -1, err_ = -1;
+  bool waited_ = false;
+};
 
 // The program on a pseudo-terminal: standard input and output are the
 // terminal (an interactive console), standard error is a pipe. What the

@@ -16,11 +16,11 @@
 
 namespace {
 
-using e2e::failure_report;
+using e2e::failure_frame;
+using e2e::failure_frame_at_close;
 using e2e::redirected_dialog;
 using e2e::redirected_normal_run;
-
-std::string message(textio::failure f) { return std::string(textio::failure_message(f)); }
+using textio::failure;
 
 // The dialog up to the accepted answer's one-blank line, then the line end
 // it owes: what standard output holds when the run fails after the dialog.
@@ -77,8 +77,7 @@ TEST(Files, ReportNameIsADirectory) {
   ASSERT_EQ(mkdir((dir / e2e::kReportName).c_str(), 0755), 0);
   e2e::write_file(dir / e2e::kTableName, e2e::hand_table());
   e2e::run_result r = e2e::run_program(dir.path(), "1502.5\n");
-  EXPECT_EQ(r.err, failure_report("F6414", ": OPEN(coeff_kostrel.j-41.dat)\r\n- ",
-                                  message(textio::failure::open_access_denied)));
+  EXPECT_EQ(r.err, failure_frame(failure::open_access_denied, "coeff_kostrel.j-41.dat"));
   EXPECT_EQ(r.out, "");  // the open comes before the banner
   EXPECT_EQ(r.exit_status(), 1);
 }
@@ -90,8 +89,7 @@ TEST(Files, ReportOnAFullDisk) {
   ASSERT_EQ(symlink("/dev/full", (dir / e2e::kReportName).c_str()), 0);
   e2e::write_file(dir / e2e::kTableName, e2e::hand_table());
   e2e::run_result r = e2e::run_program(dir.path(), "1502.5\n");
-  EXPECT_EQ(r.err, failure_report("F6422", ": CLOSE(coeff_kostrel.j-41.dat)\r\n- ",
-                                  message(textio::failure::write_disk_full)));
+  EXPECT_EQ(r.err, failure_frame_at_close(failure::write_disk_full, "coeff_kostrel.j-41.dat"));
   EXPECT_EQ(r.out, dialog_then_failure());
   EXPECT_EQ(r.exit_status(), 1);
 }
@@ -113,11 +111,11 @@ TEST(Files, ReadOnlyReportIsRefused) {
   const struct {
     const char* what;
     std::string old;
-    const char* kind;
+    textio::failure_kind kind;
     std::string out;
   } kCases[] = {
-      {"with content", "an older report\r\n", ": WRITE(", ""},
-      {"empty", "", ": CLOSE(", dialog_then_failure()},
+      {"with content", "an older report\r\n", textio::failure_kind::write, ""},
+      {"empty", "", textio::failure_kind::close, dialog_then_failure()},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -127,8 +125,8 @@ TEST(Files, ReadOnlyReportIsRefused) {
     read_only_file guard(dir / e2e::kReportName);
     if (!guard.done()) GTEST_SKIP() << guard.reason();
     e2e::run_result r = e2e::run_program(dir.path(), "1502.5\n");
-    EXPECT_EQ(r.err, failure_report("F6421", std::string(c.kind) + "coeff_kostrel.j-41.dat)\r\n- ",
-                                    message(textio::failure::write_access_denied)));
+    EXPECT_EQ(r.err, test_support::failure_frame_of(failure::write_access_denied, c.kind,
+                                                    "coeff_kostrel.j-41.dat"));
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.exit_status(), 1);
     EXPECT_EQ(e2e::read_file(dir / e2e::kReportName), c.old);
@@ -153,8 +151,7 @@ TEST(Files, ReadOnlyTableIsRead) {
 TEST(Files, MissingTableIsCreatedEmpty) {
   e2e::scratch_dir dir;
   e2e::run_result r = e2e::run_program(dir.path(), "1502.5\n");
-  EXPECT_EQ(r.err, failure_report("F6501", ": READ(SCH_coeff_J-41.inp)\r\n- ",
-                                  message(textio::failure::end_of_file)));
+  EXPECT_EQ(r.err, failure_frame(failure::end_of_file, "SCH_coeff_J-41.inp"));
   EXPECT_EQ(r.out, dialog_then_failure());
   EXPECT_EQ(r.exit_status(), 1);
   ASSERT_TRUE(e2e::file_exists(dir / e2e::kTableName));
@@ -168,8 +165,7 @@ TEST(Files, ShortTableEndsTheRunAndStaysUnchanged) {
   table.resize(table.rfind(' '));  // the 7620th number is gone
   e2e::write_file(dir / e2e::kTableName, table);
   e2e::run_result r = e2e::run_program(dir.path(), "1502.5\n");
-  EXPECT_EQ(r.err, failure_report("F6501", ": READ(SCH_coeff_J-41.inp)\r\n- ",
-                                  message(textio::failure::end_of_file)));
+  EXPECT_EQ(r.err, failure_frame(failure::end_of_file, "SCH_coeff_J-41.inp"));
   EXPECT_EQ(r.out, dialog_then_failure());
   EXPECT_EQ(r.exit_status(), 1);
   EXPECT_EQ(e2e::read_file(dir / e2e::kTableName), table);
@@ -206,7 +202,7 @@ TEST(Files, StandardOutputOnAFullDisk) {
   e2e::scratch_dir dir;
   e2e::write_file(dir / e2e::kTableName, e2e::hand_table());
   e2e::run_result r = e2e::run_program(dir.path(), "1502.5\n", e2e::stdout_mode::disk_full);
-  EXPECT_EQ(r.err, failure_report("F6422", ": WRITE(CON)\r\n- ", message(textio::failure::write_disk_full)));
+  EXPECT_EQ(r.err, failure_frame(failure::write_disk_full, "CON"));
   EXPECT_EQ(r.exit_status(), 1);
   EXPECT_EQ(e2e::read_file(dir / e2e::kReportName), e2e::crlf_text(e2e::report_header_lines()));
 }
@@ -231,9 +227,8 @@ TEST(Files, ReportOverTheFileSizeLimitIsAFailedWrite) {
   e2e::write_file(dir / e2e::kTableName, e2e::hand_table());
   e2e::run_result r = e2e::run_program(dir.path(), "1502.5\n", e2e::stdout_mode::captured,
                                        [] { limit(RLIMIT_FSIZE, 300); });
-  EXPECT_EQ(r.err, failure_report("F6423", ": CLOSE(coeff_kostrel.j-41.dat)\r\n- ",
-                                  message(textio::failure::write_failed) + ": " +
-                                      std::strerror(EFBIG)));
+  EXPECT_EQ(r.err,
+            failure_frame_at_close(failure::write_failed, "coeff_kostrel.j-41.dat", "File too large"));
   EXPECT_EQ(r.out, dialog_then_failure());
   EXPECT_EQ(r.exit_status(), 1);
   EXPECT_EQ(e2e::read_file(dir / e2e::kReportName).size(), 300u);
@@ -248,8 +243,7 @@ TEST(Files, NoDescriptorLeftForTheReport) {
   e2e::scratch_dir dir;
   e2e::run_result r = e2e::run_program(dir.path(), "1502.5\n", e2e::stdout_mode::captured,
                                        [] { limit(RLIMIT_NOFILE, 3); });
-  EXPECT_EQ(r.err, failure_report("F6417", ": OPEN(coeff_kostrel.j-41.dat)\r\n- ",
-                                  message(textio::failure::open_too_many_files)));
+  EXPECT_EQ(r.err, failure_frame(failure::open_too_many_files, "coeff_kostrel.j-41.dat"));
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.exit_status(), 1);
 }
@@ -262,8 +256,7 @@ TEST(Files, WorkingDirectoryRemoved) {
   ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
   e2e::run_result r = e2e::run_program(gone, "1502.5\n", e2e::stdout_mode::captured,
                                        [gone] { rmdir(gone.c_str()); });
-  EXPECT_EQ(r.err, failure_report("F6416", ": OPEN(coeff_kostrel.j-41.dat)\r\n- ",
-                                  message(textio::failure::open_not_found)));
+  EXPECT_EQ(r.err, failure_frame(failure::open_not_found, "coeff_kostrel.j-41.dat"));
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.exit_status(), 1);
 }

@@ -123,12 +123,11 @@ TEST(Report, OverflowEndsTheRunAfterTheEpochBlock) {
     const char* what;
     int col;
     const char* value;
-    const char* code;
     textio::failure failure;
   } kCases[] = {
-      {"c11 = 2e154: its square exceeds the largest double", 11, "2e154", "M6203",
+      {"c11 = 2e154: its square exceeds the largest double", 11, "2e154",
        textio::failure::math_power_overflow},
-      {"c1 = 1e300 times c3 = 0.4375e10", 3, "0.4375e10", "M6104", textio::failure::math_overflow},
+      {"c1 = 1e300 times c3 = 0.4375e10", 3, "0.4375e10", textio::failure::math_overflow},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -141,8 +140,7 @@ TEST(Report, OverflowEndsTheRunAfterTheEpochBlock) {
                       return e2e::hand_table_cell(i, j);
                     }));
     e2e::run_result r = e2e::run_program(dir.path(), "1502.5\n");
-    EXPECT_EQ(r.err, e2e::failure_report(c.code, ": MATH\r\n- ",
-                                         std::string(textio::failure_message(c.failure))));
+    EXPECT_EQ(r.err, e2e::failure_frame(c.failure));
     EXPECT_EQ(r.out, e2e::redirected_dialog(0) + "\r\n \r\n");
     EXPECT_EQ(r.exit_status(), 1);
     std::vector<std::string> expected = e2e::report_header_lines();

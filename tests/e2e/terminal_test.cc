@@ -63,20 +63,18 @@ TEST(Terminal, AnswersGoOnTheLineBelowThePrompt) {
 struct ending_case {
   const char* what;
   std::string keys;
-  const char* code;
   textio::failure failure;
 };
 
 const ending_case kEnding[] = {
     // 131 characters: one more than a typed line may hold.
-    {"line of 131 characters", "1500" + std::string(127, ' ') + "\r", "F6407",
-     textio::failure::line_too_long},
+    {"line of 131 characters", "1500" + std::string(127, ' ') + "\r", textio::failure::line_too_long},
     // Ctrl+D at the start of a line: the terminal reports the end of input.
-    {"Ctrl+D", "\x04", "F6501", textio::failure::end_of_file},
+    {"Ctrl+D", "\x04", textio::failure::end_of_file},
     // Ctrl+V quotes the next key, so Ctrl+Z reaches the line as byte 26
     // instead of suspending the program: the end-of-file character.
-    {"Ctrl+Z at the end of a line", "1900\x16\x1a\r", "F6501", textio::failure::end_of_file},
-    {"Ctrl+Z alone on a line", "\x16\x1a\r", "F6501", textio::failure::end_of_file},
+    {"Ctrl+Z at the end of a line", "1900\x16\x1a\r", textio::failure::end_of_file},
+    {"Ctrl+Z alone on a line", "\x16\x1a\r", textio::failure::end_of_file},
 };
 
 TEST(Terminal, LineTooLongAndTheEndOfInputEndTheRun) {
@@ -89,8 +87,7 @@ TEST(Terminal, LineTooLongAndTheEndOfInputEndTheRun) {
     ASSERT_EQ(session.read_until(first), first);
     session.type(c.keys);
     int status = session.wait_end();
-    EXPECT_EQ(session.err(), e2e::failure_report(c.code, ": READ(CON)\r\n- ",
-                                                 std::string(textio::failure_message(c.failure))));
+    EXPECT_EQ(session.err(), e2e::failure_frame(c.failure, "CON"));
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     // The run ended at the prompt: one more line end, no closing message.

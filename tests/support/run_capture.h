@@ -4,12 +4,14 @@
 // to standard output and standard error are collected instead of written,
 // so a test can see the failure report, the console bytes and the status.
 // File descriptors other than 1 and 2 still go to the real system calls.
+// The expected failure reports are those of support/failure_frames.h.
 #pragma once
 
 #include <cerrno>
 #include <functional>
 #include <string>
 
+#include "support/failure_frames.h"
 #include "textio/console.h"
 #include "textio/platform.h"
 
@@ -63,12 +65,6 @@ inline run_result capture_run(const std::function<void()>& body, bool interactiv
   detail::g_out = nullptr;
   detail::g_err = nullptr;
   return r;
-}
-
-// The failure report frame for a kind text and name, as standard error shows it.
-inline std::string failure_frame(const std::string& code, const std::string& kind_and_name,
-                                 const std::string& message) {
-  return "\r\nrun-time error " + code + kind_and_name + message + "\r\n";
 }
 
 }  // namespace test_support

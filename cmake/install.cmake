@@ -1,0 +1,41 @@
+# What `cmake --install <build> --prefix P` puts under P:
+#   bin/kostrel, bin/kostrel-series
+#   include/kostrel/*.h
+#   lib/libkostrel.a and the CMake package lib/cmake/kostrel/ (config,
+#     version and targets files; the target kostrel::kostrel)
+#   share/man/man1/kostrel.1, kostrel-series.1 (rules in man/CMakeLists.txt)
+#   share/doc/kostrel/README.md
+# The directories are GNUInstallDirs' (lib is lib/<multiarch> when the
+# prefix is /usr on Debian); find_package looks under <prefix>/<libdir>/cmake
+# in both layouts, so the package is found with CMAKE_PREFIX_PATH=P.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(KOSTREL_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/kostrel)
+
+install(TARGETS kostrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET kostrel-series)
+  install(TARGETS kostrel-series RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+install(TARGETS kostrel_library EXPORT kostrelTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/kostrel
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+  FILES_MATCHING PATTERN "*.h")
+install(EXPORT kostrelTargets
+  NAMESPACE kostrel::
+  DESTINATION ${KOSTREL_PACKAGE_DIR})
+
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/kostrelConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/kostrelConfig.cmake
+  INSTALL_DESTINATION ${KOSTREL_PACKAGE_DIR})
+# 1.x releases keep the API of 1.0: find_package(kostrel 1.0) takes any 1.y.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/kostrelConfigVersion.cmake
+  VERSION ${PROJECT_VERSION}
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/kostrelConfig.cmake ${PROJECT_BINARY_DIR}/kostrelConfigVersion.cmake
+  DESTINATION ${KOSTREL_PACKAGE_DIR})
+
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

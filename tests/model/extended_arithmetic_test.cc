@@ -95,6 +95,12 @@ TEST(ExtendedArithmetic, ProductsSumsAndRootsAreRoundedOnceTo53Bits) {
     set_exact(a.v, x);
     exact::root53(want.v, a.v);
     ASSERT_TRUE(equals(model::sqrt53(x), want.v)) << "root, case " << n;
+
+    // The root of a sum, as the error formula takes it: 53 bits in.
+    extended s = model::add53(x, z);
+    set_exact(a.v, s);
+    exact::root53(want.v, a.v);
+    ASSERT_TRUE(equals(model::sqrt53(s), want.v)) << "root of a sum, case " << n;
   }
 }
 

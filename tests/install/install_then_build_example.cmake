@@ -1,0 +1,67 @@
+# cmake -P script of the test install_then_build_example (tests/install.cmake).
+# Inputs: BUILD_DIR, SOURCE_DIR, WORK_DIR, GENERATOR, CXX, CXX_FLAGS,
+# LINKER_FLAGS (the build's compiler and flags, so that a sanitizer build's
+# library links into the example).
+
+function(run what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${status}):\n${out}\n${err}")
+  endif()
+  set(run_output "${out}" PARENT_SCOPE)
+endfunction()
+
+function(expect_equal what actual expected)
+  if(NOT actual STREQUAL expected)
+    message(FATAL_ERROR "${what}:\n--- expected\n${expected}\n--- got\n${actual}")
+  endif()
+endfunction()
+
+set(prefix ${WORK_DIR}/prefix)
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+
+run("cmake --install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+
+# The layout of an installed prefix (lib is lib/ because the build's prefix
+# is not /usr).
+foreach(file
+    bin/kostrel
+    bin/kostrel-series
+    include/kostrel/kostrel.h
+    lib/libkostrel.a
+    lib/cmake/kostrel/kostrelConfig.cmake
+    lib/cmake/kostrel/kostrelConfigVersion.cmake
+    lib/cmake/kostrel/kostrelTargets.cmake
+    share/man/man1/kostrel.1
+    share/man/man1/kostrel-series.1
+    share/doc/kostrel/README.md)
+  if(NOT EXISTS ${prefix}/${file})
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+
+run("configure the example" ${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/cpp -B ${WORK_DIR}/build
+    -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX}
+    "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}")
+run("build the example" ${CMAKE_COMMAND} --build ${WORK_DIR}/build)
+run("run the example" ${WORK_DIR}/build/coefficients_at ${SOURCE_DIR}/SCH_coeff_J-41.inp 1502.5)
+
+# The values are those of the README's report of the example table at
+# 1502.5 AD, which the program writes with the same 4 decimals.
+expect_equal("the example's output" "${run_output}" [[
+KOSTREL.J-41 (kostrel 1.0.0) at 1502.5 AD, nT:
+g00   32987.8950 +-  467.9968
+g10   15823.9634 +-  798.2125
+g11    3413.2575 +-  648.8689
+h11   11481.6018 +-  683.5906
+g20   -3375.1565 +-  491.3384
+g21    3679.9646 +-  443.0317
+h21    -320.4774 +-  417.3194
+g22   -3792.1235 +-  427.9724
+h22   -2691.9772 +-  452.4138
+]])
+
+run("the installed kostrel-series" ${prefix}/bin/kostrel-series --version)
+expect_equal("kostrel-series --version" "${run_output}" "kostrel-series 1.0.0\n")
+file(REMOVE_RECURSE ${WORK_DIR})

@@ -131,6 +131,8 @@ std::string table_repr(const py_table& t) {
          std::to_string(kostrel::table_rows) + " rows>";
 }
 
+// A table pickles as its source and the text it was read from (bytes, as
+// read); unpickling reads that text again.
 py::tuple pickle_state(const py_table& t) {
   if (!t.text)
     throw py::type_error("cannot pickle " + table_repr(t) +
@@ -141,6 +143,13 @@ py::tuple pickle_state(const py_table& t) {
 py_table unpickle(const py::tuple& state) {
   if (state.size() != 2) throw py::value_error("kostrel.Table: unknown pickled state");
   return parse(state[1].cast<std::string>(), state[0].cast<std::string>());
+}
+
+// The reduction of pickle protocol 2 for every protocol: the older ones
+// would otherwise try to copy the C++ object through its base type.
+py::tuple reduce_ex(py::object self, int) {
+  py::object newobj = py::module_::import("copyreg").attr("__newobj__");
+  return py::make_tuple(newobj, py::make_tuple(py::type::of(self)), self.attr("__getstate__")());
 }
 
 void raise_error(const kostrel::error& e) {
@@ -191,10 +200,11 @@ const char* const load_table_doc = R"(load_table(path: str | os.PathLike) -> Tab
 Reads a coefficient table file with the kostrel program's rules.
 A missing file raises kostrel.Error with code "F6416"; nothing is created.)";
 
-const char* const parse_table_doc = R"(parse_table(text: str, name: str = '<text>') -> Table
+const char* const parse_table_doc = R"(parse_table(text: str | bytes, name: str = '<text>') -> Table
 
-Reads a coefficient table from its text; `name` stands for the source in
-messages ("<text>:12:31: invalid number 'abc'") and in Table.source.)";
+Reads a coefficient table from its text (a str is read as its UTF-8 bytes);
+`name` stands for the source in messages ("<text>:12:31: invalid number 'abc'")
+and in Table.source.)";
 
 const char* const table_doc = R"(The model's coefficient table: 381 rows of 20 numbers, row i (from 1) at
 5*(i-1) AD. Made by load_table or parse_table; immutable; picklable.)";
@@ -242,7 +252,8 @@ PYBIND11_MODULE(kostrel, m) {
       .def("__repr__", &table_repr)
       .def("__copy__", [](py::object self) { return self; })
       .def("__deepcopy__", [](py::object self, py::handle) { return self; }, py::arg("memo"))
-      .def(py::pickle(&pickle_state, &unpickle));
+      .def(py::pickle(&pickle_state, &unpickle))
+      .def("__reduce_ex__", &reduce_ex, py::arg("protocol"));
 
   m.def("load_table", &load, py::arg("path"), load_table_doc);
   m.def("parse_table", &parse, py::arg("text"), py::arg("name") = "<text>", parse_table_doc);

@@ -1,0 +1,165 @@
+"""Every failure: kostrel.Error with the library's code and message, or TypeError."""
+
+import math
+import pathlib
+
+import numpy as np
+import pytest
+
+import kostrel
+
+# A plain row: the line of a fault below is put in place of one of these.
+ROW = "30000.0 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 100.0 0.01 0.01 0.01 0.01 0.01 0.01 0.01 0.01 0.01"
+
+
+def table_text(line_number=None, line=None, rows=381):
+    lines = [ROW] * rows
+    if line_number is not None:
+        lines[line_number - 1] = line
+    return "\n".join(lines) + "\n"
+
+
+def error_of(call, *args):
+    """The code and message of the kostrel.Error that call(*args) raises."""
+    with pytest.raises(kostrel.Error) as info:
+        call(*args)
+    return info.value.code, str(info.value)
+
+
+# line number, its text, code, message
+TABLE_FAULTS = [
+    (12, "30000.0 0.5 0.5 0.5 0.5 0.5 0.5 abc 0.5", "F6103", "<text>:12:33: invalid number 'abc'"),
+    (1, "NAN", "F6103", "<text>:1:1: invalid number 'NAN'"),
+    (381, "30000.0 1.5Q3", "F6103", "<text>:381:9: invalid number '1.5Q3'"),
+    (2, "  0.5 1e400", "F6102", "<text>:2:7: number overflow '1e400'"),
+    (7, "0*5", "F6502", "<text>:7:1: repeat count is zero '0*5'"),
+    (7, "2*3*4", "F6503", "<text>:7:3: second repeat count '3*4'"),
+    (30, "1.0 '1.5'", "F6504", "<text>:30:5: wrong kind of item where a number is expected ''1.5''"),
+    (30, "1.0,(1,2)", "F6504", "<text>:30:5: wrong kind of item where a number is expected '(1,2)'"),
+    (99, "x*5", "F6101", "<text>:99:1: invalid repeat count 'x*5'"),
+    (99, "3000000000*5", "F6100", "<text>:99:1: repeat count too large '3000000000*5'"),
+]
+
+
+@pytest.mark.parametrize("line_number, line, code, message", TABLE_FAULTS)
+def test_table_fault_names_line_column_and_text(line_number, line, code, message):
+    assert error_of(kostrel.parse_table, table_text(line_number, line)) == (code, message)
+
+
+@pytest.mark.parametrize("text, code, message", [
+    (table_text(rows=350), "F6501", "<text>: the table ended after 7000 of 7620 numbers"),
+    ("", "F6501", "<text>: the table ended after 0 of 7620 numbers"),
+])
+def test_short_table(text, code, message):
+    assert error_of(kostrel.parse_table, text) == (code, message)
+
+
+def test_fault_in_a_named_text_and_in_a_file(tmp_path):
+    text = table_text(12, "30000.0 0.5 0.5 0.5 0.5 0.5 0.5 abc 0.5")
+    assert error_of(kostrel.parse_table, text, "mine.inp") == ("F6103", "mine.inp:12:33: invalid number 'abc'")
+    path = tmp_path / "SCH_coeff_J-41.inp"
+    path.write_text(text)
+    assert error_of(kostrel.load_table, path) == ("F6103", f"{path}:12:33: invalid number 'abc'")
+
+
+def test_missing_file_is_not_created(tmp_path):
+    path = tmp_path / "SCH_coeff_J-41.inp"
+    assert error_of(kostrel.load_table, str(path)) == ("F6416", f"{path}: file not found")
+    assert not path.exists()
+
+
+def test_directory(tmp_path):
+    assert error_of(kostrel.load_table, tmp_path) == ("F6414", f"{tmp_path}: access to the file refused: it is a directory")
+
+
+# epoch, code, message
+SCALAR_EPOCHS = [
+    (2000.0, "E0001", "epoch 2000 is outside 0..1900 AD"),
+    (-0.5, "E0001", "epoch -0.5 is outside 0..1900 AD"),
+    (math.nextafter(1900.0, math.inf), "E0001", "epoch 1900.0000000000002 is outside 0..1900 AD"),
+    (math.nextafter(0.0, -math.inf), "E0001", "epoch -5e-324 is outside 0..1900 AD"),
+    (math.inf, "E0001", "epoch inf is outside 0..1900 AD"),
+    (-math.inf, "E0001", "epoch -inf is outside 0..1900 AD"),
+    (math.nan, "E0001", "epoch nan is not a number"),
+    (np.float32("nan"), "E0001", "epoch nan is not a number"),
+    (np.array(3000), "E0001", "epoch 3000 is outside 0..1900 AD"),
+]
+
+
+@pytest.mark.parametrize("epoch, code, message", SCALAR_EPOCHS)
+def test_bad_scalar_epoch(bundled, epoch, code, message):
+    assert error_of(bundled.evaluate, epoch) == (code, message)
+
+
+# The index is the first bad epoch's, counted in C order over all axes:
+# numpy.asarray(epochs).flat[index] is that epoch.
+GRID = np.linspace(0.0, 1900.0, 20).reshape(4, 5)
+GRID_WITH_NAN = GRID.copy()
+GRID_WITH_NAN[2, 3] = np.nan
+GRID_WITH_NAN[3, 0] = 5000.0
+
+ARRAY_EPOCHS = [
+    ([0.0, 5.0, 2000.0, -1.0], "epoch 2000 at index 2 is outside 0..1900 AD"),
+    ([1900.0, math.nan], "epoch nan at index 1 is not a number"),
+    (np.array([[0, 1], [1901, 3]], dtype=np.int32), "epoch 1901 at index 2 is outside 0..1900 AD"),
+    (GRID_WITH_NAN, "epoch nan at index 13 is not a number"),
+    (GRID_WITH_NAN.T, "epoch 5000 at index 3 is outside 0..1900 AD"),
+    (GRID_WITH_NAN[::-1, ::2], "epoch 5000 at index 0 is outside 0..1900 AD"),
+    (GRID_WITH_NAN[:, 3], "epoch nan at index 2 is not a number"),
+]
+
+
+@pytest.mark.parametrize("epochs, message", ARRAY_EPOCHS)
+def test_bad_epoch_in_an_array(bundled, epochs, message):
+    assert error_of(bundled.evaluate, epochs) == ("E0001", message)
+
+
+def test_index_points_at_the_epoch_in_c_order(bundled):
+    with pytest.raises(kostrel.Error) as info:
+        bundled.evaluate(GRID_WITH_NAN.T)
+    index = int(str(info.value).split(" at index ")[1].split()[0])
+    assert np.asarray(GRID_WITH_NAN.T).flat[index] == 5000.0
+
+
+# epochs, message of the TypeError
+NOT_REAL = [
+    (True, "epochs must be real numbers, not booleans (dtype bool)"),
+    (np.array([True, False]), "epochs must be real numbers, not booleans (dtype bool)"),
+    (1500 + 0j, "epochs must be real numbers, not complex numbers (dtype complex128)"),
+    (np.array([1.0], dtype=np.complex64), "epochs must be real numbers, not complex numbers (dtype complex64)"),
+    (None, "epochs must be real numbers, not Python objects (dtype object)"),
+    ([1.0, None], "epochs must be real numbers, not Python objects (dtype object)"),
+    ("1500", "epochs must be real numbers, not text (dtype <U4)"),
+    ([b"15"], "epochs must be real numbers, not text (dtype |S2)"),
+    (np.datetime64("1500-01-01"), "epochs must be real numbers, not dates or times (dtype datetime64[D])"),
+]
+
+
+@pytest.mark.parametrize("epochs, message", NOT_REAL)
+def test_not_real_epochs(bundled, epochs, message):
+    with pytest.raises(TypeError) as info:
+        bundled.evaluate(epochs)
+    assert str(info.value) == message
+
+
+# A table whose numbers make the computation overflow: row values, code, message.
+OVERFLOWS = [
+    ("1e200 0.5", "M6203", "<text>: at epoch 1500 a square in the error formula exceeds the largest double "
+                           "(**: OVERFLOW error)"),
+    ("1e300 1e300 1e300", "M6104", "<text>: at epoch 1500 a result exceeds the largest double "
+                                   "(floating-point error: overflow)"),
+]
+
+
+@pytest.mark.parametrize("row, code, message", OVERFLOWS)
+def test_overflow_in_the_computation(row, code, message):
+    t = kostrel.parse_table(table_text(301, row + " " + " ".join(ROW.split()[len(row.split()):])))
+    assert error_of(t.evaluate, 1500.0) == (code, message)
+    assert error_of(t.evaluate, [0.0, 1500.0, 1900.0]) == (code, message)
+
+
+def test_error_is_a_value_error_with_a_code():
+    assert issubclass(kostrel.Error, ValueError)
+    assert kostrel.Error("x").code is None
+    with pytest.raises(ValueError):
+        kostrel.parse_table("")

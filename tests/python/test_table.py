@@ -1,0 +1,106 @@
+"""The table object and the module's constants: read-only, picklable, described."""
+
+import copy
+import pickle
+import pydoc
+
+import numpy as np
+import pytest
+
+import kostrel
+from support import BUNDLED_TABLE, generated_table_text
+
+
+def test_module_constants():
+    assert kostrel.__version__ == "1.0.0"
+    assert kostrel.COEFFICIENT_NAMES == ("g00", "g10", "g11", "h11", "g20", "g21", "h21", "g22", "h22")
+    assert (kostrel.FIRST_EPOCH, kostrel.LAST_EPOCH) == (0.0, 1900.0)
+
+
+def test_source_rows_and_repr(tmp_path):
+    path = tmp_path / "my table.inp"
+    path.write_text(generated_table_text(seed=5))
+    loaded = kostrel.load_table(path)
+    assert (loaded.source, loaded.rows) == (str(path), 381)
+    assert repr(loaded) == f"<kostrel.Table from '{path}', 381 rows>"
+    parsed = kostrel.parse_table(path.read_text())
+    assert repr(parsed) == "<kostrel.Table from '<text>', 381 rows>"
+    assert repr(kostrel.parse_table(path.read_text(), "it's")) == "<kostrel.Table from \"it's\", 381 rows>"
+
+
+def test_values_are_the_numbers_as_read():
+    # Row i holds 20 numbers that the text gives exactly: i, then j/4 for j = 1..19.
+    text = "\n".join(" ".join([str(i)] + [str(j / 4) for j in range(1, 20)]) for i in range(1, 382))
+    values = kostrel.parse_table(text).values
+    expected = np.array([[i] + [j / 4 for j in range(1, 20)] for i in range(1, 382)], dtype=np.float64)
+    assert values.shape == (381, 20) and values.dtype == np.float64
+    np.testing.assert_array_equal(values, expected)
+
+
+def test_null_values_repeats_and_slash():
+    # "20*0.5" fills row 1; ",," leaves an entry 0; "/" leaves the rest 0.
+    text = "20*0.5\n1.0,,3.0\n/\n"
+    values = kostrel.parse_table(text).values
+    assert values[0].tolist() == [0.5] * 20
+    assert values[1, :3].tolist() == [1.0, 0.0, 3.0]
+    assert not values[1, 3:].any() and not values[2:].any()
+
+
+@pytest.mark.parametrize("change", [
+    lambda t: setattr(t, "source", "other"),
+    lambda t: setattr(t, "rows", 1),
+    lambda t: setattr(t, "values", None),
+    lambda t: setattr(t, "anything", 1),
+])
+def test_attributes_cannot_be_set(bundled, change):
+    with pytest.raises(AttributeError):
+        change(bundled)
+
+
+def test_values_are_read_only(bundled):
+    values = bundled.values
+    with pytest.raises(ValueError, match="read-only"):
+        values[0, 0] = 1.0
+    with pytest.raises(ValueError):
+        values.setflags(write=True)
+
+
+def test_no_public_constructor():
+    with pytest.raises(TypeError):
+        kostrel.Table()
+
+
+@pytest.mark.parametrize("make", [
+    lambda: kostrel.load_table(BUNDLED_TABLE),
+    lambda: kostrel.parse_table(generated_table_text(seed=8), "generated"),
+])
+def test_pickle_gives_the_same_table(make):
+    t = make()
+    for protocol in range(pickle.HIGHEST_PROTOCOL + 1):
+        u = pickle.loads(pickle.dumps(t, protocol))
+        assert (u.source, repr(u)) == (t.source, repr(t))
+        assert u.values.view(np.uint64).tolist() == t.values.view(np.uint64).tolist()
+        for mine, theirs in zip(u.evaluate([0.0, 1502.5, 1900.0]), t.evaluate([0.0, 1502.5, 1900.0])):
+            assert mine.view(np.uint64).tolist() == theirs.view(np.uint64).tolist()
+
+
+def test_pickled_table_does_not_read_its_file_again(tmp_path):
+    path = tmp_path / "SCH_coeff_J-41.inp"
+    path.write_text(generated_table_text(seed=9))
+    t = kostrel.load_table(path)
+    data = pickle.dumps(t)
+    path.unlink()
+    assert pickle.loads(data).values.tolist() == t.values.tolist()
+
+
+def test_copies_are_the_table_itself(bundled):
+    assert copy.copy(bundled) is bundled and copy.deepcopy(bundled) is bundled
+
+
+def test_help_shows_the_signatures():
+    text = pydoc.render_doc(kostrel, renderer=pydoc.plaintext)
+    for signature in ["load_table(path: str | os.PathLike) -> Table",
+                      "parse_table(text: str | bytes, name: str = '<text>') -> Table",
+                      "evaluate(self, epochs: ArrayLike) -> tuple[numpy.ndarray, numpy.ndarray]",
+                      "class Error(builtins.ValueError)"]:
+        assert signature in text

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -88,8 +87,34 @@ TEST_F(Connection, OtherWriteErrorsAreReportedNotLost) {
     textio::close_file(conn);
   });
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, test_support::failure_frame("F6423", ": CLOSE(" + path_ + ")\r\n- ",
-                                               std::string("write failed: ") + std::strerror(EIO)));
+  EXPECT_EQ(r.err, "\r\nrun-time error F6423: CLOSE(" + path_ +
+                       ")\r\n- write failed: Input/output error\r\n");
+}
+
+// A close that fails after every write succeeded: a network file system
+// may report only there that the written data did not reach the file. No
+// real file can be made to fail its close on demand, so the seam fails it
+// (after closing the descriptor for real). The report would be lost: the
+// close is reported like a failed last write, with the system's reason.
+TEST_F(Connection, AFailedCloseIsReportedNotLost) {
+  textio::file_connection conn;
+  test_support::run_result r = test_support::capture_run([&] {
+    textio::connect_file(conn, path_, textio::file_use::write);
+    g_watched_fd = conn.handle;
+    textio::platform().close_fd = [](int fd) -> int {
+      int result = textio::posix_platform().close_fd(fd);
+      if (fd != g_watched_fd || result != 0) return result;
+      errno = EIO;
+      return -1;
+    };
+    textio::write_bytes(conn, "x\r\n", 3);
+    textio::close_file(conn);
+  });
+  EXPECT_TRUE(r.ended);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "\r\nrun-time error F6423: CLOSE(" + path_ +
+                       ")\r\n- write failed: Input/output error\r\n");
+  EXPECT_EQ(test_support::read_file(path_), "x\r\n");
 }
 
 }  // namespace

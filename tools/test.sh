@@ -7,4 +7,9 @@ bash "$root/tools/ensure-packages.sh" cmake ninja-build g++ libgtest-dev libbenc
   valgrind python3 e2fsprogs
 
 cd "$root"
+# CI sets KOSTREL_WERROR: its builds treat warnings as errors; a user's build
+# does not stop on a warning that a newer compiler may bring.
+if [[ -n ${KOSTREL_WERROR:-} ]]; then
+  cmake --preset release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+fi
 cmake --workflow --preset release

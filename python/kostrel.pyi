@@ -51,14 +51,16 @@ class Table:
         """All 7620 numbers as read, a read-only float64 array of shape (381, 20)."""
 
     def evaluate(
-        self, epochs: float | npt.ArrayLike
+        self, epochs: float | npt.ArrayLike, *, threads: int | None = None
     ) -> tuple[npt.NDArray[np.float64], npt.NDArray[np.float64]]:
         """The model at `epochs` (years AD, 0..1900), a number or an array-like of
         any shape: (gh, egh), float64 arrays of the epochs' shape plus a last axis
         of 9 (nT). An epoch outside 0..1900 or NaN raises Error (code "E0001");
         for an array the message gives the index k of the first bad epoch in C
         order, numpy.asarray(epochs).flat[k]. Booleans, complex numbers, text and
-        objects raise TypeError."""
+        objects raise TypeError. An array is evaluated in C++ without the GIL, in
+        chunks of at least 8192 epochs on up to `threads` threads (None: one per
+        processor this process may use); the results do not depend on it."""
 
     def __copy__(self) -> Table: ...
     def __deepcopy__(self, memo: Any) -> Table: ...

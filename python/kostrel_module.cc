@@ -8,13 +8,19 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl/filesystem.h>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <span>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -85,13 +91,74 @@ void check_real(const py::dtype& type) {
                        py::str(py::handle(type)).cast<std::string>() + ")");
 }
 
+bool all_in_model(std::span<const double> epochs) {
+  for (double t : epochs)
+    if (!(t >= kostrel::first_epoch && t <= kostrel::last_epoch)) return false;
+  return true;
+}
+
+// An array of epochs is cut into at most `threads` chunks, each evaluated by
+// the library's bulk evaluate on its own thread (a table may be evaluated
+// from several at once). Chunks below this size are not worth a thread.
+constexpr std::size_t kMinChunk = 8192;
+
+// Epochs that are not all in the model go through one library call over the
+// whole array, so that its message names the first bad epoch and its index
+// in the whole array. A failure in the computation is that of the earliest
+// chunk, which holds the first epoch that fails.
+void evaluate_chunks(const kostrel::table& t, std::span<const double> e, std::span<double> v,
+                     std::span<double> r, std::size_t threads) {
+  const std::size_t n = e.size();
+  const std::size_t chunks = std::min(threads, n / kMinChunk);
+  if (chunks <= 1 || !all_in_model(e)) return t.evaluate(e, v, r);
+  constexpr std::size_t k9 = kostrel::coefficient_count;
+  std::vector<std::exception_ptr> failures(chunks);
+  std::vector<std::thread> workers;
+  for (std::size_t k = 0; k < chunks; ++k) {
+    const std::size_t begin = n * k / chunks, count = n * (k + 1) / chunks - begin;
+    auto work = [&, k, begin, count] {
+      try {
+        t.evaluate(e.subspan(begin, count), v.subspan(k9 * begin, k9 * count), r.subspan(k9 * begin, k9 * count));
+      } catch (...) {
+        failures[k] = std::current_exception();
+      }
+    };
+    try {
+      if (k + 1 < chunks) workers.emplace_back(work);
+      else work();
+    } catch (const std::system_error&) {  // no thread to be had: this one does it
+      work();
+    }
+  }
+  for (std::thread& w : workers) w.join();
+  for (const std::exception_ptr& f : failures)
+    if (f) std::rethrow_exception(f);
+}
+
+// The processors this process may run on (its affinity mask, which a
+// container or `taskset` narrows), else those of the machine.
+std::size_t processors() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return static_cast<std::size_t>(CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+std::size_t thread_count(const py::object& threads) {
+  if (threads.is_none()) return processors();
+  long long wanted = threads.cast<long long>();
+  if (wanted < 1) throw py::value_error("threads must be at least 1, not " + std::to_string(wanted));
+  return static_cast<std::size_t>(wanted);
+}
+
 // The model at each epoch: values (gh) and errors (egh), in arrays of the
 // epochs' shape plus a last axis of 9. A single epoch (a 0-d array) goes
 // through the library's scalar evaluate, whose message names the epoch;
 // an array goes through its bulk evaluate, whose message also names the
 // index of the first bad epoch, counted in C order over all axes (the k
 // of `numpy.asarray(epochs).flat[k]`).
-py::tuple evaluate(const py_table& self, py::handle epochs) {
+py::tuple evaluate(const py_table& self, py::handle epochs, const py::object& threads) {
+  const std::size_t workers = thread_count(threads);
   py::array given = numpy_asarray(epochs);
   check_real(given.dtype());
   py::array_t<double, py::array::c_style | py::array::forcecast> in(given);
@@ -111,7 +178,7 @@ py::tuple evaluate(const py_table& self, py::handle epochs) {
     std::span<double> v(gh.mutable_data(), m);
     std::span<double> r(egh.mutable_data(), m);
     py::gil_scoped_release nogil;
-    self.table.evaluate(e, v, r);
+    evaluate_chunks(self.table, e, v, r, workers);
   }
   return py::make_tuple(std::move(gh), std::move(egh));
 }
@@ -209,7 +276,7 @@ and in Table.source.)";
 const char* const table_doc = R"(The model's coefficient table: 381 rows of 20 numbers, row i (from 1) at
 5*(i-1) AD. Made by load_table or parse_table; immutable; picklable.)";
 
-const char* const evaluate_doc = R"(evaluate(self, epochs: ArrayLike) -> tuple[numpy.ndarray, numpy.ndarray]
+const char* const evaluate_doc = R"(evaluate(self, epochs: ArrayLike, *, threads: int | None = None) -> tuple[numpy.ndarray, numpy.ndarray]
 
 The model at `epochs` (years AD, 0..1900): a number, or an array-like of
 any shape of real numbers (any integer or floating dtype, any strides).
@@ -221,7 +288,9 @@ An epoch outside 0..1900 AD or NaN raises kostrel.Error (code "E0001")
 for the whole call; for an array the message names the first bad epoch and
 its index k in C order over all axes, so that numpy.asarray(epochs).flat[k]
 is that epoch. Booleans, complex numbers, text and objects raise TypeError.
-The loop over an array runs in C++ with the GIL released.)";
+The loop over an array runs in C++ with the GIL released, cut into chunks
+of at least 8192 epochs on up to `threads` threads (None: one per processor
+this process may use); the results do not depend on the number of threads.)";
 
 }  // namespace
 
@@ -241,7 +310,8 @@ PYBIND11_MODULE(kostrel, m) {
   m.attr("LAST_EPOCH") = kostrel::last_epoch;
 
   py::class_<py_table>(m, "Table", table_doc)
-      .def("evaluate", &evaluate, py::arg("epochs"), evaluate_doc)
+      .def("evaluate", &evaluate, py::arg("epochs"), py::kw_only(), py::arg("threads") = py::none(),
+           evaluate_doc)
       .def_property_readonly(
           "source", [](const py_table& t) { return t.table.source(); },
           "The file name given to load_table, or the name given to parse_table.")

@@ -101,6 +101,6 @@ def test_help_shows_the_signatures():
     text = pydoc.render_doc(kostrel, renderer=pydoc.plaintext)
     for signature in ["load_table(path: str | os.PathLike) -> Table",
                       "parse_table(text: str | bytes, name: str = '<text>') -> Table",
-                      "evaluate(self, epochs: ArrayLike) -> tuple[numpy.ndarray, numpy.ndarray]",
+                      "evaluate(self, epochs: ArrayLike, *, threads: int | None = None) -> tuple[numpy.ndarray, numpy.ndarray]",
                       "class Error(builtins.ValueError)"]:
         assert signature in text

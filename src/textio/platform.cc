@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace textio {
@@ -19,6 +20,7 @@ int posix_close(int fd) { return ::close(fd); }
 int posix_getfd(int fd) { return ::fcntl(fd, F_GETFD); }
 int posix_dup2(int from, int to) { return ::dup2(from, to); }
 void posix_ignore_signal(int signal) { std::signal(signal, SIG_IGN); }
+int posix_flush_typed_input(int fd) { return ::tcflush(fd, TCIFLUSH); }
 void posix_exit(int status) { ::_exit(status); }
 
 constexpr platform_ops kPosix = {
@@ -32,6 +34,7 @@ constexpr platform_ops kPosix = {
     .getfd_fd = posix_getfd,
     .dup2_fd = posix_dup2,
     .ignore_signal = posix_ignore_signal,
+    .flush_typed_input = posix_flush_typed_input,
     .exit_process = posix_exit,
 };
 platform_ops g_platform = kPosix;

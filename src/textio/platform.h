@@ -27,6 +27,7 @@ struct platform_ops {
   int (*getfd_fd)(int fd);              // fcntl(fd, F_GETFD): -1 with EBADF when fd is closed
   int (*dup2_fd)(int from, int to);
   void (*ignore_signal)(int signal);    // the signal's action becomes SIG_IGN
+  int (*flush_typed_input)(int fd);     // tcflush(fd, TCIFLUSH): drops typed input not yet read
   void (*exit_process)(int status);
 };
 

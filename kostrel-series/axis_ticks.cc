@@ -43,7 +43,8 @@ candidate choose_step(double lo, double hi, int max_ticks, fit how) {
 
 axis nice_axis(double lo, double hi, int max_ticks, fit how) {
   if (!(hi > lo)) {
-    double pad = lo != 0 ? std::max(std::abs(lo) * 0.005, 5.0) : 1.0;
+    // half a percent of the value's decade: 1502.5 -> 5, 33009.41 -> 50
+    double pad = lo != 0 ? std::pow(10.0, std::floor(std::log10(std::abs(lo)))) / 200 : 1.0;
     lo -= pad;
     hi += pad;
   }

@@ -9,12 +9,12 @@
 //   (0, 1900, 5, data)           -> 0..1900, step 500: 0 500 1000 1500
 //   (31210, 34560, 6, ticks)     -> 31000..35000, step 1000
 //   (-0.2, 0.7, 6, ticks)        -> -0.2..0.8, step 0.2
-//   (1502.5, 1502.5, 5, data)    -> 1497.5..1507.5, step 2.5
+//   (1502.5, 1502.5, 5, data)    -> 1497.5..1507.5, step 2: 1498 ... 1506
 //
 // tick_label(value, axis): a short label, at most about six characters,
 // with just the decimals the step needs and a true minus sign (U+2212):
 //   32000 -> "32000"   -3000 -> "−3000"   0.25 -> "0.25"   0 -> "0"
-//   150000 (step 50000) -> "1.5e5"   0.0002 (step 0.0001) -> "2e−4"
+//   1500000 (step 500000) -> "1.5e6"   0.00015 (step 0.00005) -> "1.5e−4"
 #pragma once
 
 #include <string>

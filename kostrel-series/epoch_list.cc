@@ -2,6 +2,7 @@
 
 #include <kostrel/kostrel.h>
 
+#include <cstdio>
 #include <string_view>
 
 #include "number_text.h"
@@ -15,9 +16,10 @@ std::vector<double> epoch_range(double from, double to, double step) {
     double t = from + static_cast<double>(i) * step;
     if (t > to) break;
     if (epochs.size() == max_epochs) {
-      std::string text;
-      append_shortest(text, step);
-      throw usage_error("--step " + text + " gives more than " + std::to_string(max_epochs) + " epochs");
+      char text[32];
+      std::snprintf(text, sizeof text, "%g", step);
+      throw usage_error(std::string("--step ") + text + " gives more than " + std::to_string(max_epochs) +
+                        " epochs");
     }
     epochs.push_back(t);
   }

@@ -4,7 +4,9 @@
 // cannot be read or written) or 2 (a usage error).
 #include <kostrel/kostrel.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -26,8 +28,9 @@ using namespace series;
 std::vector<double> epochs_of(const series_options& o) {
   if (!o.epochs_file) return epoch_range(o.from, o.to, o.step);
   if (*o.epochs_file == "-") return read_epochs(std::cin, "<stdin>");
+  errno = 0;
   std::ifstream in(*o.epochs_file);
-  if (!in) throw run_failure(*o.epochs_file + ": cannot be read");
+  if (!in) throw run_failure(*o.epochs_file + ": " + std::strerror(errno != 0 ? errno : EIO));
   return read_epochs(in, *o.epochs_file);
 }
 

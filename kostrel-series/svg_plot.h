@@ -11,7 +11,7 @@
 // a series of more than plot_points epochs is thinned to every k-th epoch
 // (and the last) for the lines, which cannot show more at page width. A
 // single epoch is drawn as a point with its error bar. The document is
-// 1000 x 760 user units, sized for a page-wide figure (text of 13 to 20
+// 1000 x 746 user units, sized for a page-wide figure (text of 13 to 20
 // units, 7 to 11 pt at 17 cm).
 #pragma once
 

@@ -1,0 +1,23 @@
+# The tests of kostrel-series (tests/kostrel-series/): end-to-end runs of
+# the built program, the differential check against kostrel::evaluate, the
+# plot rendered by rsvg-convert, and the program's pieces called directly.
+if(TARGET kostrel-series)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  # CI installs librsvg2-bin; without it the plot tests fail and say so.
+  find_program(RSVG_CONVERT rsvg-convert)
+  file(GLOB SERIES_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/kostrel-series/*_test.cc)
+  foreach(source ${SERIES_TEST_SOURCES})
+    get_filename_component(name ${source} NAME_WE)
+    set(target kostrel_series_${name})
+    add_executable(${target} ${source})
+    target_link_libraries(${target} PRIVATE kostrel_series_parts kostrel::kostrel GTest::gtest GTest::gtest_main)
+    target_compile_definitions(${target} PRIVATE
+      KOSTREL_SERIES_BINARY="$<TARGET_FILE:kostrel-series>"
+      KOSTREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      KOSTREL_PYTHON="${Python3_EXECUTABLE}"
+      KOSTREL_CHECK_PLOT="${CMAKE_CURRENT_SOURCE_DIR}/kostrel-series/check_plot.py"
+      KOSTREL_RSVG_CONVERT="${RSVG_CONVERT}")
+    add_dependencies(${target} kostrel-series)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  endforeach()
+endif()

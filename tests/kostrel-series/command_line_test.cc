@@ -1,0 +1,259 @@
+// kostrel-series end to end: the built program in temporary directories,
+// with real files and pipes. Expected texts are written out in full; the
+// usage line and the CSV header are those of the program's interface.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "series_run.h"
+
+namespace series_test {
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+    lines.push_back(text.substr(start, nl - start));
+  return lines;
+}
+
+// The first column of each CSV row after the header.
+std::vector<std::string> epoch_column(const std::string& csv) {
+  std::vector<std::string> epochs;
+  std::vector<std::string> lines = lines_of(csv);
+  for (std::size_t k = 1; k < lines.size(); ++k) epochs.push_back(lines[k].substr(0, lines[k].find(',')));
+  return epochs;
+}
+
+TEST(SeriesDefaults, EveryFiveYearsOfTheTableInTheWorkingDirectory) {
+  temp_dir dir;
+  write_file(dir / "SCH_coeff_J-41.inp", read_file(kBundledTable));
+  run_result r = run_series({}, run_options().in_dir(dir.path()));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  std::vector<std::string> lines = lines_of(r.out);
+  ASSERT_EQ(lines.size(), 382u);  // the header and the 381 rows of the table
+  EXPECT_EQ(lines[0] + "\n", kHeader);
+  EXPECT_EQ(r.out.back(), '\n');
+  EXPECT_EQ(r.out.find('\r'), std::string::npos);
+  std::vector<std::string> epochs = epoch_column(r.out);
+  EXPECT_EQ(epochs.front(), "0");
+  EXPECT_EQ(epochs[300], "1500");
+  EXPECT_EQ(epochs.back(), "1900");
+  // The README's report of the bundled table at 1500 AD shows g00 as
+  // 33009.4100; the CSV has the double's shortest text.
+  EXPECT_EQ(lines[301].substr(0, 14), "1500,33009.41,");
+}
+
+TEST(SeriesRanges, FromPlusIStepWhileNotAboveTo) {
+  struct row {
+    std::vector<std::string> args;
+    std::vector<std::string> epochs;
+  };
+  const row rows[] = {
+      {{"--from", "1500", "--to", "1510", "--step", "2.5"}, {"1500", "1502.5", "1505", "1507.5", "1510"}},
+      {{"--from", "1000", "--to", "1010", "--step", "4"}, {"1000", "1004", "1008"}},
+      // 0.1 + 2 * 0.1 is 0.30000000000000004, above 0.3
+      {{"--from", "0.1", "--to", "0.3", "--step", "0.1"}, {"0.1", "0.2"}},
+      // 0.1 + 6 * 0.1 and 0.1 + 7 * 0.1 (Python's repr); an accumulated sum
+      // would give 0.7 and 0.7999999999999999 instead
+      {{"--from", "0.1", "--to", "0.8", "--step", "0.1"}, {"0.1", "0.2", "0.30000000000000004", "0.4", "0.5", "0.6", "0.7000000000000001", "0.8"}},
+      {{"--from", "7", "--to", "7"}, {"7"}},
+      {{"--from", "1899", "--step", "0.5"}, {"1899", "1899.5", "1900"}},
+      {{"--to", "12", "--step", "6"}, {"0", "6", "12"}},
+      {{"--from", "1900"}, {"1900"}},
+      {{"--from", "+5", "--to", "1.2e1", "--step", "5e0"}, {"5", "10"}},
+  };
+  for (const row& r : rows) {
+    std::vector<std::string> args = r.args;
+    args.insert(args.end(), {"--table", kBundledTable});
+    run_result got = run_series(args);
+    EXPECT_EQ(got.status, 0) << args[1];
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(got.out.substr(0, kHeader.size()), kHeader);
+    EXPECT_EQ(epoch_column(got.out), r.epochs) << args[0] << ' ' << args[1];
+  }
+}
+
+TEST(SeriesEpochList, FromAFileAndFromStandardInputInTheirOrder) {
+  const std::string list = "# ages of the samples\n1250\n\n   \n  1502.5  \n#0\n0\r\n1900\n5e2\n";
+  const std::vector<std::string> epochs = {"1250", "1502.5", "0", "1900", "500"};
+  temp_dir dir;
+  write_file(dir / "ages.txt", list);
+  run_result from_file = run_series({"--table", kBundledTable, "--epochs", dir / "ages.txt"});
+  EXPECT_EQ(from_file.status, 0);
+  EXPECT_EQ(from_file.err, "");
+  EXPECT_EQ(epoch_column(from_file.out), epochs);
+  run_result from_stdin = run_series({"--table", kBundledTable, "--epochs", "-"}, run_options().with_input(list));
+  EXPECT_EQ(from_stdin.status, 0);
+  EXPECT_EQ(from_stdin.out, from_file.out);
+  // No epochs at all: the header alone.
+  run_result none = run_series({"--table", kBundledTable, "--epochs", "-"}, run_options().with_input("# none\n"));
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.out, kHeader);
+}
+
+TEST(SeriesUsageErrors, MessageAndUsageLineStatusTwoNothingOnStandardOutput) {
+  struct row {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const row rows[] = {
+      {{"--foo"}, "unknown option '--foo'"},
+      {{"-x", "3"}, "unknown option '-x'"},
+      {{"1500"}, "unexpected argument '1500'"},
+      {{"--from"}, "--from needs a value"},
+      {{"--from", "0", "--step"}, "--step needs a value"},
+      {{"--plot"}, "--plot needs a value"},
+      {{"--from", "abc"}, "--from: 'abc' is not a number"},
+      {{"--from", "0x10"}, "--from: '0x10' is not a number"},
+      {{"--to", "nan"}, "--to: 'nan' is not a number"},
+      {{"--step", "5y"}, "--step: '5y' is not a number"},
+      {{"--to", "2000"}, "--to: 2000 is outside 0..1900 AD"},
+      {{"--from", "-5"}, "--from: -5 is outside 0..1900 AD"},
+      {{"--from", "1900.0001"}, "--from: 1900.0001 is outside 0..1900 AD"},
+      {{"--step", "0"}, "--step: 0 is not above 0"},
+      {{"--step", "-2.5"}, "--step: -2.5 is not above 0"},
+      {{"--from", "1000", "--to", "500"}, "--from 1000 is above --to 500"},
+      {{"--from", "1000.5", "--to", "1000"}, "--from 1000.5 is above --to 1000"},
+      {{"--format", "xml"}, "--format: 'xml' is not one of csv, json, none"},
+      {{"--epochs", "ages.txt", "--from", "3"}, "--from excludes --epochs"},
+      {{"--step", "1e-4"}, "--step 0.0001 gives more than 1000000 epochs"},
+  };
+  for (const row& r : rows) {
+    run_result got = run_series(r.args);
+    EXPECT_EQ(got.status, 2) << r.message;
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err, "kostrel-series: " + r.message + "\n" + kUsage);
+  }
+}
+
+TEST(SeriesUsageErrors, ABadLineOfAnEpochListNamesTheFileAndTheLine) {
+  struct row {
+    std::string list, message;  // message after "<name>:"
+  };
+  const row rows[] = {
+      {"1500\nabc\n", "2: 'abc' is not a number"},
+      {"# ages\n\n1900.5\n", "3: 1900.5 is outside 0..1900 AD"},
+      {"1500 1600\n", "1: '1500 1600' is not a number"},
+      {"1500 # old\n", "1: '1500 # old' is not a number"},
+      {"-1\n", "1: -1 is outside 0..1900 AD"},
+      {"1,5\n", "1: '1,5' is not a number"},
+  };
+  for (const row& r : rows) {
+    temp_dir dir;
+    write_file(dir / "ages.txt", r.list);
+    run_result file = run_series({"--table", kBundledTable, "--epochs", "ages.txt"}, run_options().in_dir(dir.path()));
+    EXPECT_EQ(file.status, 2);
+    EXPECT_EQ(file.out, "");
+    EXPECT_EQ(file.err, "kostrel-series: ages.txt:" + r.message + "\n" + kUsage);
+    run_result in = run_series({"--table", kBundledTable, "--epochs", "-"}, run_options().with_input(r.list));
+    EXPECT_EQ(in.status, 2);
+    EXPECT_EQ(in.err, "kostrel-series: <stdin>:" + r.message + "\n" + kUsage);
+  }
+}
+
+TEST(SeriesFailures, ATableThatCannotBeReadGivesTheLibrarysMessageStatusOne) {
+  struct row {
+    std::string table, message;
+  };
+  const row rows_of_cases[] = {
+      // line 3, column 9: the text after "1.5 1.5 "
+      {"1.5\n1.5\n1.5 1.5 abc 1.5\n", "t.inp:3:9: invalid number 'abc'"},
+      {"1 2 3\n4 5\n", "t.inp: the table ended after 5 of 7620 numbers"},
+      {"", "t.inp: the table ended after 0 of 7620 numbers"},
+  };
+  for (const row& r : rows_of_cases) {
+    temp_dir dir;
+    write_file(dir / "t.inp", r.table);
+    run_result got = run_series({"--table", "t.inp"}, run_options().in_dir(dir.path()));
+    EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err, "kostrel-series: " + r.message + "\n");
+  }
+  temp_dir dir;
+  run_result missing = run_series({}, run_options().in_dir(dir.path()));
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "kostrel-series: SCH_coeff_J-41.inp: file not found\n");
+  EXPECT_TRUE(dir.entries().empty());  // nothing created, unlike the program's table
+}
+
+TEST(SeriesFailures, AMissingEpochListGivesTheSystemsReasonStatusOne) {
+  temp_dir dir;
+  run_result got = run_series({"--table", kBundledTable, "--epochs", "none.txt"}, run_options().in_dir(dir.path()));
+  EXPECT_EQ(got.status, 1);
+  EXPECT_EQ(got.out, "");
+  EXPECT_EQ(got.err, "kostrel-series: none.txt: No such file or directory\n");
+}
+
+TEST(SeriesFailures, AFullStandardOutputIsAFailure) {
+  run_result got = run_series({"--table", kBundledTable}, run_options().stdout_to("/dev/full"));
+  EXPECT_EQ(got.status, 1);
+  EXPECT_EQ(got.err, "kostrel-series: standard output: No space left on device\n");
+  run_result json = run_series({"--table", kBundledTable, "--format", "json"}, run_options().stdout_to("/dev/full"));
+  EXPECT_EQ(json.status, 1);
+  EXPECT_EQ(json.err, "kostrel-series: standard output: No space left on device\n");
+}
+
+TEST(SeriesFailures, APlotThatCannotBeWrittenLeavesNoFileUnderItsName) {
+  temp_dir dir;
+  write_file(dir / "old.svg", "old");
+  std::filesystem::create_directory(dir / "sub");
+  struct row {
+    std::string plot, message;
+    run_options o;
+  };
+  const row rows[] = {
+      {"nodir/p.svg", "nodir/p.svg: No such file or directory", {}},
+      {"sub", "sub: Is a directory", {}},
+      // A write cut by the file-size limit, over an old plot and a new name.
+      {"old.svg", "old.svg: File too large", run_options().file_size_at_most(4096)},
+      {"new.svg", "new.svg: File too large", run_options().file_size_at_most(4096)},
+  };
+  for (const row& r : rows) {
+    run_options o = r.o;
+    o.workdir = dir.path();
+    run_result got = run_series({"--table", kBundledTable, "--plot", r.plot}, o);
+    EXPECT_EQ(got.status, 1) << r.plot;
+    EXPECT_EQ(got.err, "kostrel-series: " + r.message + "\n");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"old.svg", "sub"})) << r.plot;
+    EXPECT_EQ(read_file(dir / "old.svg"), "old");
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "sub"));
+  }
+}
+
+TEST(SeriesFormats, NoneWritesOnlyThePlotAndJsonIsOneObject) {
+  temp_dir dir;
+  run_result none = run_series({"--table", kBundledTable, "--format", "none", "--plot", dir / "p.svg"});
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, "");
+  EXPECT_EQ(read_file(dir / "p.svg").substr(0, 38), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+  run_result json = run_series({"--table", kBundledTable, "--format", "json", "--from", "1500", "--to", "1500"});
+  EXPECT_EQ(json.status, 0);
+  // 33009.41: g00 of the README's report at 1500 AD, as the shortest text.
+  const std::string head = "{\n  \"model\": \"KOSTREL.J-41\",\n  \"table\": \"" + kBundledTable +
+                           "\",\n  \"units\": {\"epoch\": \"years AD\", \"values\": \"nT\", \"errors\": "
+                           "\"nT, 95%\"},\n  \"coefficients\": [\"g00\", \"g10\", \"g11\", \"h11\", \"g20\", "
+                           "\"g21\", \"h21\", \"g22\", \"h22\"],\n  \"series\": [\n    {\"epoch\": 1500, "
+                           "\"values\": [33009.41, ";
+  EXPECT_EQ(json.out.substr(0, head.size()), head);
+  EXPECT_EQ(json.out.substr(json.out.size() - 9), "]}\n  ]\n}\n");
+}
+
+TEST(SeriesHelp, HelpAndVersionOnStandardOutputStatusZero) {
+  run_result version = run_series({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "kostrel-series 1.0.0\n");
+  EXPECT_EQ(version.err, "");
+  run_result help = run_series({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("\n" + kUsage), std::string::npos);
+  EXPECT_NE(help.out.find("  --epochs FILE|-     read the epochs from FILE"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+}
+
+}  // namespace
+}  // namespace series_test

@@ -1,0 +1,93 @@
+// The pieces of kostrel-series, called directly: the epoch range, the
+// shortest number texts, the axes' ticks and labels.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "axis_ticks.h"
+#include "epoch_list.h"
+#include "number_text.h"
+#include "series_errors.h"
+
+namespace series {
+namespace {
+
+std::string shortest(double x) {
+  std::string s;
+  append_shortest(s, x);
+  return s;
+}
+
+TEST(EpochRange, OneMultiplicationAndOneAdditionPerEpoch) {
+  EXPECT_EQ(epoch_range(0, 1900, 5).size(), 381u);
+  EXPECT_EQ(epoch_range(0, 1900, 5).back(), 1900.0);
+  EXPECT_EQ(epoch_range(1000, 1010, 4), (std::vector<double>{1000, 1004, 1008}));
+  EXPECT_EQ(epoch_range(7, 7, 1), (std::vector<double>{7}));
+  EXPECT_EQ(epoch_range(0.1, 0.3, 0.1), (std::vector<double>{0.1, 0.1 + 1 * 0.1}));
+  std::vector<double> tenths = epoch_range(0, 1900, 0.1);
+  ASSERT_EQ(tenths.size(), 19001u);
+  for (std::size_t i = 0; i < tenths.size(); ++i) ASSERT_EQ(tenths[i], 0 + static_cast<double>(i) * 0.1);
+  EXPECT_THROW(epoch_range(0, 1900, 1e-4), usage_error);
+}
+
+TEST(NumberText, ShortestRoundTripAndWholeTextNumbers) {
+  EXPECT_EQ(shortest(1502.5), "1502.5");
+  EXPECT_EQ(shortest(0), "0");
+  EXPECT_EQ(shortest(0.1 + 0.2), "0.30000000000000004");
+  EXPECT_EQ(shortest(-3375.1564769250003), "-3375.1564769250003");
+  EXPECT_EQ(shortest(1e20), "1e+20");
+  EXPECT_EQ(parse_number("1502.5"), 1502.5);
+  EXPECT_EQ(parse_number("+5"), 5.0);
+  EXPECT_EQ(parse_number(".5"), 0.5);
+  for (const char* bad : {"", "+", "+-5", "0x10", "inf", "nan", "5y", "1e400", " 5", "1,5"})
+    EXPECT_FALSE(parse_number(bad).has_value()) << bad;
+  EXPECT_FALSE(std::signbit(*parse_number("-0")));
+}
+
+TEST(AxisTicks, NiceStepsWithinTheLimit) {
+  struct row {
+    double lo, hi;
+    int max_ticks;
+    fit how;
+    double axis_lo, axis_hi;
+    std::vector<double> ticks;
+  };
+  const row rows[] = {
+      {0, 1900, 5, fit::data, 0, 1900, {0, 500, 1000, 1500}},
+      {31210, 34560, 6, fit::ticks, 31000, 35000, {31000, 32000, 33000, 34000, 35000}},
+      {-0.2, 0.7, 6, fit::ticks, -0.2, 0.8, {-0.2, 0, 0.2, 0.4, 0.6000000000000001, 0.8}},
+      {1502.5, 1502.5, 5, fit::data, 1497.5, 1507.5, {1498, 1500, 1502, 1504, 1506}},
+  };
+  for (const row& r : rows) {
+    axis a = nice_axis(r.lo, r.hi, r.max_ticks, r.how);
+    EXPECT_EQ(a.lo, r.axis_lo) << r.lo;
+    EXPECT_EQ(a.hi, r.axis_hi) << r.lo;
+    EXPECT_EQ(a.ticks, r.ticks) << r.lo;
+  }
+}
+
+TEST(AxisTicks, ShortLabels) {
+  struct row {
+    double lo, hi;
+    int max_ticks;
+    double value;
+    const char* label;
+  };
+  const row rows[] = {
+      {30000, 45000, 6, 32000, "32000"},
+      {-10000, 5000, 6, -5000, "\xe2\x88\x92" "5000"},
+      {0, 1, 5, 0.25, "0.25"},
+      {-1, 1, 6, 0, "0"},
+      {0, 300000, 6, 150000, "150000"},
+      {0, 2e6, 6, 1.5e6, "1.5e6"},
+      {0, 0.00025, 6, 0.00015, "1.5e\xe2\x88\x92" "4"},
+      {1497.5, 1507.5, 5, 1500, "1500.0"},  // the decimals of 1497.5 and 1502.5
+      {1400, 1500, 5, 1425, "1425"},
+  };
+  for (const row& r : rows)
+    EXPECT_EQ(tick_label(r.value, nice_axis(r.lo, r.hi, r.max_ticks, fit::ticks)), r.label) << r.value;
+}
+
+}  // namespace
+}  // namespace series

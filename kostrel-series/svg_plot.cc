@@ -94,9 +94,25 @@ std::vector<const kostrel::coefficients*> drawn_rows(std::span<const kostrel::co
   return some;
 }
 
+// A generous width of a tick label (13-unit sans digits are about 8.3 wide).
+double label_width(const std::string& label) {
+  std::size_t glyphs = 0;
+  for (char ch : label) glyphs += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;  // UTF-8 starts
+  return 8.3 * static_cast<double>(glyphs);
+}
+
+// The epoch axis with as many ticks as fit without the labels touching:
+// fewer ticks, a wider step, until each label has room.
 axis epoch_axis(const std::vector<const kostrel::coefficients*>& rows) {
-  if (rows.empty()) return nice_axis(kostrel::first_epoch, kostrel::last_epoch, 5, fit::data);
-  return nice_axis(rows.front()->epoch, rows.back()->epoch, 5, fit::data);
+  double lo = rows.empty() ? kostrel::first_epoch : rows.front()->epoch;
+  double hi = rows.empty() ? kostrel::last_epoch : rows.back()->epoch;
+  for (int max_ticks = 6;; --max_ticks) {
+    axis a = nice_axis(lo, hi, max_ticks, fit::data);
+    double room = a.step / (a.hi - a.lo) * frame_width - 12;
+    bool fits = true;
+    for (double t : a.ticks) fits = fits && label_width(tick_label(t, a)) <= room;
+    if (fits || max_ticks == 2) return a;
+  }
 }
 
 axis value_axis(const std::vector<const kostrel::coefficients*>& rows, std::size_t i) {
@@ -111,7 +127,7 @@ axis value_axis(const std::vector<const kostrel::coefficients*>& rows, std::size
 
 // ------------------------------------------------------------- drawing
 
-void draw_axes(std::string& s, const frame& f, bool last_row) {
+void draw_axes(std::string& s, const frame& f) {
   for (double t : f.ax.ticks) {
     line(s, f.px(t), f.y, f.px(t), f.y + f.h, grid_colour, 1);
     line(s, f.px(t), f.y + f.h, f.px(t), f.y + f.h + 5, ink, 1);
@@ -122,7 +138,6 @@ void draw_axes(std::string& s, const frame& f, bool last_row) {
     line(s, f.x - 5, f.py(v), f.x, f.py(v), ink, 1);
     text(s, f.x - 8, f.py(v) + 4.5, 13, "end", tick_label(v, f.ay));
   }
-  (void)last_row;
 }
 
 void draw_series(std::string& s, const frame& f, const std::vector<const kostrel::coefficients*>& rows,
@@ -162,7 +177,7 @@ void draw_panel(std::string& s, std::size_t i, const std::vector<const kostrel::
           frame_width, frame_height, ax, value_axis(rows, i)};
   s += "<g>\n";
   draw_panel_title(s, f.x, f.y - 9, kostrel::coefficient_names[i]);
-  draw_axes(s, f, row == 2);
+  draw_axes(s, f);
   s += "<g clip-path=\"url(#frame" + std::to_string(i) + ")\">\n";
   draw_series(s, f, rows, i);
   s += "</g>\n";
@@ -187,7 +202,10 @@ std::string epochs_summary(const std::vector<const kostrel::coefficients*>& rows
   if (rows.empty()) return "no epochs";
   std::string n = std::to_string(all.size()) + (all.size() == 1 ? " epoch" : " epochs");
   char span[96];
-  std::snprintf(span, sizeof span, "%g\xe2\x80\x93%g AD", rows.front()->epoch, rows.back()->epoch);
+  if (rows.front()->epoch == rows.back()->epoch)
+    std::snprintf(span, sizeof span, "%g AD", rows.front()->epoch);
+  else
+    std::snprintf(span, sizeof span, "%g\xe2\x80\x93%g AD", rows.front()->epoch, rows.back()->epoch);
   return n + ", " + span;
 }
 

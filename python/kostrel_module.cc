@@ -118,7 +118,8 @@ void evaluate_chunks(const kostrel::table& t, std::span<const double> e, std::sp
     const std::size_t begin = n * k / chunks, count = n * (k + 1) / chunks - begin;
     auto work = [&, k, begin, count] {
       try {
-        t.evaluate(e.subspan(begin, count), v.subspan(k9 * begin, k9 * count), r.subspan(k9 * begin, k9 * count));
+        t.evaluate(e.subspan(begin, count), v.subspan(k9 * begin, k9 * count),
+                   r.subspan(k9 * begin, k9 * count));
       } catch (...) {
         failures[k] = std::current_exception();
       }

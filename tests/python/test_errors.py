@@ -1,7 +1,6 @@
 """Every failure: kostrel.Error with the library's code and message, or TypeError."""
 
 import math
-import pathlib
 
 import numpy as np
 import pytest

@@ -71,7 +71,8 @@ def program_report_rows(table_file, epoch, workdir):
 REPORT_ORDER = [[0, 0], [1, 1], [2, 3, 2, 3], [4, 4], [5, 6, 5, 6], [7, 8, 7, 8]]
 
 
-@pytest.mark.parametrize("epoch", [0.0, 5.0, 1500.0, 1502.5, 1899.99, 1900.0, 733.3, 1234.5678])
+# Epochs whose decimal text is exact, so the program reads the same double.
+@pytest.mark.parametrize("epoch", [0.0, 5.0, 1500.0, 1502.5, 1899.9375, 1900.0, 733.25, 1234.5625])
 def test_report_of_the_program(table_file, epoch, tmp_path):
     gh, egh = kostrel.load_table(table_file).evaluate(epoch)
     rows = program_report_rows(table_file, epoch, tmp_path)

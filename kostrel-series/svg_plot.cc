@@ -19,7 +19,7 @@ constexpr double left_label = 34;     // the rotated "nT" label of the grid
 constexpr double right_margin = 16;
 constexpr double bottom_label = 44;   // the "years AD" label of the grid
 constexpr double panel_title = 28;    // above each frame
-constexpr double tick_gutter = 58;    // left of each frame: y tick labels
+constexpr double tick_gutter = 62;    // left of each frame: y tick labels
 constexpr double frame_height = 150;
 constexpr double below_frame = 26;    // x tick labels
 constexpr double row_gap = 8;
@@ -29,6 +29,7 @@ constexpr double page_height = title_height + 3 * row_height + bottom_label;
 constexpr double cell_width = (page_width - left_label - right_margin) / 3;
 constexpr double frame_width = cell_width - tick_gutter - column_gap;
 
+constexpr double tick_size = 14;     // 6.8 pt at 17 cm
 constexpr const char* font = "DejaVu Sans, Helvetica, Arial, sans-serif";
 constexpr const char* ink = "#222222";
 constexpr const char* line_colour = "#1f4e96";
@@ -46,7 +47,7 @@ struct frame {
 
 std::string num(double x) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", x);
+  std::snprintf(buf, sizeof buf, "%.1f", x);  // a tenth of a unit: finer than a pixel at page width
   std::string s = buf;
   while (s.back() == '0') s.pop_back();
   if (s.back() == '.') s.pop_back();
@@ -94,11 +95,11 @@ std::vector<const kostrel::coefficients*> drawn_rows(std::span<const kostrel::co
   return some;
 }
 
-// A generous width of a tick label (13-unit sans digits are about 8.3 wide).
+// A generous width of a tick label (14-unit sans digits are about 8.9 wide).
 double label_width(const std::string& label) {
   std::size_t glyphs = 0;
   for (char ch : label) glyphs += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;  // UTF-8 starts
-  return 8.3 * static_cast<double>(glyphs);
+  return 8.9 * static_cast<double>(glyphs);
 }
 
 // The epoch axis with as many ticks as fit without the labels touching:
@@ -131,12 +132,12 @@ void draw_axes(std::string& s, const frame& f) {
   for (double t : f.ax.ticks) {
     line(s, f.px(t), f.y, f.px(t), f.y + f.h, grid_colour, 1);
     line(s, f.px(t), f.y + f.h, f.px(t), f.y + f.h + 5, ink, 1);
-    text(s, f.px(t), f.y + f.h + 19, 13, "middle", tick_label(t, f.ax));
+    text(s, f.px(t), f.y + f.h + 20, tick_size, "middle", tick_label(t, f.ax));
   }
   for (double v : f.ay.ticks) {
     line(s, f.x, f.py(v), f.x + f.w, f.py(v), grid_colour, 1);
     line(s, f.x - 5, f.py(v), f.x, f.py(v), ink, 1);
-    text(s, f.x - 8, f.py(v) + 4.5, 13, "end", tick_label(v, f.ay));
+    text(s, f.x - 8, f.py(v) + 5, tick_size, "end", tick_label(v, f.ay));
   }
 }
 

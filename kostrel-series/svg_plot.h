@@ -12,7 +12,7 @@
 // (and the last) for the lines, which cannot show more at page width. A
 // single epoch is drawn as a point with its error bar. The document is
 // 1000 x 746 user units, sized for a page-wide figure (text of 13 to 20
-// units, 7 to 11 pt at 17 cm).
+// units, 6.3 to 10 pt at 17 cm; tick labels 14).
 #pragma once
 
 #include <kostrel/kostrel.h>

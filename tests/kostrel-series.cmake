@@ -21,3 +21,9 @@ if(TARGET kostrel-series)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
   endforeach()
 endif()
+
+# The README's picture is what the program draws now.
+if(TARGET kostrel-series)
+  add_test(NAME kostrel_series_readme_plot_is_current
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tools/make-readme-plot.sh --check $<TARGET_FILE:kostrel-series>)
+endif()

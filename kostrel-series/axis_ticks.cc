@@ -39,15 +39,35 @@ candidate choose_step(double lo, double hi, int max_ticks, fit how) {
   }
 }
 
-}  // namespace
-
-axis nice_axis(double lo, double hi, int max_ticks, fit how) {
-  if (!(hi > lo)) {
-    // half a percent of the value's decade: 1502.5 -> 5, 33009.41 -> 50
-    double pad = lo != 0 ? std::pow(10.0, std::floor(std::log10(std::abs(lo)))) / 200 : 1.0;
+// Makes [lo, hi] a range whose ticks are short and countable: an empty
+// range widened by half a percent of its value's decade (1502.5 -> 1497.5
+// .. 1507.5), one narrower than a millionth of its magnitude or of about
+// 1e-290 widened about its middle, one that is not finite replaced by -1..1
+// (a table of absurd values: the drawing is clipped to the frame).
+void make_drawable(double& lo, double& hi) {
+  if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(hi - lo)) {
+    lo = -1;
+    hi = 1;
+    return;
+  }
+  double magnitude = std::max(std::abs(lo), std::abs(hi));
+  if (!(hi > lo) && magnitude > 1e-290) {
+    double pad = std::pow(10.0, std::floor(std::log10(magnitude))) / 200;
     lo -= pad;
     hi += pad;
   }
+  double min_span = std::max(magnitude * 1e-6, 1e-290);
+  if (hi - lo < min_span) {
+    double middle = lo / 2 + hi / 2;
+    lo = middle - (magnitude > 1e-290 ? min_span / 2 : 1.0);
+    hi = middle + (magnitude > 1e-290 ? min_span / 2 : 1.0);
+  }
+}
+
+}  // namespace
+
+axis nice_axis(double lo, double hi, int max_ticks, fit how) {
+  make_drawable(lo, hi);
   candidate c = choose_step(lo, hi, max_ticks, how);
   axis a;
   a.step = c.step;

@@ -1,5 +1,6 @@
 // The pieces of kostrel-series, called directly: the epoch range, the
 // shortest number texts, the axes' ticks and labels.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,21 @@ TEST(AxisTicks, NiceStepsWithinTheLimit) {
     EXPECT_EQ(a.lo, r.axis_lo) << r.lo;
     EXPECT_EQ(a.hi, r.axis_hi) << r.lo;
     EXPECT_EQ(a.ticks, r.ticks) << r.lo;
+  }
+}
+
+TEST(AxisTicks, RangesOfAbsurdTablesStillGiveAFewTicks) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct row {
+    double lo, hi;
+  };
+  const row rows[] = {{0, 0}, {-1e308, 1e308}, {0, inf}, {5e-324, 5e-324}, {1e-300, 3e-300},
+                      {1e6, 1e6 + 1e-9}, {-1e307, 1e307}};
+  for (const row& r : rows) {
+    axis a = nice_axis(r.lo, r.hi, 6, fit::ticks);
+    EXPECT_GE(a.ticks.size(), 2u) << r.lo << ' ' << r.hi;
+    EXPECT_LE(a.ticks.size(), 6u) << r.lo << ' ' << r.hi;
+    for (double t : a.ticks) EXPECT_LE(tick_label(t, a).size(), 12u) << t;
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include <kostrel/kostrel.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "number_text.h"
@@ -48,12 +50,13 @@ double epoch_of_line(std::string_view text, const std::string& where) {
 std::vector<double> read_epochs(std::istream& in, const std::string& name) {
   std::vector<double> epochs;
   std::string line;
+  errno = 0;
   for (std::size_t number = 1; std::getline(in, line); ++number) {
     std::string_view text = trimmed(line);
     if (text.empty() || text.front() == '#') continue;
     epochs.push_back(epoch_of_line(text, name + ":" + std::to_string(number) + ": "));
   }
-  if (in.bad()) throw run_failure(name + ": read failed");
+  if (in.bad()) throw run_failure(name + ": " + std::strerror(errno != 0 ? errno : EIO));
   return epochs;
 }
 

@@ -15,7 +15,7 @@
 // blanks around the number are allowed. A line that is not a number, or an
 // epoch outside 0..1900 AD, is a usage_error naming `name` and the line
 // (from 1): "ages.txt:3: 'abc' is not a number". A failed read is a
-// run_failure.
+// run_failure with the system's reason ("ages: Is a directory").
 #pragma once
 
 #include <cstddef>

@@ -180,12 +180,17 @@ TEST(SeriesFailures, ATableThatCannotBeReadGivesTheLibrarysMessageStatusOne) {
   EXPECT_TRUE(dir.entries().empty());  // nothing created, unlike the program's table
 }
 
-TEST(SeriesFailures, AMissingEpochListGivesTheSystemsReasonStatusOne) {
+TEST(SeriesFailures, AnUnreadableEpochListGivesTheSystemsReasonStatusOne) {
   temp_dir dir;
   run_result got = run_series({"--table", kBundledTable, "--epochs", "none.txt"}, run_options().in_dir(dir.path()));
   EXPECT_EQ(got.status, 1);
   EXPECT_EQ(got.out, "");
   EXPECT_EQ(got.err, "kostrel-series: none.txt: No such file or directory\n");
+  std::filesystem::create_directory(dir / "ages");
+  run_result directory = run_series({"--table", kBundledTable, "--epochs", "ages"}, run_options().in_dir(dir.path()));
+  EXPECT_EQ(directory.status, 1);
+  EXPECT_EQ(directory.out, "");
+  EXPECT_EQ(directory.err, "kostrel-series: ages: Is a directory\n");
 }
 
 TEST(SeriesFailures, AFullStandardOutputIsAFailure) {

@@ -5,9 +5,10 @@
 #     version and targets files; the target kostrel::kostrel)
 #   share/man/man1/kostrel.1, kostrel-series.1 (rules in man/CMakeLists.txt)
 #   share/doc/kostrel/README.md
-# The directories are GNUInstallDirs' (lib is lib/<multiarch> when the
-# prefix is /usr on Debian); find_package looks under <prefix>/<libdir>/cmake
-# in both layouts, so the package is found with CMAKE_PREFIX_PATH=P.
+# The directories are GNUInstallDirs' (lib is lib/<multiarch> on Debian when
+# the build is configured with CMAKE_INSTALL_PREFIX=/usr); find_package looks
+# under <prefix>/<libdir>/cmake in both layouts, so the package is found with
+# CMAKE_PREFIX_PATH=P.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 

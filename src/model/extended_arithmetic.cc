@@ -3,10 +3,14 @@
 #include <bit>
 #include <cmath>
 
+#include "textio/uint128.h"
+
 namespace model {
 namespace detail {
+namespace {
 
-__extension__ typedef unsigned __int128 u128;
+using u128 = textio::uint128;
+using textio::bit_length;
 
 constexpr int kMinNormalExponent = -1022;
 constexpr int kMaxExponent = 1023;
@@ -14,12 +18,6 @@ constexpr int kSubnormalUnitExponent = -1074;  // the spacing of the subnormal d
 constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << 52) - 1;
 // The largest double's 53 bits, placed as an extended significand.
 constexpr std::uint64_t kMaxSignificand = ((std::uint64_t{1} << 53) - 1) << 11;
-
-int bit_length(u128 m) {
-  auto high = static_cast<std::uint64_t>(m >> 64);
-  if (high != 0) return 128 - std::countl_zero(high);
-  return 64 - std::countl_zero(static_cast<std::uint64_t>(m));
-}
 
 // |x| = m · 2^e exactly, with m below 2^53 (fewer bits when subnormal).
 void decompose(double x, std::uint64_t& m, int& e) {
@@ -94,6 +92,7 @@ u128 integer_sqrt(u128 n, u128& rest) {
   return root;
 }
 
+}  // namespace
 }  // namespace detail
 
 extended square64(double x) {

@@ -1,6 +1,5 @@
 #include "textio/run_sources.h"
 
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,7 +36,7 @@ std::size_t read_standard_input(char* out, std::size_t capacity) {
 // The rest of an over-long typed line is still queued at the terminal; it
 // was typed for this program and must not reach the next one that reads
 // the terminal. A character device that is not a terminal has no queue.
-void discard_rest_of_typed_line() { (void)tcflush(0, TCIFLUSH); }
+void discard_rest_of_typed_line() { (void)platform().flush_typed_input(0); }
 
 // One typed line: its text and LF, or the first 131 bytes of a longer one.
 std::size_t take_typed_line(free_form_source& s) {

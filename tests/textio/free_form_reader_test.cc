@@ -14,6 +14,7 @@
 
 #include "support/free_form_model.h"
 #include "support/run_capture.h"
+#include "support/scratch_dir.h"
 #include "textio/console.h"
 #include "textio/file_connection.h"
 #include "textio/platform.h"
@@ -30,21 +31,10 @@ constexpr double N = -7.25;
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// One directory per test process, removed at exit (each file is unlinked
-// after its read).
-struct temp_directory {
-  std::string path;
-  temp_directory() {
-    char tmpl[] = "/tmp/ffr_test_XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    path = d ? d : "/tmp";
-  }
-  ~temp_directory() { rmdir(path.c_str()); }
-};
-
+// One scratch directory per test process, removed with its files at exit.
 const std::string& temp_dir() {
-  static temp_directory dir;
-  return dir.path;
+  static test_support::scratch_dir dir;
+  return dir.path();
 }
 
 std::string write_temp_file(const std::string& bytes) {

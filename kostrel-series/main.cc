@@ -50,8 +50,21 @@ void write_outputs(const series_options& o, const std::vector<kostrel::coefficie
   out.finish();
 }
 
+// --help and --version: their text on standard output, status 0.
+int print(const std::string& text) {
+  output_stream out(1, "standard output");
+  out.buffer() = text;
+  out.finish();
+  return 0;
+}
+
 int run(int argc, char** argv) {
-  series_options o = parse_options(argc, argv);
+  series_options o;
+  try {
+    o = parse_options(argc, argv);
+  } catch (const early_exit& e) {
+    return print(e.text);
+  }
   std::vector<double> epochs = epochs_of(o);
   kostrel::table t = kostrel::load_table(o.table);
   write_outputs(o, evaluate_all(t, epochs));
@@ -71,15 +84,6 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);  // a plot over the file-size limit is a reported failure
   try {
     return run(argc, argv);
-  } catch (const early_exit& e) {
-    output_stream out(1, "standard output");
-    out.buffer() = e.text;
-    try {
-      out.finish();
-    } catch (const run_failure& f) {
-      return say(f.what(), failure_status, false);
-    }
-    return 0;
   } catch (const usage_error& e) {
     return say(e.what(), usage_status, true);
   } catch (const kostrel::error& e) {

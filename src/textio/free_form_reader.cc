@@ -364,7 +364,7 @@ bool scan_chunk_text(free_form_source& s, read_state& st, double& target) {
 // general scan. Called with the value text empty: at the start of a scan,
 // where no repeat is pending and leading blanks are skipped, or mid-scan at
 // a character of value text, where there are none to skip.
-inline bool scan_simple_value(free_form_source& s, read_state& st, double& target) {
+[[gnu::always_inline]] inline bool scan_simple_value(free_form_source& s, read_state& st, double& target) {
   const char* p = skip_blanks(s.next, s.end);
   s.next = p;
   if (p == s.end) return false;

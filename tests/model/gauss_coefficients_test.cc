@@ -237,6 +237,44 @@ TEST(Derivation, ErrorIsTheRootOfTheSumOfSquaredProducts) {
   EXPECT_GT(gh_overflows, 0);
 }
 
+// Values of few significant bits (powers of two among them) or of all 53,
+// with exponents close together, inside the range where no square leaves
+// the normal doubles: the roundings of the squares, products and sums then
+// meet exact ties (a full square times a power of two's) and alignments of
+// every distance, where a rounding rule written wrongly shows.
+double short_value(std::mt19937_64& rng) {
+  int bits = rng() % 4 == 0 ? 53 : 1 + static_cast<int>(rng() % 30);
+  auto k = static_cast<double>((rng() >> (64 - bits)) | 1);
+  int e = static_cast<int>(rng() % 160) - 80;
+  if (rng() % 16 == 0) e = static_cast<int>(rng() % 960) - 480;
+  double v = std::ldexp(k, e);
+  if (rng() % 32 == 0) v = 0.0;
+  return rng() % 2 ? -v : v;
+}
+
+TEST(Derivation, ShortSignificandsMeetEveryTie) {
+  std::mt19937_64 rng(1840);
+  coef_table_type t{};
+  double* row = t.row(model::kEpochRows);
+  long compared = 0;
+  while (compared < 300000) {
+    for (std::size_t j = 0; j < model::kRowValues; ++j) row[j] = short_value(rng);
+    reference_run want = run_reference(row);
+    gauss_coefficients g;
+    model::math_status status = model::compute_gauss_coefficients(1900.0, t, g);
+    if (want.ends != exact::outcome::value) {  // far exponents: a square or a sum beyond the doubles
+      ASSERT_EQ(status, want.ends == exact::outcome::power_overflow ? model::math_status::power_overflow
+                                                                    : model::math_status::overflow);
+      continue;
+    }
+    ASSERT_EQ(status, model::math_status::ok);
+    for (std::size_t i = 0; i < model::kGaussCount; ++i, ++compared)
+      ASSERT_TRUE(same_bits(g.egh[i], want.egh[i].egh))
+          << std::hexfloat << "u " << row[i + 1] << " eu " << row[i + 11] << " v " << row[0] << " ev "
+          << row[10] << ": " << g.egh[i] << " expected " << want.egh[i].egh;
+  }
+}
+
 TEST(Derivation, ExtendedSignificandsKeepWhatPlainDoublesLose) {
   // egh(1) = sqrt(c2²·c11² + c12²·c1²); each case is one where the plain
   // double formula gives another result.

@@ -11,6 +11,7 @@ if(TARGET kostrel-series)
     set(target kostrel_series_${name})
     add_executable(${target} ${source})
     target_link_libraries(${target} PRIVATE kostrel_series_parts kostrel::kostrel GTest::gtest GTest::gtest_main)
+    target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     target_compile_definitions(${target} PRIVATE
       KOSTREL_SERIES_BINARY="$<TARGET_FILE:kostrel-series>"
       KOSTREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -84,6 +84,10 @@ inline std::string redirected_normal_run(int rejected) {
   return redirected_dialog(rejected) + "\r\n \r\n" + kStop + "\r\n\r\n";
 }
 
+// The dialog up to the accepted answer's one-blank line, then the line end
+// it owes: what standard output holds when the run fails after the dialog.
+inline std::string dialog_then_failure() { return redirected_dialog(0) + "\r\n \r\n"; }
+
 using test_support::failure_frame;
 using test_support::failure_frame_at_close;
 

@@ -22,9 +22,7 @@ using e2e::redirected_dialog;
 using e2e::redirected_normal_run;
 using textio::failure;
 
-// The dialog up to the accepted answer's one-blank line, then the line end
-// it owes: what standard output holds when the run fails after the dialog.
-std::string dialog_then_failure() { return redirected_dialog(0) + "\r\n \r\n"; }
+using e2e::dialog_then_failure;
 
 // Runs a shell command; returns its output, or sets `ok` false.
 std::string shell(const std::string& command, bool& ok) {

@@ -24,9 +24,7 @@ using e2e::redirected_dialog;
 using e2e::redirected_normal_run;
 using textio::failure;
 
-// The dialog up to the accepted answer's one-blank line, then the line end
-// it owes: what standard output holds when the run fails after the dialog.
-std::string dialog_then_failure() { return redirected_dialog(0) + "\r\n \r\n"; }
+using e2e::dialog_then_failure;
 
 std::string header_only() { return e2e::crlf_text(e2e::report_header_lines()); }
 

@@ -299,7 +299,17 @@ PYBIND11_MODULE(kostrel, m) {
   py::options options;
   options.disable_function_signatures();
   m.doc() = module_doc;
-  numpy_asarray = py::object(py::module_::import("numpy").attr("asarray")).release();
+  // Another interpreter than the one the module was built for may find it
+  // on its path without having NumPy: say so, instead of a bare failure.
+  py::module_ numpy;
+  try {
+    numpy = py::module_::import("numpy");
+  } catch (py::error_already_set& e) {
+    std::string interpreter = py::str(py::module_::import("sys").attr("executable"));
+    throw py::import_error("kostrel needs NumPy, which " + interpreter + " cannot import (" + e.what() +
+                           "); the module was built for " KOSTREL_BUILT_FOR);
+  }
+  numpy_asarray = py::object(numpy.attr("asarray")).release();
   add_error_type(m);
 
   m.attr("__version__") = std::string(kostrel::version());

@@ -4,6 +4,7 @@
 // turns kostrel::error into kostrel.Error. Every value is the library's
 // double, unchanged.
 
+#include <pybind11/eval.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl/filesystem.h>
@@ -200,25 +201,17 @@ std::string table_repr(const py_table& t) {
 }
 
 // A table pickles as its source and the text it was read from (bytes, as
-// read); unpickling reads that text again.
-py::tuple pickle_state(const py_table& t) {
+// read); unpickling reads that text again, through a function of the module
+// (Table itself has no constructor).
+py::tuple reduce_ex(const py_table& t, int) {
   if (!t.text)
     throw py::type_error("cannot pickle " + table_repr(t) +
                          ": its file changed while it was loaded; load it again");
-  return py::make_tuple(t.table.source(), py::bytes(*t.text));
+  py::object rebuild = py::module_::import("kostrel").attr("_table_from_pickle");
+  return py::make_tuple(rebuild, py::make_tuple(t.table.source(), py::bytes(*t.text)));
 }
 
-py_table unpickle(const py::tuple& state) {
-  if (state.size() != 2) throw py::value_error("kostrel.Table: unknown pickled state");
-  return parse(state[1].cast<std::string>(), state[0].cast<std::string>());
-}
-
-// The reduction of pickle protocol 2 for every protocol: the older ones
-// would otherwise try to copy the C++ object through its base type.
-py::tuple reduce_ex(py::object self, int) {
-  py::object newobj = py::module_::import("copyreg").attr("__newobj__");
-  return py::make_tuple(newobj, py::make_tuple(py::type::of(self)), self.attr("__getstate__")());
-}
+py_table from_pickle(const std::string& source, const py::bytes& text) { return parse(text, source); }
 
 void raise_error(const kostrel::error& e) {
   py::object err = py::reinterpret_borrow<py::object>(error_type)(e.what());
@@ -320,7 +313,8 @@ PYBIND11_MODULE(kostrel, m) {
   m.attr("FIRST_EPOCH") = kostrel::first_epoch;
   m.attr("LAST_EPOCH") = kostrel::last_epoch;
 
-  py::class_<py_table>(m, "Table", table_doc)
+  py::class_<py_table> table_class(m, "Table", table_doc);
+  table_class
       .def("evaluate", &evaluate, py::arg("epochs"), py::kw_only(), py::arg("threads") = py::none(),
            evaluate_doc)
       .def_property_readonly(
@@ -333,8 +327,20 @@ PYBIND11_MODULE(kostrel, m) {
       .def("__repr__", &table_repr)
       .def("__copy__", [](py::object self) { return self; })
       .def("__deepcopy__", [](py::object self, py::handle) { return self; }, py::arg("memo"))
-      .def(py::pickle(&pickle_state, &unpickle))
       .def("__reduce_ex__", &reduce_ex, py::arg("protocol"));
+  // A table is made only by load_table, parse_table and unpickling: an
+  // object made by Table.__new__ alone would hold no table.
+  table_class.attr("__new__") = py::staticmethod(py::cpp_function([](py::args, py::kwargs) -> py::object {
+    throw py::type_error("kostrel.Table objects are made by kostrel.load_table and kostrel.parse_table");
+  }));
+  // The rebuilding function is a Python function of the module, so that
+  // pickle can name it (a compiled function of the module cannot be).
+  m.def("_rebuild_table", &from_pickle, py::arg("source"), py::arg("text"));
+  py::exec(R"(
+def _table_from_pickle(source, text):
+    """Rebuilds a pickled table from its source and text (used by pickle)."""
+    return _rebuild_table(source, text)
+)", m.attr("__dict__"));
 
   m.def("load_table", &load, py::arg("path"), load_table_doc);
   m.def("parse_table", &parse, py::arg("text"), py::arg("name") = "<text>", parse_table_doc);

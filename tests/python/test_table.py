@@ -65,9 +65,12 @@ def test_values_are_read_only(bundled):
         values.setflags(write=True)
 
 
-def test_no_public_constructor():
-    with pytest.raises(TypeError):
-        kostrel.Table()
+@pytest.mark.parametrize("make", [lambda: kostrel.Table(), lambda: kostrel.Table.__new__(kostrel.Table)])
+def test_no_public_constructor(make):
+    # An object made by __new__ alone would hold no table: it is refused.
+    with pytest.raises(TypeError, match="^kostrel.Table objects are made by kostrel.load_table "
+                                        "and kostrel.parse_table$"):
+        make()
 
 
 @pytest.mark.parametrize("make", [

@@ -200,15 +200,19 @@ math_status interpolate(const coef_table_type& table, gauss_coefficients& out) {
   }
   const double* upper = table.row(out.row_index + 1);
   double weight = out.row_pos - static_cast<double>(out.row_index);
+  // With 0 <= weight < 1 the weighted difference never exceeds the
+  // difference, and an overflowed difference leaves the blend infinite or
+  // not a number (at weight 0): a blend that is not finite is exactly an
+  // overflow in one of its three steps, so one check after all of them
+  // finds it.
+  bool finite = true;
   for (std::size_t j = 0; j < kRowValues; ++j) {
     double d = upper[j] - lower[j];
-    if (overflowed(d)) return math_status::overflow;
     double w = weight * d;
-    if (overflowed(w)) return math_status::overflow;
     out.coef_row[j] = w + lower[j];
-    if (overflowed(out.coef_row[j])) return math_status::overflow;
+    finite &= std::isfinite(out.coef_row[j]);
   }
-  return math_status::ok;
+  return finite ? math_status::ok : math_status::overflow;
 }
 
 }  // namespace
@@ -223,11 +227,13 @@ math_status compute_gauss_coefficients(double time, const coef_table_type& table
   // c[10] the error of c1, c[11..19] the errors of c[1..9].
   const double* c = out.coef_row;
   out.gh[0] = c[0];
+  bool finite = true;
   for (std::size_t i = 1; i < kGaussCount; ++i) {
     double product = c[i + 1] * c[0];
-    if (overflowed(product)) return math_status::overflow;
+    finite &= !overflowed(product);
     out.gh[i] = -product;
   }
+  if (!finite) return math_status::overflow;
 
   // First-order propagation of the errors of both factors of c(i+1)·c1.
   return propagated_errors(c, out.egh);

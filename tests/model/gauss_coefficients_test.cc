@@ -353,6 +353,8 @@ TEST(Overflow, EachPlaceGivesItsReport) {
     model::math_status status;
   } const cases[] = {
       {"difference of two rows", 2.5, {{1, 3, -big}, {2, 3, big}}, model::math_status::overflow},
+      // At a node the difference is still taken, and weighted by 0.
+      {"difference at a node", 5.0, {{2, 3, -big}, {3, 3, big}}, model::math_status::overflow},
       {"product c(i+1)·c1", 0.0, {{1, 1, 1e200}, {1, 4, 1e200}}, model::math_status::overflow},
       // p = 1e320 has no exponent limit; the sum it makes has, once rounded.
       {"product under the root", 0.0, {{1, 1, 1.0}, {1, 4, 1e100}, {1, 11, 1e60}}, model::math_status::overflow},

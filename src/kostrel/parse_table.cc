@@ -108,9 +108,9 @@ table parse_table(std::string_view text, std::string_view name) {
   auto d = std::make_shared<table::data>();
   d->source = std::string(name);
   text_context context{text, name};
-  auto source = std::make_unique<textio::free_form_source>();
-  textio::bind_source(*source, kTextBinding, &context);
-  textio::read_free_form(*source, d->values.values, table_values);
+  textio::free_form_source source;
+  textio::bind_source(source, kTextBinding, &context);
+  textio::read_free_form(source, d->values.values, table_values);
   return table(std::move(d));
 }
 

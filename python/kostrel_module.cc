@@ -38,13 +38,18 @@ py::handle numpy_asarray;
 
 // A table and the text it was read from. Reading that text again gives the
 // same table, bit for bit, which is how a table is pickled. Without a text
-// (the file changed while it was loaded) the table cannot be pickled.
+// (the file is not a regular file, or changed while it was loaded) the
+// table cannot be pickled.
 struct py_table {
   kostrel::table table;
   std::optional<std::string> text;
 };
 
+// Only a regular file is read again: a FIFO would wait for a new writer,
+// a device might never end.
 std::optional<std::string> read_file_bytes(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream bytes;
@@ -206,7 +211,8 @@ std::string table_repr(const py_table& t) {
 py::tuple reduce_ex(const py_table& t, int) {
   if (!t.text)
     throw py::type_error("cannot pickle " + table_repr(t) +
-                         ": its file changed while it was loaded; load it again");
+                         ": its text is not kept (its file is not a regular file, or changed while "
+                         "it was loaded)");
   py::object rebuild = py::module_::import("kostrel").attr("_table_from_pickle");
   return py::make_tuple(rebuild, py::make_tuple(t.table.source(), py::bytes(*t.text)));
 }

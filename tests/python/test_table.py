@@ -1,8 +1,11 @@
 """The table object and the module's constants: read-only, picklable, described."""
 
 import copy
+import os
+import pathlib
 import pickle
 import pydoc
+import threading
 
 import numpy as np
 import pytest
@@ -107,3 +110,18 @@ def test_help_shows_the_signatures():
                       "evaluate(self, epochs: ArrayLike, *, threads: int | None = None) -> tuple[numpy.ndarray, numpy.ndarray]",
                       "class Error(builtins.ValueError)"]:
         assert signature in text
+
+
+def test_a_table_from_a_fifo_loads_once_and_does_not_pickle(tmp_path):
+    # The file is read once: a second read of a FIFO would wait for a writer.
+    fifo = tmp_path / "table.fifo"
+    os.mkfifo(fifo)
+    writer = threading.Thread(target=lambda: fifo.write_bytes(pathlib.Path(BUNDLED_TABLE).read_bytes()))
+    writer.start()
+    t = kostrel.load_table(fifo)
+    writer.join()
+    assert (t.values == kostrel.load_table(BUNDLED_TABLE).values).all()
+    with pytest.raises(TypeError, match=r"^cannot pickle <kostrel.Table from '.*table.fifo', 381 rows>: "
+                                        r"its text is not kept \(its file is not a regular file, "
+                                        r"or changed while it was loaded\)$"):
+        pickle.dumps(t)

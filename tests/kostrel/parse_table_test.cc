@@ -105,6 +105,8 @@ TEST(LoadTable, FileFaultsAndNothingCreated) {
       {"directory", "dir.inp", "F6414", "dir.inp: access to the file refused: it is a directory"},
       {"symlink loop", "loop.inp", "F6416", "loop.inp: file not found"},
       {"malformed", "bad.inp", "F6103", "bad.inp:3:7: invalid number 'x5'"},
+      // An endless device is read up to a bound far above any table.
+      {"endless device", "/dev/zero", "F6500", "/dev/zero: read failed: the file is larger than 64 MiB"},
   };
   for (const error_case& c : cases) {
     try {

@@ -7,13 +7,15 @@
 //   1502.5 -> "1502.5"    -3375.156543 -> "-3375.156543"    0 -> "0"
 //   1e+20 -> "1e+20"      0.1 -> "0.1"                        -0.0 -> "-0"
 //
-// parse_number: a whole text as a finite double, correctly rounded
-// (std::from_chars): "1502.5", "+5", "-1e3", ".5"; not "", "0x10", "inf",
-// "nan", "5y", "1e400".
+// parse_number: a whole text as a double by the program's own syntax and
+// conversion (kostrel::parse_number), so that an epoch given as text is the
+// double the program takes for the same answer: "1502.5", "+5", "-1e3",
+// ".5", "1.5d3"; not "", "0x10", "inf", "nan", "5y", "1e400".
 #pragma once
 
+#include <kostrel/kostrel.h>
+
 #include <charconv>
-#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,12 +30,11 @@ inline void append_shortest(std::string& out, double x) {
 }
 
 inline std::optional<double> parse_number(std::string_view text) {
-  if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
-  double x = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), x);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(x))
+  try {
+    return kostrel::parse_number(text) + 0.0;  // -0 is the epoch 0
+  } catch (const kostrel::error&) {
     return std::nullopt;
-  return x + 0.0;  // -0 is the epoch 0
+  }
 }
 
 }  // namespace series

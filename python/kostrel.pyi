@@ -65,12 +65,14 @@ class Table:
     def __copy__(self) -> Table: ...
     def __deepcopy__(self, memo: Any) -> Table: ...
     def __reduce_ex__(self, protocol: int) -> Any: ...
-    def __getstate__(self) -> tuple[str, bytes]: ...
-    def __setstate__(self, state: tuple[str, bytes]) -> None: ...
 
 def load_table(path: str | os.PathLike[str]) -> Table:
     """Reads a coefficient table file with the kostrel program's rules; a missing
     file raises Error with code "F6416" and nothing is created."""
+
+def parse_number(text: str) -> float:
+    """One number read with the kostrel program's own syntax and conversion ("1502.5", "1.5d3", "5-1"),
+    as it reads an epoch typed at its prompt; raises Error (F6103, F6102)."""
 
 def parse_table(text: str | bytes, name: str = "<text>") -> Table:
     """Reads a coefficient table from its text (a str as its UTF-8 bytes); `name` stands for the source in

@@ -273,6 +273,14 @@ Reads a coefficient table from its text (a str is read as its UTF-8 bytes);
 `name` stands for the source in messages ("<text>:12:31: invalid number 'abc'")
 and in Table.source.)";
 
+const char* const parse_number_doc = R"(parse_number(text: str) -> float
+
+One number read with the kostrel program's own syntax and conversion, as it
+reads an epoch typed at its prompt: "1502.5", "1.5d3" and "1.5+3" (1500),
+"5-1" (0.5). So an epoch written as text gives the program's double, which
+for an inexact text may differ in the last bit from float(text). Raises
+kostrel.Error (F6103 not a number, F6102 beyond the double range).)";
+
 const char* const table_doc = R"(The model's coefficient table: 381 rows of 20 numbers, row i (from 1) at
 5*(i-1) AD. Made by load_table or parse_table; immutable; picklable.)";
 
@@ -350,4 +358,6 @@ def _table_from_pickle(source, text):
 
   m.def("load_table", &load, py::arg("path"), load_table_doc);
   m.def("parse_table", &parse, py::arg("text"), py::arg("name") = "<text>", parse_table_doc);
+  m.def("parse_number", [](const std::string& text) { return kostrel::parse_number(text); }, py::arg("text"),
+        parse_number_doc);
 }

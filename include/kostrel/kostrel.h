@@ -94,6 +94,17 @@ table parse_table(std::string_view text, std::string_view name = "<text>");
 // The model at `epoch` (years AD, 0..1900).
 coefficients evaluate(const table& t, double epoch);
 
+// One number read with the program's own syntax and conversion, as it reads
+// an epoch typed at its prompt or a number of its table, so that an epoch
+// given as text is the same double the program would take for it:
+//   "1502.5" -> 1502.5   "1.5d3" -> 1500   "1.5+3" -> 1500   "5-1" -> 0.5
+//   ".5" -> 0.5          "-0" -> -0.0
+// The conversion is the program's, not strtod's nearest-double rule: an
+// inexact text may differ from strtod's double in the last bit. Throws F6103
+// for a text that is not wholly a number ("abc", " 5", "INF", "0x10") and
+// F6102 for one beyond the double range ("1E400").
+double parse_number(std::string_view text);
+
 class table {
  public:
   // The file name or the name given to parse_table.

@@ -89,6 +89,14 @@ TEST(SeriesEpochList, FromAFileAndFromStandardInputInTheirOrder) {
   run_result from_stdin = run_series({"--table", kBundledTable, "--epochs", "-"}, run_options().with_input(list));
   EXPECT_EQ(from_stdin.status, 0);
   EXPECT_EQ(from_stdin.out, from_file.out);
+  // An epoch text is read as the program reads an answer: 24 significant
+  // digits take part, so this text, a little above the midpoint of 1502.5
+  // and the next double (1502.5 + 2^-43), is 1502.5; strtod's nearest
+  // double would be 1502.5000000000002. The D exponent is the program's too.
+  run_result program_rules = run_series({"--table", kBundledTable, "--epochs", "-"},
+      run_options().with_input("1502.5000000000001136868377216160297393798828126\n1.5025D3\n"));
+  EXPECT_EQ(program_rules.status, 0) << program_rules.err;
+  EXPECT_EQ(epoch_column(program_rules.out), (std::vector<std::string>{"1502.5", "1502.5"}));
   // No epochs at all: the header alone.
   run_result none = run_series({"--table", kBundledTable, "--epochs", "-"}, run_options().with_input("# none\n"));
   EXPECT_EQ(none.status, 0);

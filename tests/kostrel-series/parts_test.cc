@@ -1,5 +1,6 @@
 // The pieces of kostrel-series, called directly: the epoch range, the
 // shortest number texts, the axes' ticks and labels.
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>

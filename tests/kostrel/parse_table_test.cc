@@ -165,6 +165,37 @@ TEST(Evaluate, EpochsOutsideTheModel) {
   }
 }
 
+TEST(ParseNumber, TheProgramsSyntaxAndConversion) {
+  const struct {
+    const char* text;
+    double value;
+  } numbers[] = {
+      {"1502.5", 1502.5}, {"1.5d3", 1500.0}, {"1.5+3", 1500.0}, {"5-1", 0.5}, {".5", 0.5}, {"+7", 7.0},
+      // 24 significant digits take part: a text a little above the midpoint
+      // of 1502.5 and 1502.5 + 2^-42 is 1502.5 (strtod: the upper double).
+      {"1502.5000000000001136868377216160297393798828126", 1502.5},
+  };
+  for (const auto& n : numbers) EXPECT_EQ(kostrel::parse_number(n.text), n.value) << n.text;
+  EXPECT_TRUE(std::signbit(kostrel::parse_number("-0")));
+  const error_case errors[] = {
+      {"letters", "abc", "F6103", "'abc': invalid number"},
+      {"blank", " 5", "F6103", "' 5': invalid number"},
+      {"empty", "", "F6103", "'': invalid number"},
+      {"INF", "INF", "F6103", "'INF': invalid number"},
+      {"hex", "0x10", "F6103", "'0x10': invalid number"},
+      {"overflow", "1E400", "F6102", "'1E400': number overflow"},
+  };
+  for (const error_case& c : errors) {
+    try {
+      (void)kostrel::parse_number(c.text);
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const kostrel::error& e) {
+      EXPECT_EQ(e.code(), c.code) << c.what;
+      EXPECT_STREQ(e.what(), c.message) << c.what;
+    }
+  }
+}
+
 TEST(Library, NamesAndVersion) {
   EXPECT_EQ(kostrel::version(), "1.0.0");
   const char* names[] = {"g00", "g10", "g11", "h11", "g20", "g21", "h21", "g22", "h22"};

@@ -162,3 +162,24 @@ def test_error_is_a_value_error_with_a_code():
     assert kostrel.Error("x").code is None
     with pytest.raises(ValueError):
         kostrel.parse_table("")
+
+
+@pytest.mark.parametrize("text, value", [
+    ("1502.5", 1502.5), ("1.5d3", 1500.0), ("1.5+3", 1500.0), ("5-1", 0.5),
+    # 24 significant digits take part: just above the midpoint of 1502.5 and
+    # the next double, the program's 1502.5 where float() rounds up.
+    ("1502.5000000000001136868377216160297393798828126", 1502.5),
+])
+def test_parse_number_reads_as_the_program(text, value):
+    assert kostrel.parse_number(text) == value
+
+
+@pytest.mark.parametrize("text, code, message", [
+    ("abc", "F6103", "'abc': invalid number"),
+    ("1E400", "F6102", "'1E400': number overflow"),
+])
+def test_parse_number_errors(text, code, message):
+    with pytest.raises(kostrel.Error) as e:
+        kostrel.parse_number(text)
+    assert e.value.code == code
+    assert str(e.value) == message

@@ -1,0 +1,20 @@
+#include "textio/number_text.h"
+
+#include <string>
+
+#include "kostrel/kostrel.h"
+
+namespace kostrel {
+
+double parse_number(std::string_view text) {
+  double value = 0;
+  switch (textio::parse_number(text.data(), text.data() + text.size(), value)) {
+    case textio::number_status::ok: return value;
+    case textio::number_status::overflow:
+      throw error("F6102", "'" + std::string(text) + "': number overflow");
+    case textio::number_status::invalid: break;
+  }
+  throw error("F6103", "'" + std::string(text) + "': invalid number");
+}
+
+}  // namespace kostrel

@@ -25,6 +25,18 @@ std::string full_table() {
   return text;
 }
 
+// Runs `call`, which must throw a kostrel::error with this code and message.
+template <typename Call>
+void expect_error(Call call, const std::string& code, const std::string& message, const std::string& what) {
+  try {
+    call();
+    ADD_FAILURE() << what << ": no error";
+  } catch (const kostrel::error& e) {
+    EXPECT_EQ(e.code(), code) << what;
+    EXPECT_EQ(std::string(e.what()), message) << what;
+  }
+}
+
 struct error_case {
   const char* what;
   std::string text;
@@ -52,15 +64,8 @@ TEST(ParseTable, EachFaultNamesItsPlaceAndText) {
       {"short", "1 2 3\n", "F6501", "t.inp: the table ended after 3 of 7620 numbers"},
       {"short with repeats", "10*1 ,, 2", "F6501", "t.inp: the table ended after 12 of 7620 numbers"},
   };
-  for (const error_case& c : cases) {
-    try {
-      (void)kostrel::parse_table(c.text, "t.inp");
-      ADD_FAILURE() << c.what << ": no error";
-    } catch (const kostrel::error& e) {
-      EXPECT_EQ(e.code(), c.code) << c.what;
-      EXPECT_STREQ(e.what(), c.message) << c.what;
-    }
-  }
+  for (const error_case& c : cases)
+    expect_error([&] { (void)kostrel::parse_table(c.text, "t.inp"); }, c.code, c.message, c.what);
 }
 
 TEST(ParseTable, ReadsByTheFreeFormRules) {
@@ -81,15 +86,9 @@ TEST(ParseTable, ReadsByTheFreeFormRules) {
   EXPECT_EQ(r.source(), "<text>");
   EXPECT_EQ(r.values()[7619], 1.5);
 
-  for (std::size_t bad : {std::size_t{0}, std::size_t{382}}) {
-    try {
-      (void)t.row(bad);
-      ADD_FAILURE() << "row " << bad;
-    } catch (const kostrel::error& e) {
-      EXPECT_EQ(e.code(), "E0002");
-      EXPECT_EQ(std::string(e.what()), "row " + std::to_string(bad) + " is outside 1..381");
-    }
-  }
+  for (std::size_t bad : {std::size_t{0}, std::size_t{382}})
+    expect_error([&] { (void)t.row(bad); }, "E0002", "row " + std::to_string(bad) + " is outside 1..381",
+                 "row " + std::to_string(bad));
 }
 
 TEST(LoadTable, FileFaultsAndNothingCreated) {
@@ -108,15 +107,8 @@ TEST(LoadTable, FileFaultsAndNothingCreated) {
       // An endless device is read up to a bound far above any table.
       {"endless device", "/dev/zero", "F6500", "/dev/zero: read failed: the file is larger than 64 MiB"},
   };
-  for (const error_case& c : cases) {
-    try {
-      (void)kostrel::load_table(c.text);
-      ADD_FAILURE() << c.what << ": no error";
-    } catch (const kostrel::error& e) {
-      EXPECT_EQ(e.code(), c.code) << c.what;
-      EXPECT_STREQ(e.what(), c.message) << c.what;
-    }
-  }
+  for (const error_case& c : cases)
+    expect_error([&] { (void)kostrel::load_table(c.text); }, c.code, c.message, c.what);
   struct stat st;
   EXPECT_NE(lstat("missing.inp", &st), 0) << "loading a missing table must not create it";
 }
@@ -134,35 +126,17 @@ TEST(Evaluate, EpochsOutsideTheModel) {
       {nan, "epoch nan is not a number"},
       {std::numeric_limits<double>::infinity(), "epoch inf is outside 0..1900 AD"},
   };
-  for (const auto& c : cases) {
-    try {
-      (void)t.evaluate(c.epoch);
-      ADD_FAILURE() << c.message;
-    } catch (const kostrel::error& e) {
-      EXPECT_EQ(e.code(), "E0001");
-      EXPECT_STREQ(e.what(), c.message);
-    }
-  }
+  for (const auto& c : cases) expect_error([&] { (void)t.evaluate(c.epoch); }, "E0001", c.message, c.message);
   EXPECT_NO_THROW((void)t.evaluate(-0.0));
 
   // The series is checked whole before anything is computed.
   std::vector<double> epochs = {0, 5, 2000, -3}, values(36, 7.0), errors(36, 7.0);
-  try {
-    t.evaluate(epochs, values, errors);
-    ADD_FAILURE() << "no error";
-  } catch (const kostrel::error& e) {
-    EXPECT_EQ(e.code(), "E0001");
-    EXPECT_STREQ(e.what(), "epoch 2000 at index 2 is outside 0..1900 AD");
-  }
+  expect_error([&] { t.evaluate(epochs, values, errors); }, "E0001",
+               "epoch 2000 at index 2 is outside 0..1900 AD", "series");
   EXPECT_EQ(values[0], 7.0);
   std::vector<double> too_few(35);
-  try {
-    t.evaluate(epochs, too_few, errors);
-    ADD_FAILURE() << "no error";
-  } catch (const kostrel::error& e) {
-    EXPECT_EQ(e.code(), "E0003");
-    EXPECT_STREQ(e.what(), "evaluate: 4 epochs need 36 values and errors");
-  }
+  expect_error([&] { t.evaluate(epochs, too_few, errors); }, "E0003",
+               "evaluate: 4 epochs need 36 values and errors", "spans too small");
 }
 
 TEST(ParseNumber, TheProgramsSyntaxAndConversion) {
@@ -185,15 +159,8 @@ TEST(ParseNumber, TheProgramsSyntaxAndConversion) {
       {"hex", "0x10", "F6103", "'0x10': invalid number"},
       {"overflow", "1E400", "F6102", "'1E400': number overflow"},
   };
-  for (const error_case& c : errors) {
-    try {
-      (void)kostrel::parse_number(c.text);
-      ADD_FAILURE() << c.what << ": no error";
-    } catch (const kostrel::error& e) {
-      EXPECT_EQ(e.code(), c.code) << c.what;
-      EXPECT_STREQ(e.what(), c.message) << c.what;
-    }
-  }
+  for (const error_case& c : errors)
+    expect_error([&] { (void)kostrel::parse_number(c.text); }, c.code, c.message, c.what);
 }
 
 TEST(Library, NamesAndVersion) {

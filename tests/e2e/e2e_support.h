@@ -269,12 +269,17 @@ inline void reset_signals() {
   signal(SIGPIPE, SIG_DFL);
 }
 
+// With `shell_script`, sh runs the script instead, with the program as $0.
 [[noreturn]] inline void exec_program(const std::string& dir,
-                                     const std::function<void()>& setup = {}) {
+                                     const std::function<void()>& setup = {},
+                                     const char* shell_script = nullptr) {
   if (chdir(dir.c_str()) != 0) _exit(126);
   reset_signals();
   if (setup) setup();
-  execl(KOSTREL_BINARY, KOSTREL_BINARY, static_cast<char*>(nullptr));
+  if (shell_script != nullptr)
+    execl("/bin/sh", "sh", "-c", shell_script, KOSTREL_BINARY, static_cast<char*>(nullptr));
+  else
+    execl(KOSTREL_BINARY, KOSTREL_BINARY, static_cast<char*>(nullptr));
   _exit(127);
 }
 
@@ -432,7 +437,11 @@ class live_program {
 // typed Enter ("\r") echoes as "\r\n".
 class pty_session {
  public:
-  explicit pty_session(const std::string& dir) {
+  // `setup` runs in the child before the program starts (to redirect
+  // standard output, say); with `shell_script`, sh runs that script on the
+  // terminal instead, with the program as $0.
+  explicit pty_session(const std::string& dir, const std::function<void()>& setup = {},
+                       const char* shell_script = nullptr) {
     signal(SIGPIPE, SIG_IGN);
     int err[2];
     if (pipe(err) != 0) {
@@ -444,7 +453,7 @@ class pty_session {
       dup2(err[1], 2);
       close(err[0]);
       close(err[1]);
-      detail::exec_program(dir);
+      detail::exec_program(dir, setup, shell_script);
     }
     close(err[1]);
     err_fd_ = err[0];

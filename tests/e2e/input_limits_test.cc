@@ -4,15 +4,11 @@
 // Each run goes through real pipes, devices and a pseudo-terminal; a shell
 // builds the pipelines, as a user's would.
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -59,90 +55,14 @@ TEST(EndlessInput, ValueTextEndsAfter260Characters) {
   }
 }
 
-// The program, or a shell script around it, on a pseudo-terminal as its
-// standard input. Standard output goes to the terminal or to out.txt,
-// standard error to err.txt.
-class typed_session {
- public:
-  typed_session(const std::string& dir, bool stdout_to_file, const char* script = nullptr) : dir_(dir) {
-    pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
-    if (pid_ == 0) {
-      if (chdir(dir.c_str()) != 0) _exit(126);
-      int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(err, 2);
-      if (stdout_to_file) {
-        int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, 1);
-      }
-      alarm(60);  // a program that never ends is ended, and the test fails on its status
-      if (script != nullptr)
-        execl("/bin/sh", "sh", "-c", script, KOSTREL_BINARY, static_cast<char*>(nullptr));
-      else
-        execl(KOSTREL_BINARY, KOSTREL_BINARY, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~typed_session() {
-    if (!waited_) {
-      kill(pid_, SIGKILL);
-      wait_end();
-    }
-    close(master_);
-  }
-
-  void type(const std::string& keys) {
-    ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-  }
-
-  // Reads the terminal until `text` has appeared in it (or 30 s passed).
-  bool wait_for_shown(const std::string& text) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (shown_.find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > until || !read_some()) return false;
-    }
-    return true;
-  }
-
-  // Waits until standard error has received something.
-  bool wait_for_error_output() {
-    for (int i = 0; i < 3000; ++i) {
-      if (!e2e::read_file(dir_ + "/err.txt").empty()) return true;
-      read_some(10);
-    }
-    return false;
-  }
-
-  int wait_end() {
-    while (read_some()) {
-    }
-    int status = -1;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    waited_ = true;
-    return status;
-  }
-
-  const std::string& shown() const { return shown_; }
-
- private:
-  bool read_some(int wait_ms = 30000) {
-    struct pollfd p = {master_, POLLIN, 0};
-    int ready = poll(&p, 1, wait_ms);
-    if (ready < 0 && errno == EINTR) return true;
-    if (ready <= 0) return wait_ms < 30000;
-    char buf[4096];
-    ssize_t n = read(master_, buf, sizeof buf);
-    if (n <= 0) return false;
-    shown_.append(buf, static_cast<std::size_t>(n));
-    return true;
-  }
-
-  std::string dir_;
-  pid_t pid_ = -1;
-  int master_ = -1;
-  bool waited_ = false;
-  std::string shown_;
-};
+// In the child: standard output into out.txt of the working directory,
+// and a guard against a program that never ends.
+void output_to_file() {
+  int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (out < 0 || dup2(out, 1) != 1) _exit(125);
+  close(out);
+  e2e::hang_guard();
+}
 
 // Typed at a terminal with standard output redirected to a file: the
 // typed-line rules hold as they do with both on the terminal.
@@ -159,14 +79,14 @@ TEST(TypedLines, RulesHoldWithStandardOutputRedirected) {
     SCOPED_TRACE(c.what);
     e2e::scratch_dir dir;
     e2e::write_file(dir / e2e::kTableName, e2e::hand_table());
-    typed_session session(dir.path(), true);
+    e2e::pty_session session(dir.path(), output_to_file);
     // The banner and prompt go to the file; typing may start at once, the
     // terminal keeps the line until the program reads it.
     session.type(c.keys);
     int status = session.wait_end();
     ASSERT_TRUE(WIFEXITED(status)) << "wait status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(e2e::read_file(dir / "err.txt"), e2e::failure_frame(c.failure, "CON"));
+    EXPECT_EQ(session.err(), e2e::failure_frame(c.failure, "CON"));
     // The dialog as redirected output shows it, and the line end after it.
     EXPECT_EQ(e2e::read_file(dir / "out.txt"), e2e::redirected_dialog(0) + "\r\n");
   }
@@ -174,7 +94,7 @@ TEST(TypedLines, RulesHoldWithStandardOutputRedirected) {
   // A line of 130 characters is accepted there too.
   e2e::scratch_dir dir;
   e2e::write_file(dir / e2e::kTableName, e2e::hand_table());
-  typed_session session(dir.path(), true);
+  e2e::pty_session session(dir.path(), output_to_file);
   session.type("1502.5" + std::string(124, ' ') + "\r");
   int status = session.wait_end();
   ASSERT_TRUE(WIFEXITED(status));
@@ -187,14 +107,15 @@ TEST(TypedLines, RulesHoldWithStandardOutputRedirected) {
 TEST(TypedLines, RestOfAnOverlongLineIsNotLeftForTheNextProgram) {
   e2e::scratch_dir dir;
   e2e::write_file(dir / e2e::kTableName, e2e::hand_table());
-  typed_session session(dir.path(), false, "\"$0\"; echo \"status $?\"; read rest; echo \"next read [$rest]\"");
-  ASSERT_TRUE(session.wait_for_shown(e2e::kPrompt));
+  e2e::pty_session session(dir.path(), e2e::hang_guard,
+                           "\"$0\"; echo \"status $?\"; read rest; echo \"next read [$rest]\"");
+  ASSERT_NE(session.read_until(std::string(e2e::kPrompt) + "\r\r\n").find(e2e::kPrompt), std::string::npos);
   session.type("1000" + std::string(140, ' ') + "echo LEAKED\r");
-  ASSERT_TRUE(session.wait_for_error_output());
-  ASSERT_TRUE(session.wait_for_shown("status 1"));
+  // "status 1" shows once the program has ended, its report written.
+  session.read_until("status 1\r\n");
   session.type("clean\r");
   session.wait_end();
-  EXPECT_EQ(e2e::read_file(dir / "err.txt"), e2e::failure_frame(textio::failure::line_too_long, "CON"));
+  EXPECT_EQ(session.err(), e2e::failure_frame(textio::failure::line_too_long, "CON"));
   EXPECT_NE(session.shown().find("next read [clean]"), std::string::npos) << session.shown();
   EXPECT_EQ(session.shown().find("next read [ "), std::string::npos) << session.shown();
 }

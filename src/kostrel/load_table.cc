@@ -8,7 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "kostrel/failure_code.h"
 #include "kostrel/kostrel.h"
+#include "textio/system_error_map.h"
 
 namespace kostrel {
 namespace {
@@ -17,19 +19,13 @@ namespace {
 // that leads to an endless device.
 constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
 
+// The program's number and message for the cause, from its own map.
 [[noreturn]] void fail_open(const std::string& name, int cause) {
-  switch (cause) {
-    case ENOENT: case ENOTDIR: case ELOOP: case ENAMETOOLONG:
-      throw error("F6416", name + ": file not found");
-    case EACCES: case EPERM:
-      throw error("F6414", name + ": access to the file refused");
-    case EISDIR:
-      throw error("F6414", name + ": access to the file refused: it is a directory");
-    case EMFILE: case ENFILE:
-      throw error("F6417", name + ": too many open files");
-    default:
-      throw error("F6412", name + ": file cannot be opened: " + std::strerror(cause));
-  }
+  textio::failure f = textio::open_failure_for(cause);
+  std::string message = name + ": " + std::string(textio::failure_message(f));
+  if (f == textio::failure::open_other) message += std::string(": ") + std::strerror(cause);
+  if (cause == EISDIR) message += ": it is a directory";
+  throw error(failure_code(f), message);
 }
 
 // Closes the descriptor on every way out.

@@ -1,10 +1,10 @@
 // Reading a table's text with the program's free-form reader, bound to the
 // text in memory. A failure of the read becomes a kostrel::error that names
 // the source, the line and column of the offending item and its text.
-#include <charconv>
 #include <memory>
 #include <string>
 
+#include "kostrel/failure_code.h"
 #include "kostrel/table_data.h"
 #include "textio/free_form_reader.h"
 
@@ -25,12 +25,6 @@ std::size_t take_text(textio::free_form_source& s) {
   s.next = t.text.data();
   s.end = t.text.data() + t.text.size();
   return t.text.size();
-}
-
-std::string code_of(textio::failure f) {
-  char code[8] = {textio::failure_letter(f)};
-  std::to_chars(code + 1, code + sizeof code, textio::failure_number(f));
-  return code;
 }
 
 // The offending item as a person sees it: a quoted text or a pair up to
@@ -78,7 +72,7 @@ std::string item_text(std::string_view rest) {
                    ? ": the table ended after " + std::to_string(s.target_index) + " of " +
                          std::to_string(table_values) + " numbers"
                    : ": the table ended before the line of its last number";
-    throw error(code_of(f), message);
+    throw error(failure_code(f), message);
   }
   if (at != nullptr && at >= base && at <= base + t.text.size()) {
     std::string_view before(base, static_cast<std::size_t>(at - base));
@@ -97,7 +91,7 @@ std::string item_text(std::string_view rest) {
     message += ": ";
     message += detail;
   }
-  throw error(code_of(f), message);
+  throw error(failure_code(f), message);
 }
 
 constexpr textio::source_binding kTextBinding = {take_text, fail_text, nullptr, nullptr};

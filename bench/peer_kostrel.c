@@ -1,7 +1,8 @@
 /* The same run as kostrel, written the plain C way, as the yardstick of
  * bench/callgrind_compare.sh: the epoch from standard input (fgets and
  * strtod, asked again while outside 0..1900), the 7620 numbers of
- * SCH_coeff_J-41.inp with strtod, the same interpolation and derivation in
+ * SCH_coeff_J-41.inp with peer_number (strtod, or std::from_chars when
+ * linked with bench/peer_from_chars.cc), the same interpolation and derivation in
  * double arithmetic, and the same 22-line report written with snprintf and
  * fputs to coeff_kostrel.j-41.dat. The console bytes are those of kostrel
  * with standard output redirected.
@@ -12,6 +13,9 @@
  * number syntax beyond what strtod reads. Errors end it with status 1.
  *
  * Build: gcc -O2 -ffp-contract=off bench/peer_kostrel.c -o peer_kostrel -lm
+ *   or, with from_chars: gcc -c -O2 -ffp-contract=off -DPEER_FROM_CHARS
+ *   bench/peer_kostrel.c; g++ -O2 -std=c++20 peer_kostrel.o
+ *   bench/peer_from_chars.cc -o peer_kostrel
  */
 #include <math.h>
 #include <stdio.h>
@@ -98,6 +102,34 @@ static double ask_epoch(void) {
   }
 }
 
+/* One number of the table at p, its end in *end (p when there is none).
+ * Neither strtod nor from_chars knows the exponent letters D and d of
+ * Fortran output: where a number stops at one, the letter is rewritten as
+ * e and the number read again, so only such numbers pay for it. */
+#ifdef PEER_FROM_CHARS
+double peer_parse(const char *p, const char *last, const char **end);
+#else
+static double peer_parse(const char *p, const char *last, const char **end) {
+  (void)last;
+  char *e;
+  double v = strtod(p, &e);
+  *end = e;
+  return v;
+}
+#endif
+
+static double peer_number(char *p, const char *last, char **end) {
+  while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') p++;
+  const char *e;
+  double v = peer_parse(p, last, &e);
+  if (e != p && (*e == 'D' || *e == 'd')) {
+    *(char *)e = 'e';
+    v = peer_parse(p, last, &e);
+  }
+  *end = (char *)e;
+  return v;
+}
+
 static void load_table(void) {
   FILE *f = fopen("SCH_coeff_J-41.inp", "rb");
   if (f == NULL) exit(1);
@@ -107,7 +139,7 @@ static void load_table(void) {
   char *p = table_text;
   for (int i = 0; i < ROWS * COLS; i++) {
     char *end;
-    table[i] = strtod(p, &end);
+    table[i] = peer_number(p, table_text + n, &end);
     if (end == p) exit(1);
     p = end;
   }

@@ -369,7 +369,7 @@ bool scan_chunk_text(free_form_source& s, read_state& st, double& target) {
   s.next = p;
   if (p == s.end) return false;
   double v;
-  const char* q = detail::parse_plain_number(p, s.end, v);
+  const char* q = detail::parse_short_number(p, s.end, v);
   if (q != nullptr && q != s.end && take_separator(s, st, q)) {
     target = v;
     st.last_value = v;

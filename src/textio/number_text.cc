@@ -208,14 +208,14 @@ number_status to_double(const extended80& v, bool negative, double& out) {
   return number_status::ok;
 }
 
-// ---- The plain shape ---------------------------------------------------------
+// ---- The short shape ---------------------------------------------------------
 //
-// Most texts are [sign] digits [. digits] with at most 19 digits in all and
-// no exponent: M is then the digits themselves (leading zeros add nothing),
-// E is minus the count of digits after the point, and nothing is ignored;
-// trailing zeros still move from M into E, as for any text, since they
-// change the 64-bit cut and so the products. Such a text is read in one
-// pass, a word of eight bytes per run of digits where the bytes are at hand.
+// Most texts are [sign] digits [. digits] [exponent] with at most 19 digits
+// in the mantissa, leading zeros included, and a small exponent: a table
+// written with "%.5f" or with "%.7E" or Fortran's "D" format. Such a text is
+// read in one pass, a word of eight bytes per run of digits where the bytes
+// are at hand, and converted by the general steps specialised to it (see
+// convert_short).
 
 constexpr bool kWordDigits = std::endian::native == std::endian::little;
 constexpr std::uint64_t kZeroChars = 0x3030303030303030u;  // '0' in each byte
@@ -236,9 +236,9 @@ inline std::uint64_t eight_digits(std::uint64_t t) {
   return (((t & kPairs) * kHigh) + (((t >> 16) & kPairs) * kLow)) >> 32;
 }
 
-// The digits of a plain text: M, their count and how many stand before
+// The digits of a mantissa: M, their count and how many stand before
 // the point.
-struct plain_digits {
+struct short_digits {
   std::uint64_t m = 0;
   int n = 0;
   int integer = 0;
@@ -257,8 +257,8 @@ inline std::uint64_t leading_digits(std::uint64_t t, int k) {
 }
 
 // Appends the run of digits at p to d; stops early, with n past 19, when
-// the text cannot be of the plain shape.
-inline const char* take_digits(const char* p, const char* end, plain_digits& d) {
+// the text cannot be of the short shape.
+inline const char* take_digits(const char* p, const char* end, short_digits& d) {
   if constexpr (kWordDigits) {
     while (end - p >= 8 && d.n <= kHeadDigits) {
       std::uint64_t t = load_digit_values(p);
@@ -280,7 +280,7 @@ inline const char* take_digits(const char* p, const char* end, plain_digits& d) 
 }
 
 // Digits [. digits] at p, by runs of digits.
-inline const char* scan_plain_digits(const char* p, const char* end, plain_digits& d) {
+inline const char* scan_long_digits(const char* p, const char* end, short_digits& d) {
   p = take_digits(p, end, d);
   d.integer = d.n;
   if (p != end && *p == '.') p = take_digits(p + 1, end, d);
@@ -297,7 +297,7 @@ inline std::uint64_t short_run(std::uint64_t t, int k) {
 // a branch on the lengths, which vary from one value to the next. Returns
 // nullptr when the text is not of that kind, `d` then holding nothing of
 // use.
-inline const char* scan_short_digits(const char* p, const char* end, plain_digits& d) {
+inline const char* scan_short_digits(const char* p, const char* end, short_digits& d) {
   if (!kWordDigits || end - p < 8) return nullptr;
   std::uint64_t a = load_digit_values(p);
   std::uint64_t a_mask = non_digits(a);
@@ -318,12 +318,32 @@ inline const char* scan_short_digits(const char* p, const char* end, plain_digit
   return q + 1 + k2;
 }
 
-// 10^-7 to 10^7, indexed by E + 7: the one factor of a small E. Its middle
-// entry is exactly 1, and a product with 1 is exact, so E = 0 may take it.
-constexpr pow10_80 kSmallPowers[15] = {
-    pow10_negative[7], pow10_negative[6], pow10_negative[5], pow10_negative[4], pow10_negative[3],
-    pow10_negative[2], pow10_negative[1], pow10_positive[0], pow10_positive[1], pow10_positive[2],
-    pow10_positive[3], pow10_positive[4], pow10_positive[5], pow10_positive[6], pow10_positive[7]};
+// The largest |E| of the short shape: two base-8 digits.
+constexpr int kShortExponent = 63;
+
+// An exponent at p, E/e/D/d [sign] digits or sign digits, its value in x;
+// the byte after it, or nullptr when no digit follows the letter or sign.
+// Its magnitude stops growing once it passes 99: the digits of a short
+// mantissa and its trailing zeros move E by at most 19 either way, so E
+// then lies beyond +-63 whatever the true exponent.
+inline const char* scan_short_exponent(const char* p, const char* end, int& x) {
+  p += *p == 'E' || *p == 'e' || *p == 'D' || *p == 'd';
+  bool negative = false;
+  if (p != end && is_sign(*p)) negative = *p++ == '-';
+  const char* start = p;
+  int v = 0;
+  for (; p != end; ++p) {
+    unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (digit > 9) break;
+    v = v > 99 ? v : v * 10 + static_cast<int>(digit);
+  }
+  x = negative ? -v : v;
+  return p != start ? p : nullptr;
+}
+
+inline bool starts_exponent(char c) {
+  return c == 'E' || c == 'e' || c == 'D' || c == 'd' || is_sign(c);
+}
 
 inline double with_sign(std::uint64_t magnitude, bool negative) {
   return std::bit_cast<double>(magnitude | static_cast<std::uint64_t>(negative) << 63);
@@ -335,55 +355,67 @@ inline std::uint64_t normal_bits(const extended80& v) {
   return (static_cast<std::uint64_t>(v.e2 + 79 + 1022) << 52) + round_bits(v, 53);
 }
 
-inline extended80 plain_significand(std::uint64_t m) {
+// M * 10^E by the general steps, for 0 < M < 2^64 and |E| <= 63 with the
+// trailing zeros of M already in E; false, with `out` unchanged, for any
+// other E. The general steps then come down to these: M is exact in 64
+// bits, so the cut changes nothing; |E| has at most two base-8 digits, so
+// at most two factors, a zero digit's factor exactly 1 and skipped; and
+// M * 10^E lies within [10^-63, 2^64 * 10^63], far inside the normal range,
+// so no range check is needed and the last step is the normal rounding.
+inline bool convert_short(std::uint64_t m, int e10, bool negative, double& out) {
+  unsigned k = static_cast<unsigned>(e10 < 0 ? -e10 : e10);
+  if (k > kShortExponent) return false;
+  const pow10_80* table = e10 < 0 ? pow10_negative : pow10_positive;
   int lz = std::countl_zero(m);
-  return {m << lz, 0, -lz - 16};
-}
-
-// The rarer plain texts, 8 to 19 digits after the point or 8 to 19 zeros
-// dropped: several factors. Apart, so that the usual path keeps its
-// value in registers.
-[[gnu::noinline]] double convert_scaled(std::uint64_t m, std::ptrdiff_t e10, bool negative) {
-  extended80 v = plain_significand(m);
-  scale(v, e10);
-  return with_sign(normal_bits(v), negative);
-}
-
-// M * 10^E by the general steps, for M of at most 19 digits and |E| of at
-// most 19: always a normal double, so the range checks are not needed.
-inline double convert_plain(std::uint64_t m, std::ptrdiff_t e10, bool negative) {
-  if (m == 0) return negative ? -0.0 : 0.0;
-  m = drop_zeros(m, e10);
-  if (static_cast<std::size_t>(e10 + 7) > 14) return convert_scaled(m, e10, negative);
-  extended80 v = plain_significand(m);
-  multiply<true>(v, kSmallPowers[e10 + 7]);
-  return with_sign(normal_bits(v), negative);
+  extended80 v{m << lz, 0, -lz - 16};
+  unsigned low = k & 7, high = k >> 3;
+  if (low != 0) multiply<true>(v, table[low]);
+  if (high != 0) {
+    if (low != 0) {
+      multiply<false>(v, table[8 + high]);
+    } else {
+      multiply<true>(v, table[8 + high]);
+    }
+  }
+  out = with_sign(normal_bits(v), negative);
+  return true;
 }
 
 }  // namespace
 
-const char* parse_plain_number(const char* p, const char* end, double& out) {
+const char* parse_short_number(const char* p, const char* end, double& out) {
   if (p == end) return nullptr;
   bool negative = *p == '-';
   p += is_sign(*p);  // no branch: signs come and go at random in a table
-  plain_digits d;
+  short_digits d;
   const char* q = scan_short_digits(p, end, d);
   if (q == nullptr) {
-    d = plain_digits{};
-    q = scan_plain_digits(p, end, d);
+    d = short_digits{};
+    q = scan_long_digits(p, end, d);
   }
   if (d.n == 0 || d.n > kHeadDigits) return nullptr;
-  out = convert_plain(d.m, d.integer - d.n, negative);
-  return q;
+  int x = 0;
+  if (q != end && starts_exponent(*q)) {
+    q = scan_short_exponent(q, end, x);
+    if (q == nullptr) return nullptr;
+  }
+  if (d.m == 0) {
+    out = negative ? -0.0 : 0.0;  // whatever the exponent
+    return q;
+  }
+  int e10 = d.integer - d.n + x;
+  std::uint64_t m = d.m;
+  while (m % 10 == 0) m /= 10, ++e10;
+  return convert_short(m, e10, negative, out) ? q : nullptr;
 }
 
 }  // namespace detail
 
 number_status parse_number(const char* first, const char* last, double& out) {
   using namespace detail;
-  double plain;
-  if (parse_plain_number(first, last, plain) == last) {
-    out = plain;
+  double value;
+  if (parse_short_number(first, last, value) == last) {
+    out = value;
     return number_status::ok;
   }
   decimal_text d;

@@ -355,6 +355,35 @@ inline std::uint64_t normal_bits(const extended80& v) {
   return (static_cast<std::uint64_t>(v.e2 + 79 + 1022) << 52) + round_bits(v, 53);
 }
 
+// The last product of the scaling, v * f, and the rounding of it to a
+// double's 53 bits, both decided from the leading 64 bits of v.hi * f.hi
+// where those settle them; false, with `bits` unchanged, where they do not
+// (about 1.4% of values), for the full product to decide.
+//
+// Why they settle them: let Y be v.hi * f.hi shifted so that its top bit is
+// bit 127, as the product's leading 1 is moved to the top. The exact product
+// is Y plus less than 2^66 + 2 in the same units (what v.lo and f.lo add);
+// rounding it to 80 bits keeps its bits 127 to 48 and adds at most 2^48. So
+// the 80-bit value r lies in [Y less its bits below 48, Y + 2^66 + 2^48 + 2],
+// and r's bits 72 to 64, read as a number c_r, are Y's c or up to 5 more,
+// while r's bits from 73 up are Y's, whenever c lies in 1 to 0x1FA: adding
+// then carries no further than bit 72. And c_r is not 0, so some bit of r
+// from the third below its 53 kept bits on is 1 (bits 72 to 48). The final
+// rule therefore adds one unit exactly when the first cut bit, bit 74, is 1.
+inline bool last_product_bits(const extended80& v, const pow10_80& f, std::uint64_t& bits) {
+  uint128 y = static_cast<uint128>(v.hi) * f.hi;
+  auto top = static_cast<std::uint64_t>(y >> 64);
+  std::uint64_t n = (top >> 63) ^ 1;  // shift the leading 1 to the top
+  top = (top << n) | ((static_cast<std::uint64_t>(y) >> 63) & n);
+  std::uint64_t c = top & 0x1FF;
+  if (c - 1 >= 0x1FA) return false;
+  // The leading bit of the 53 stands at 2^(e2 of v and f + 159 - n); as in
+  // normal_bits, the implicit bit adds 1 to the exponent field.
+  auto exponent = static_cast<std::uint64_t>(v.e2 + f.e2 + 159 - static_cast<int>(n) + 1022);
+  bits = (exponent << 52) + (top >> 11) + ((top >> 10) & 1);
+  return true;
+}
+
 // M * 10^E by the general steps, for 0 < M < 2^64 and |E| <= 63 with the
 // trailing zeros of M already in E; false, with `out` unchanged, for any
 // other E. The general steps then come down to these: M is exact in 64
@@ -369,15 +398,21 @@ inline bool convert_short(std::uint64_t m, int e10, bool negative, double& out) 
   int lz = std::countl_zero(m);
   extended80 v{m << lz, 0, -lz - 16};
   unsigned low = k & 7, high = k >> 3;
-  if (low != 0) multiply<true>(v, table[low]);
-  if (high != 0) {
-    if (low != 0) {
-      multiply<false>(v, table[8 + high]);
-    } else {
-      multiply<true>(v, table[8 + high]);
+  std::uint64_t bits;
+  if (k == 0) {
+    bits = normal_bits(v);  // M itself, rounded to 53 bits
+  } else {
+    const pow10_80* last = &table[low];
+    if (high != 0) {
+      if (low != 0) multiply<true>(v, table[low]);
+      last = &table[8 + high];
+    }
+    if (!last_product_bits(v, *last, bits)) {
+      multiply<false>(v, *last);
+      bits = normal_bits(v);
     }
   }
-  out = with_sign(normal_bits(v), negative);
+  out = with_sign(bits, negative);
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "support/exact_number_reference.h"
+#include "support/stepwise_number_reference.h"
 #include "textio/pow10_table.h"
 
 namespace {
@@ -162,31 +163,6 @@ TEST(NumberText, RoundsByTheReadingsOwnRule) {
   expect_readings(cases, std::size(cases));
 }
 
-// num/den rounded to nearest with an 80-bit significand: num/den ~ sig * 2^e2.
-long nearest_80_bits(const mpz_t num, const mpz_t den, mpz_t sig) {
-  long e2 = static_cast<long>(mpz_sizeinbase(num, 2)) - static_cast<long>(mpz_sizeinbase(den, 2)) - 80;
-  mpz_t a, b;
-  mpz_inits(a, b, nullptr);
-  for (;;) {
-    mpz_set(a, num);
-    mpz_set(b, den);
-    if (e2 >= 0) mpz_mul_2exp(b, b, static_cast<unsigned long>(e2));
-    else mpz_mul_2exp(a, a, static_cast<unsigned long>(-e2));
-    mpz_fdiv_qr(sig, a, a, b);
-    std::size_t n = mpz_sizeinbase(sig, 2);
-    if (n == 80) break;
-    e2 += n > 80 ? 1 : -1;
-  }
-  mpz_mul_2exp(a, a, 1);
-  if (mpz_cmp(a, b) > 0) mpz_add_ui(sig, sig, 1);
-  if (mpz_sizeinbase(sig, 2) > 80) {
-    mpz_fdiv_q_2exp(sig, sig, 1);
-    ++e2;
-  }
-  mpz_clears(a, b, nullptr);
-  return e2;
-}
-
 // Each entry of the table is 10^(d*8^g) rounded to nearest at 80 bits,
 // recomputed here with GMP, independently of the table's generator.
 TEST(NumberText, PowersOfTenAreTheNearest80BitValues) {
@@ -198,7 +174,7 @@ TEST(NumberText, PowersOfTenAreTheNearest80BitValues) {
     for (int i = 0; i < 34; ++i) {
       unsigned long k = static_cast<unsigned long>(i % 8) << (3 * (i / 8));
       mpz_ui_pow_ui(p, 10, k);
-      long e2 = negative ? nearest_80_bits(one, p, sig) : nearest_80_bits(p, one, sig);
+      long e2 = negative ? test_support::nearest_80_bits(one, p, sig) : test_support::nearest_80_bits(p, one, sig);
       std::uint64_t lo = mpz_get_ui(sig) & 0xFFFF;
       mpz_fdiv_q_2exp(sig, sig, 16);
       std::string power = std::string("10^") + (negative ? "-" : "") + std::to_string(k);
@@ -220,10 +196,12 @@ class text_maker {
 
   std::string next() {
     std::uint64_t kind = below(100);
-    if (kind < 58) return number(uniform(-345, 330));
-    if (kind < 70) return number(uniform(-5300, 5300));
-    if (kind < 76) return at_exponent_limit();
-    if (kind < 92) return near_boundary();
+    if (kind < 46) return number(uniform(-345, 330));
+    if (kind < 56) return number(uniform(-5300, 5300));
+    if (kind < 61) return at_exponent_limit();
+    if (kind < 73) return near_boundary(-1074 - 52, 1023 - 52, 15, 27);
+    if (kind < 79) return near_boundary(-140, 90, 15, 19);  // short texts with |E| <= 63
+    if (kind < 91) return at_short_path_edge();
     return broken(number(uniform(-345, 330)));
   }
 
@@ -293,11 +271,48 @@ class text_maker {
     return text + exponent(e10 - lead + uniform(-24, 0));
   }
 
+  // The edges of the short path: 18 to 21 digits in the mantissa (leading
+  // zeros count), E next to 0, 7/8, 63/64 and the exponent accumulator's
+  // stop at 99, M next to 2^53 and 2^64; trailing zeros that move E.
+  std::string at_short_path_edge() {
+    static const long kEdges[] = {0, 1, 7, 8, 9, 15, 16, 56, 57, 62, 63, 64, 65, 81, 82, 99, 100, 101};
+    static const char* const kWholes[] = {"9007199254740992", "18446744073709551616"};  // 2^53, 2^64
+    std::string d;
+    if (below(3) == 0) {
+      mpz_t m;
+      mpz_init_set_str(m, kWholes[below(2)], 10);
+      long delta = uniform(-3, 3);
+      if (delta < 0) mpz_sub_ui(m, m, static_cast<unsigned long>(-delta));
+      else mpz_add_ui(m, m, static_cast<unsigned long>(delta));
+      d.resize(mpz_sizeinbase(m, 10) + 2);
+      mpz_get_str(d.data(), 10, m);
+      d.resize(std::strlen(d.c_str()));
+      mpz_clear(m);
+    } else {
+      std::size_t n = 18 + below(4);
+      std::size_t zeros = below(3) == 0 ? below(n) : 0;
+      d.assign(zeros, '0');
+      while (d.size() < n) d += digit();
+      if (below(4) == 0) d.replace(n - 1 - below(3), std::string::npos, 1 + below(3), '0');
+      d.resize(n);
+    }
+    if (below(3) == 0) d.append(below(3), '0');
+    std::size_t point = below(d.size() + 1);
+    long e10 = (below(2) ? 1 : -1) * kEdges[below(std::size(kEdges))] + uniform(-1, 1);
+    // The text's E before its trailing zeros move: x - (digits after the point).
+    long x = e10 + static_cast<long>(d.size() - point);
+    if (below(6) == 0) x = (below(2) ? 1 : -1) * uniform(98, 101);
+    std::string text = sign() + d.substr(0, point) + "." + d.substr(point);
+    if (x == 0 && below(2)) return text;
+    return text + exponent(x);
+  }
+
   // The exact decimal of a half, a three-quarter or a quarter of the way
-  // between two doubles (subnormals too), cut to 15..27 digits, perhaps
-  // nudged in its last digit.
-  std::string near_boundary() {
-    int e = static_cast<int>(uniform(-1074 - 52, 1023 - 52));  // of the last bit
+  // between two doubles whose last bit has a weight from 2^e_lo to 2^e_hi
+  // (subnormals too), cut to keep_lo..keep_hi digits, perhaps nudged in
+  // its last digit.
+  std::string near_boundary(int e_lo, int e_hi, int keep_lo, int keep_hi) {
+    int e = static_cast<int>(uniform(e_lo, e_hi));  // of the last bit
     if (e < -1074) e = -1074;
     std::uint64_t m = rng_() & ((std::uint64_t{1} << 53) - 1);
     if (e > -1074 || below(2)) m |= std::uint64_t{1} << 52;
@@ -322,7 +337,7 @@ class text_maker {
     mpz_get_str(d.data(), 10, v);
     d.resize(std::strlen(d.c_str()));
     mpz_clear(v);
-    std::size_t keep = std::min<std::size_t>(d.size(), 15 + below(13));
+    std::size_t keep = std::min<std::size_t>(d.size(), static_cast<std::size_t>(uniform(keep_lo, keep_hi)));
     e10 += static_cast<long>(d.size() - keep);
     d.resize(keep);
     std::uint64_t nudge = below(4);
@@ -379,13 +394,15 @@ struct diff_counts {
   long near_boundary = 0, near_boundary_differing = 0;
   long subnormal = 0, subnormal_differing = 0;
   long strtod_compared = 0;
+  long stepwise_compared = 0;
 };
 
-// Results equal the exact reference bit for bit, except within 1e-6 ulp of
-// the rule's boundaries, where the 80-bit computation may fall either way,
-// and for subnormals, whose last bit is the conversion's own; those are
-// counted. Where the rule gives the nearest double (at most 15 significant
-// digits, below 2^53, normal range), strtod must agree as well.
+// Results equal the stepwise reference bit for bit, every one of them.
+// They equal the exact reference too, except within 1e-6 ulp of the rule's
+// boundaries, where the 80-bit computation may fall either way, and for
+// subnormals, whose last bit is the conversion's own; those are counted.
+// Where the rule gives the nearest double (at most 15 significant digits,
+// below 2^53, normal range), strtod must agree as well.
 TEST(NumberText, AgreesWithTheExactReference) {
   text_maker maker(0x6b6f737472656cu);
   diff_counts n;
@@ -395,7 +412,13 @@ TEST(NumberText, AgreesWithTheExactReference) {
     std::string text = maker.next();
     reading r = read(text);
     test_support::exact_reading x = test_support::exact_number_reading(text);
+    test_support::stepwise_reading w = test_support::stepwise_number_reading(text);
     ++n.total;
+    ++n.stepwise_compared;
+    if ((r.status != w.status || (r.status == ok && bits(r.value) != bits(w.value))) && ++failures <= 20) {
+      ADD_FAILURE() << '"' << text << "\" read as " << show(r.status, r.value) << ", step by step "
+                    << show(w.status, w.value);
+    }
     bool same = r.status == x.status && (r.status != ok || bits(r.value) == bits(x.value));
     if (x.status == ok && x.near_boundary) {
       ++n.near_boundary, n.near_boundary_differing += !same;
@@ -424,10 +447,11 @@ TEST(NumberText, AgreesWithTheExactReference) {
   }
   EXPECT_EQ(failures, 0);
   std::printf(
-      "differential: %ld texts, %ld compared (%ld invalid, %ld overflow, %ld zero), "
+      "differential: %ld texts, all %ld against the stepwise reference; against the exact one "
+      "%ld compared (%ld invalid, %ld overflow, %ld zero), "
       "%ld also against strtod; excluded: %ld near a boundary (%ld differing), "
       "%ld subnormal (%ld differing)\n",
-      n.total, n.compared, n.invalid, n.overflow, n.zero, n.strtod_compared, n.near_boundary,
+      n.total, n.stepwise_compared, n.compared, n.invalid, n.overflow, n.zero, n.strtod_compared, n.near_boundary,
       n.near_boundary_differing, n.subnormal, n.subnormal_differing);
   RecordProperty("texts", static_cast<int>(n.total));
   RecordProperty("compared", static_cast<int>(n.compared));

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "textio/number_text.h"
+#include "textio/short_number.h"
 
 namespace textio {
 namespace {
@@ -309,6 +310,7 @@ inline const char* skip_blanks(const char* p, const char* e) {
       std::uint64_t w = other_than_spaces(load_word(p));
       if (w != 0) {
         p += static_cast<std::size_t>(std::countr_zero(w)) / 8;
+        if (*p != '\t') return p;  // the first byte other than a space
         break;
       }
     }

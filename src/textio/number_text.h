@@ -32,17 +32,4 @@ enum class number_status {
 // unchanged.
 number_status parse_number(const char* first, const char* last, double& out);
 
-namespace detail {
-
-// The common shape alone: [sign] digits [. digits] [exponent] with at most
-// 19 digits in the mantissa (leading zeros included) and a decimal
-// exponent E of at most 63 either way, read from p on and not beyond end.
-// Returns the first byte after it, `out` holding the value parse_number
-// gives that text, or nullptr (`out` unchanged) when the text at p does not
-// start that way. What follows the shape is the caller's to judge: "1.5E3.0"
-// stops at the second ".".
-const char* parse_short_number(const char* p, const char* end, double& out);
-
-}  // namespace detail
-
 }  // namespace textio

@@ -1,92 +1,134 @@
-// The free-form read of a table-like file (20 numbers a line, over 10 MB),
-// next to strtod and std::from_chars walking the same bytes in memory, and
-// to the reader's own conversion alone.
-// Figures: MB/s (bytes_per_second) and ns_per_number.
+// Reading throughput per number form, side by side with std::from_chars
+// and strtod on the same bytes.
+//
+// For each form a table of 7620 numbers (20 a line, CR LF, one to three
+// blanks before each number, values and signs of the kind a coefficient
+// table holds) is read four ways, printed one after the other:
+//   library/<form>     kostrel::parse_table on the text in memory, as the
+//                      library reads a table
+//   file/<form>        the program's own read: a file connection with its
+//                      1024-byte block reads, the reader bound to it
+//   blocks/<form>      those block reads alone, nothing read from them:
+//                      file/ less blocks/ is the reading itself
+//   from_chars/<form>  skip blanks, std::from_chars, over the text in memory
+//   strtod/<form>      the same with strtod
+// from_chars and strtod know neither the exponent letters D and d nor an
+// exponent written without a letter, nor (from_chars) a leading "+": they
+// read the same numbers written with "e" and without "+", a text of the
+// same length.
+// Figures: ns_per_number and bytes_per_second.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "kostrel/kostrel.h"
 #include "textio/file_connection.h"
 #include "textio/free_form_reader.h"
 #include "textio/run_sources.h"
-#include "textio/number_text.h"
 
 namespace {
 
+constexpr std::size_t kNumbers = 7620;
 constexpr std::size_t kPerLine = 20;
-constexpr std::size_t kMinBytes = 10u << 20;
 
-// Values of the kinds a coefficient table holds, right-aligned in fields.
-const char* const kValues[] = {
-    "31245.6789", "-0.1234567", "0.0012345",  "-2.3456789", "1.2345678",  "-1234.5678",
-    "0.9876543",  "-0.0004567", "12.3456789", "-98.765432", "4567.89012", "0.0000123",
-    "-3.1415927", "2.7182818",  "-0.5772157", "1.4142136",  "-271.82818", "0.31830989",
-    "-7.3890561", "163.25",     "-0.0031416", "29876.5432", "0.5",        "-12.0",
+struct number_form {
+  const char* name;
+  const char* format;  // printf format of one magnitude
+  char letter;         // the exponent letter written, 0 for none, ' ' for "%f"
 };
 
-struct table_file {
-  std::string dir;
-  std::string path;
-  std::string bytes;
-  std::size_t numbers = 0;
-  ~table_file() {
+// Plain decimals as the bundled table writes them; then the E formats of
+// fitting codes, 7 significant digits with a two-digit exponent.
+constexpr number_form kForms[] = {
+    {"plain", "%.5f", ' '}, {"E", "%.6E", 'E'}, {"e", "%.6e", 'e'},
+    {"D", "%.6E", 'D'},     {"d", "%.6e", 'd'}, {"sign_only", "%.6E", 0},
+};
+
+struct form_text {
+  std::string own;   // as kostrel reads it
+  std::string peer;  // as from_chars and strtod read it
+  std::string dir, path;
+  ~form_text() {
     if (!path.empty()) unlink(path.c_str());
     if (!dir.empty()) rmdir(dir.c_str());
   }
 };
 
-// Written once per run, removed at exit.
-void build_table(table_file& f) {
-  std::size_t k = 0;
-  char field[32];
-  while (f.bytes.size() < kMinBytes) {
-    for (std::size_t i = 0; i < kPerLine; ++i, ++k) {
-      std::snprintf(field, sizeof field, "%13s", kValues[k % std::size(kValues)]);
-      f.bytes += field;
+// The text of one form, written once per run and removed at exit.
+const form_text& text_of(const number_form& f) {
+  static form_text texts[std::size(kForms)];
+  form_text& t = texts[&f - kForms];
+  if (!t.own.empty()) return t;
+  std::mt19937_64 random(41);
+  std::uniform_real_distribution<double> decade(-3.0, 4.7);
+  for (std::size_t i = 0; i < kNumbers; ++i) {
+    double v = std::pow(10.0, decade(random));
+    bool negative = random() % 2 != 0;
+    char number[64];
+    std::snprintf(number, sizeof number, f.format, v);
+    std::string own = number, peer = number;
+    if (f.letter != ' ') {
+      std::size_t at = own.find_first_of("Ee");
+      if (f.letter == 0) {
+        own.erase(at, 1);
+      } else {
+        own[at] = f.letter;
+      }
+      peer[at] = 'e';
     }
-    f.bytes += "\r\n";
-    f.numbers += kPerLine;
+    std::string blanks(1 + random() % 3, ' ');
+    std::string sign = negative ? "-" : random() % 4 == 0 ? "+" : "";
+    t.own += blanks + sign + own;
+    t.peer += blanks + (negative ? "-" : "") + peer + std::string(sign == "+" ? 1 : 0, ' ');
+    if (f.letter == 0) t.own += ' ';  // for the letter it leaves out
+    if ((i + 1) % kPerLine == 0) t.own += "\r\n", t.peer += "\r\n";
   }
-  char dir[] = "/tmp/ffr_bench_XXXXXX";
+  char dir[] = "/tmp/kostrel_bench_XXXXXX";
   if (mkdtemp(dir) == nullptr) std::abort();
-  f.dir = dir;
-  f.path = f.dir + "/table.txt";
-  std::FILE* out = std::fopen(f.path.c_str(), "wb");
-  if (out == nullptr || std::fwrite(f.bytes.data(), 1, f.bytes.size(), out) != f.bytes.size()) {
-    std::abort();
-  }
+  t.dir = dir;
+  t.path = t.dir + "/table.inp";
+  std::FILE* out = std::fopen(t.path.c_str(), "wb");
+  if (out == nullptr || std::fwrite(t.own.data(), 1, t.own.size(), out) != t.own.size()) std::abort();
   std::fclose(out);
-}
-
-const table_file& table() {
-  static table_file t;
-  if (t.path.empty()) build_table(t);
   return t;
 }
 
-// The loops time themselves as well, so that ns_per_number is a plain
-// figure (a rate counter would be printed with a unit of seconds).
+// The loops time themselves, so that ns_per_number is a plain figure (a
+// rate counter would be printed with a unit of seconds).
 using clock_type = std::chrono::steady_clock;
 
-void report(benchmark::State& state, const table_file& t, clock_type::duration spent) {
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * t.bytes.size()));
-  double ns =
-      static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count());
-  state.counters["ns_per_number"] =
-      ns / (static_cast<double>(state.iterations()) * static_cast<double>(t.numbers));
+void report(benchmark::State& state, std::size_t bytes, clock_type::duration spent) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  double ns = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count());
+  state.counters["ns_per_number"] = ns / (static_cast<double>(state.iterations()) * kNumbers);
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+void library(benchmark::State& state, const number_form* f) {
+  const form_text& t = text_of(*f);
+  clock_type::duration spent{};
+  double last = 0;
+  for (auto _ : state) {
+    clock_type::time_point start = clock_type::now();
+    kostrel::table table = kostrel::parse_table(t.own, "bench");
+    last = table.values().back();
+    benchmark::DoNotOptimize(last);
+    spent += clock_type::now() - start;
+  }
+  if (last == 0) state.SkipWithError("no last value");
+  report(state, t.own.size(), spent);
+}
 
-void BM_read_free_form(benchmark::State& state) {
-  const table_file& t = table();
-  std::vector<double> targets(t.numbers);
+void file(benchmark::State& state, const number_form* f) {
+  const form_text& t = text_of(*f);
+  std::vector<double> targets(kNumbers);
   static textio::file_connection c;
   static textio::free_form_source s;
   clock_type::duration spent{};
@@ -99,23 +141,42 @@ void BM_read_free_form(benchmark::State& state) {
     benchmark::DoNotOptimize(targets.data());
     spent += clock_type::now() - start;
   }
-  const char* last = kValues[(t.numbers - 1) % std::size(kValues)];
-  if (targets.back() != std::strtod(last, nullptr)) state.SkipWithError("wrong last value");
-  report(state, t, spent);
+  if (targets.back() == 0) state.SkipWithError("no last value");
+  report(state, t.own.size(), spent);
 }
-BENCHMARK(BM_read_free_form)->Unit(benchmark::kMillisecond);
 
-// The peers walk the same bytes in memory: skip blanks, parse one number
-// with `parse` (which returns the byte after it), repeat. The file's reads
-// are not in their time: only the reader pays for them.
+// The file's 1024-byte block reads alone, through the same connection,
+// with nothing read from them: what file/ pays beyond library/.
+void blocks(benchmark::State& state, const number_form* f) {
+  const form_text& t = text_of(*f);
+  static textio::file_connection c;
+  char block[textio::free_form_source::kChunkSize];
+  clock_type::duration spent{};
+  std::size_t total = 0;
+  for (auto _ : state) {
+    clock_type::time_point start = clock_type::now();
+    textio::connect_file(c, t.path, textio::file_use::read);
+    total = 0;
+    while (std::size_t n = textio::read_block(c, block, sizeof block)) total += n;
+    textio::close_file(c);
+    spent += clock_type::now() - start;
+  }
+  if (total != t.own.size()) state.SkipWithError("wrong count of bytes");
+  report(state, t.own.size(), spent);
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Skip blanks, parse one number with `parse` (which returns the byte after
+// it), repeat, over the peer's text in memory.
 template <typename Parse>
-void walk_numbers(benchmark::State& state, const char* what, Parse parse) {
-  const table_file& t = table();
+void walk(benchmark::State& state, const number_form* f, Parse parse) {
+  const std::string& text = text_of(*f).peer;
   clock_type::duration spent{};
   for (auto _ : state) {
     clock_type::time_point start = clock_type::now();
-    const char* p = t.bytes.data();
-    const char* end = p + t.bytes.size();
+    const char* p = text.data();
+    const char* end = p + text.size();
     double sum = 0;
     std::size_t n = 0;
     for (;;) {
@@ -128,38 +189,34 @@ void walk_numbers(benchmark::State& state, const char* what, Parse parse) {
     }
     benchmark::DoNotOptimize(sum);
     spent += clock_type::now() - start;
-    if (n != t.numbers) state.SkipWithError(what);
+    if (n != kNumbers) state.SkipWithError("wrong count of numbers");
   }
-  report(state, t, spent);
+  report(state, text.size(), spent);
 }
 
-void BM_strtod(benchmark::State& state) {
-  // The table text ends in a line end, so strtod never runs past the end.
-  walk_numbers(state, "strtod count", [](const char* p, const char*, double& v) {
+void from_chars(benchmark::State& state, const number_form* f) {
+  walk(state, f, [](const char* p, const char* end, double& v) { return std::from_chars(p, end, v).ptr; });
+}
+
+void strtod(benchmark::State& state, const number_form* f) {
+  // The text ends in a line end, so strtod never runs past it.
+  walk(state, f, [](const char* p, const char*, double& v) {
     char* next;
     v = std::strtod(p, &next);
     return static_cast<const char*>(next);
   });
 }
-BENCHMARK(BM_strtod)->Unit(benchmark::kMillisecond);
 
-void BM_from_chars(benchmark::State& state) {
-  walk_numbers(state, "from_chars count", [](const char* p, const char* end, double& v) {
-    return std::from_chars(p, end, v).ptr;
-  });
-}
-BENCHMARK(BM_from_chars)->Unit(benchmark::kMillisecond);
-
-// The conversion alone, on the same texts cut out in memory: what the
-// reader adds beyond it is the tokenizer and the 1024-byte block reads.
-void BM_parse_number_in_memory(benchmark::State& state) {
-  walk_numbers(state, "parse_number count", [](const char* p, const char* end, double& v) {
-    const char* q = p;
-    while (q < end && !is_blank(*q)) ++q;
-    textio::parse_number(p, q, v);
-    return q;
-  });
-}
-BENCHMARK(BM_parse_number_in_memory)->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const bool registered = [] {
+  for (const number_form& f : kForms) {
+    std::string form = f.name;
+    benchmark::RegisterBenchmark(("library/" + form).c_str(), library, &f)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("file/" + form).c_str(), file, &f)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("blocks/" + form).c_str(), blocks, &f)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("from_chars/" + form).c_str(), from_chars, &f)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("strtod/" + form).c_str(), strtod, &f)->Unit(benchmark::kMicrosecond);
+  }
+  return true;
+}();
 
 }  // namespace

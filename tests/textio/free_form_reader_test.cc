@@ -323,7 +323,10 @@ std::string random_input(std::mt19937_64& rng, bool clean) {
       "7",  "42.",  " ",    "  ",    "\t",     ",",     ",",
       "/",  "\n",   "\r\n", "\r",    "2*",     "3*",    "1*",
       "0*", "*",    "x",    "'a b'", "(1, 2)", "\"",    "(",
-      ")",  "'",    "+",    "-",     "E",      "1E400", "\f"};
+      ")",  "'",    "+",    "-",     "E",      "1E400", "\f",
+      // Exponent forms, at the short path's edges and just past them.
+      "6.310155D-02", "-9.40225E-01", "+.5d+3", "5.E2", "1234567890123456789E-63",
+      "1234567890123456789E-64", "0.0E99", "1.5E", "1.5E3.0", "1e-", "9007199254740993e0"};
   std::string s;
   std::size_t pieces = rng() % (clean ? 600 : 300);
   for (std::size_t i = 0; i < pieces; ++i) {
@@ -335,7 +338,7 @@ std::string random_input(std::mt19937_64& rng, bool clean) {
     } else if (clean) {
       // A value (perhaps with a repeat count) and a separator; seldom a slash.
       if (r < 100) s += kPieces[18 + rng() % 3];
-      if (r % 16 != 0) s += kPieces[rng() % 9];
+      if (r % 16 != 0) s += r % 3 == 0 ? kPieces[35 + rng() % 6] : kPieces[rng() % 9];
       s += kPieces[9 + rng() % 9];
       if (s.back() == '/' && rng() % 16 != 0) s.back() = ' ';
     } else {

@@ -3,7 +3,9 @@
 // free-form reader's scan, which reads its values where they lie.
 #pragma once
 
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -127,9 +129,6 @@ inline const char* scan_short_digits(const char* p, const char* end, short_digit
   return q + 1 + k2;
 }
 
-// The largest |E| of the short shape: two base-8 digits.
-constexpr int kShortExponent = 63;
-
 // An exponent at p, E/e/D/d [sign] digits or sign digits, its value in x;
 // the byte after it, or nullptr when no digit follows the letter or sign.
 // Its magnitude stops growing once it passes 99: the digits of a short
@@ -190,6 +189,30 @@ inline bool last_product_bits(const extended80& v, const pow10_80& f, std::uint6
   return normal_bits(v);
 }
 
+// The factors of E for |E| <= 63, indexed by E + 63: the power of each
+// non-zero base-8 digit of |E|, the last one to be applied in `last` (null
+// for E = 0), the one before it, if any, in `first`.
+struct short_scale {
+  const pow10_80* first;
+  const pow10_80* last;
+};
+
+constexpr int kShortExponent = 63;
+
+constexpr auto kShortScales = [] {
+  std::array<short_scale, 2 * kShortExponent + 1> scales{};
+  for (int e10 = -kShortExponent; e10 <= kShortExponent; ++e10) {
+    const pow10_80* table = e10 < 0 ? pow10_negative : pow10_positive;
+    int k = e10 < 0 ? -e10 : e10;
+    int low = k & 7, high = k >> 3;
+    short_scale& s = scales[static_cast<std::size_t>(e10 + kShortExponent)];
+    s = {nullptr, nullptr};
+    if (high != 0) s = {low != 0 ? &table[low] : nullptr, &table[8 + high]};
+    else if (low != 0) s.last = &table[low];
+  }
+  return scales;
+}();
+
 // M * 10^E by the general steps, for 0 < M < 2^64 and |E| <= 63 with the
 // trailing zeros of M already in E; false, with `out` unchanged, for any
 // other E. The general steps then come down to these: M is exact in 64
@@ -198,22 +221,17 @@ inline bool last_product_bits(const extended80& v, const pow10_80& f, std::uint6
 // M * 10^E lies within [10^-63, 2^64 * 10^63], far inside the normal range,
 // so no range check is needed and the last step is the normal rounding.
 [[gnu::always_inline]] inline bool convert_short(std::uint64_t m, int e10, bool negative, double& out) {
-  unsigned k = static_cast<unsigned>(e10 < 0 ? -e10 : e10);
-  if (k > kShortExponent) return false;
-  const pow10_80* table = e10 < 0 ? pow10_negative : pow10_positive;
+  auto index = static_cast<unsigned>(e10 + kShortExponent);
+  if (index >= kShortScales.size()) return false;
+  const short_scale& scale = kShortScales[index];
   int lz = std::countl_zero(m);
   extended80 v{m << lz, 0, -lz - 16};
-  unsigned low = k & 7, high = k >> 3;
   std::uint64_t bits;
-  if (k == 0) {
+  if (scale.last == nullptr) {
     bits = normal_bits(v);  // M itself, rounded to 53 bits
   } else {
-    const pow10_80* last = &table[low];
-    if (high != 0) {
-      if (low != 0) multiply<true>(v, table[low]);
-      last = &table[8 + high];
-    }
-    if (!last_product_bits(v, *last, bits)) bits = full_product_bits(v, *last);
+    if (scale.first != nullptr) multiply<true>(v, *scale.first);
+    if (!last_product_bits(v, *scale.last, bits)) bits = full_product_bits(v, *scale.last);
   }
   out = with_sign(bits, negative);
   return true;

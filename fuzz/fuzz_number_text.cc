@@ -1,8 +1,9 @@
 // libFuzzer target: any bytes as a value text. parse_number must not crash,
-// must leave its target alone unless it reads a number, and must agree bit
-// for bit with the exact reference, except where the reference marks the
-// exact value as within 1e-6 ulp of a rounding boundary or as subnormal
-// (the same exclusions as the differential test). Aborts on a disagreement.
+// must leave its target alone unless it reads a number, must agree bit for
+// bit with the stepwise reference of the reading's 80-bit steps on every
+// text, and with the exact reference except where that marks the exact
+// value as within 1e-6 ulp of a rounding boundary or as subnormal (the same
+// exclusions as the differential test). Aborts on a disagreement.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "support/exact_number_reference.h"
+#include "support/stepwise_number_reference.h"
 #include "textio/number_text.h"
 
 namespace {
@@ -41,6 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   textio::number_status s = textio::parse_number(text.data(), text.data() + text.size(), out);
   test_support::exact_reading x = test_support::exact_number_reading(text);
   if (s != textio::number_status::ok && std::bit_cast<std::uint64_t>(out) != std::bit_cast<std::uint64_t>(kUntouched)) {
+    disagree(text, s, out, x);
+  }
+  test_support::stepwise_reading w = test_support::stepwise_number_reading(text);
+  if (s != w.status ||
+      (s == textio::number_status::ok && std::bit_cast<std::uint64_t>(out) != std::bit_cast<std::uint64_t>(w.value))) {
+    std::fprintf(stderr, "step by step: %s %a\n", name(w.status), w.value);
     disagree(text, s, out, x);
   }
   if (x.status == textio::number_status::ok && (x.near_boundary || x.subnormal)) return 0;

@@ -179,6 +179,8 @@ const token_case kTokenCases[] = {
     {"NUL in a value", std::string("1\0 2\n", 5), 1, {}, 6103},
     {"text of 260", k260 + "1\n", 1, {1}, 0},
     {"text of 261", "0" + k260 + "1\n", 1, {}, 6103},
+    {"exponent making a text of 260", "1E" + k260.substr(2) + "1 2\n", 2, {10, 2}, 0},
+    {"exponent making a text of 261", "1E" + k260.substr(1) + "1 2\n", 2, {}, 6103},
     {"text of 1000", std::string(999, '0') + "1\n", 1, {}, 6103},
     // Items that never end within 260 characters end the read there, so an
     // endless input cannot keep one item collecting.

@@ -371,11 +371,8 @@ bool scan_chunk_text(free_form_source& s, read_state& st, double& target) {
   s.next = p;
   if (p == s.end) return false;
   double v;
-  const char* q = detail::parse_short_number(p, s.end, v);
-  // Only an exponent of many digits makes a short number long; past 260
-  // characters the general scan refuses it.
-  if (q != nullptr && q != s.end && static_cast<std::size_t>(q - p) <= kValueTextCap &&
-      take_separator(s, st, q)) {
+  const char* q = detail::parse_short_number(p, s.end, v);  // at most 28 characters
+  if (q != nullptr && q != s.end && take_separator(s, st, q)) {
     target = v;
     st.last_value = v;
     st.last_null = false;

@@ -129,11 +129,12 @@ inline const char* scan_short_digits(const char* p, const char* end, short_digit
   return q + 1 + k2;
 }
 
-// An exponent at p, E/e/D/d [sign] digits or sign digits, its value in x;
-// the byte after it, or nullptr when no digit follows the letter or sign.
-// Its magnitude stops growing once it passes 99: the digits of a short
-// mantissa and its trailing zeros move E by at most 19 either way, so E
-// then lies beyond +-63 whatever the true exponent.
+// An exponent at p, E/e/D/d [sign] digits or sign digits with 1 to 5
+// digits, its value in x; the byte after it, or nullptr when no digit or
+// more than five follow the letter or sign (a short text stays short: at
+// most 28 characters in all). Its magnitude stops growing once it passes
+// 99: the digits of a short mantissa and its trailing zeros move E by at
+// most 19 either way, so E then lies beyond +-63 whatever the true exponent.
 inline const char* scan_short_exponent(const char* p, const char* end, int& x) {
   p += *p == 'E' || *p == 'e' || *p == 'D' || *p == 'd';
   bool negative = false;
@@ -146,7 +147,7 @@ inline const char* scan_short_exponent(const char* p, const char* end, int& x) {
     v = v > 99 ? v : v * 10 + static_cast<int>(digit);
   }
   x = negative ? -v : v;
-  return p != start ? p : nullptr;
+  return static_cast<std::size_t>(p - start - 1) < 5 ? p : nullptr;
 }
 
 inline bool starts_exponent(char c) {
@@ -238,8 +239,9 @@ constexpr auto kShortScales = [] {
 }
 
 // The common shape alone: [sign] digits [. digits] [exponent] with at most
-// 19 digits in the mantissa (leading zeros included) and a decimal
-// exponent E of at most 63 either way, read from p on and not beyond end.
+// 19 digits in the mantissa (leading zeros included), at most 5 in the
+// exponent, and a decimal exponent E of at most 63 either way, read from p
+// on and not beyond end.
 // Returns the first byte after it, `out` holding the value parse_number
 // gives that text, or nullptr (`out` unchanged) when the text at p does not
 // start that way. What follows the shape is the caller's to judge: "1.5E3.0"

@@ -114,32 +114,18 @@ struct stepwise_reading {
 
 inline stepwise_reading stepwise_number_reading(std::string_view text) {
   using namespace stepwise_detail;
+  // The syntax, M and E are the exact reading's: only what follows differs.
+  exact_reading x = exact_number_reading(text);
+  if (x.status == textio::number_status::invalid) return {x.status, 0};
+  if (x.m.empty() || x.e10 < -5200) return {textio::number_status::ok, x.value};  // a signed zero
+  if (x.e10 > 5200) return {textio::number_status::overflow, 0};
   stepwise_reading r;
-  exact_detail::parts s;
-  if (!exact_detail::split(text, s)) return r;
   r.status = textio::number_status::ok;
-  double sign = s.negative ? -1.0 : 1.0;
-  std::string all = s.integer + s.fraction;
-  std::size_t first = all.find_first_not_of('0');
-  if (first == std::string::npos) {
-    r.value = sign * 0.0;
-    return r;
-  }
-  std::string used = all.substr(first, 24);
-  used.erase(used.find_last_not_of('0') + 1);
-  long last_index = static_cast<long>(first + used.size() - 1);
-  long e10 = static_cast<long>(s.integer.size()) - 1 - last_index + s.exponent;
-  if (e10 > 5200) {
-    r.status = textio::number_status::overflow;
-    return r;
-  }
-  if (e10 < -5200) {
-    r.value = sign * 0.0;
-    return r;
-  }
+  double sign = text[0] == '-' ? -1.0 : 1.0;
+  long e10 = x.e10;
   mpz sig, power, one, factor;
   long e2 = 0;
-  mpz_set_str(sig.v, used.c_str(), 10);
+  mpz_set_str(sig.v, x.m.c_str(), 10);
   if (e10 != 0) cut(sig.v, e2, 64);
   mpz_set_ui(one.v, 1);
   unsigned long k = static_cast<unsigned long>(e10 < 0 ? -e10 : e10);

@@ -55,11 +55,13 @@ struct short_digits {
   int integer = 0;
 };
 
-inline std::uint64_t load_digit_values(const char* p) {
+inline std::uint64_t load_bytes(const char* p) {
   std::uint64_t t;
   std::memcpy(&t, p, sizeof t);
-  return t - kZeroChars;
+  return t;
 }
+
+inline std::uint64_t load_digit_values(const char* p) { return load_bytes(p) - kZeroChars; }
 
 // The number of the k (0 to 8) lowest digit values of t.
 inline std::uint64_t leading_digits(std::uint64_t t, int k) {
@@ -104,28 +106,43 @@ inline std::uint64_t short_run(std::uint64_t t, int k) {
 }
 
 // The same for the usual text, fewer than 8 digits on either side of the
-// point with 8 bytes at hand after each start: one word per side. Without
-// a branch on the lengths, which vary from one value to the next. Returns
-// nullptr when the text is not of that kind, `d` then holding nothing of
-// use.
-inline const char* scan_short_digits(const char* p, const char* end, short_digits& d) {
-  if (!kWordDigits || end - p < 8) return nullptr;
+// point with 8 bytes at hand after each start: one word per side; and
+// when the digits of both sides number at most 7, one word of them with
+// the point taken out (the bytes before the point from the word at p, the
+// rest from the word one byte later) and one conversion. Without a branch
+// on the lengths, which vary from one value to the next. Returns nullptr
+// when the text is not of that kind, `d` then holding nothing of use.
+[[gnu::always_inline]] inline const char* scan_short_digits(const char* p, const char* end, short_digits& d) {
+  if (!kWordDigits || end - p < 9) return nullptr;
   std::uint64_t a = load_digit_values(p);
   std::uint64_t a_mask = non_digits(a);
   if (a_mask == 0) return nullptr;
   int k1 = std::countr_zero(a_mask) >> 3;
   const char* q = p + k1;
   d.integer = k1;
-  d.n = k1;
-  d.m = short_run(a, k1);
-  if (*q != '.') return q;
+  if (*q != '.') {
+    d.n = k1;
+    d.m = short_run(a, k1);
+    return q;
+  }
+  // Joined as bytes and only then made digit values: the point's borrow
+  // would run into the digit after it.
+  std::uint64_t before = (std::uint64_t{1} << (8 * k1)) - 1;  // the bytes before the point
+  std::uint64_t joined = ((load_bytes(p) & before) | (load_bytes(p + 1) & ~before)) - kZeroChars;
+  std::uint64_t joined_mask = non_digits(joined);
+  if (joined_mask != 0) {
+    int n = std::countr_zero(joined_mask) >> 3;  // k1 or more
+    d.n = n;
+    d.m = short_run(joined, n);
+    return p + n + 1;
+  }
   if (end - (q + 1) < 8) return nullptr;
   std::uint64_t b = load_digit_values(q + 1);
   std::uint64_t b_mask = non_digits(b);
   if (b_mask == 0) return nullptr;
   int k2 = std::countr_zero(b_mask) >> 3;
   d.n = k1 + k2;
-  d.m = d.m * kPow10[k2] + short_run(b, k2);
+  d.m = short_run(a, k1) * kPow10[k2] + short_run(b, k2);
   return q + 1 + k2;
 }
 

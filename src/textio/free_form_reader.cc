@@ -324,6 +324,11 @@ inline const char* skip_blanks(const char* p, const char* e) {
 // separator, and the source moves past it. False for anything else, with
 // nothing changed: "*", a lone CR, a quote or value text.
 inline bool take_separator(free_form_source& s, read_state& st, const char* q) {
+  if (*q == ' ') {  // by far the most common
+    st.last_separator = separator::blank;
+    s.next = q + 1;
+    return true;
+  }
   switch (class_of(*q)) {
     case char_class::blank: st.last_separator = separator::blank; break;
     case char_class::comma: st.last_separator = separator::comma; break;
@@ -446,12 +451,12 @@ void read_free_form(free_form_source& source, double* targets, std::size_t count
   if (source.binding->read_starts != nullptr) source.binding->read_starts(source);
   read_state st;
   for (std::size_t i = 0; i < count; ++i) {
-    if (st.last_separator == separator::slash && st.pending == 0) break;
     if (st.pending > 0) {
       --st.pending;
       if (!st.last_null) targets[i] = st.last_value;
       continue;
     }
+    if (st.last_separator == separator::slash) break;
     source.target_index = i;
     scan_value(source, st, targets[i]);
   }

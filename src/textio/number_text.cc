@@ -80,26 +80,16 @@ const char* scan_mantissa(const char* p, const char* end, decimal_text& d) {
 bool scan_exponent(const char* p, const char* end, decimal_text& d) {
   if (p == end) return true;
   char c = *p;
-  bool letter = c == 'E' || c == 'e' || c == 'D' || c == 'd';
+  bool letter = is_exponent_letter(c);
   if (!letter && !is_sign(c)) return false;
   p += letter;
   bool negative = false;
   if (p != end && is_sign(*p)) negative = *p++ == '-';
   const char* start = p;
   int x = 0;
-  for (; p != end; ++p) {
-    unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
-    if (digit > 9) break;
-    x = x * 10 + static_cast<int>(digit);
-    x = x > kExponentLimit ? kExponentLimit + 1 : x;
-  }
+  p = exponent_digits(p, end, kExponentLimit, x);
   d.exponent = negative ? -x : x;
   return p != start && p == end;
-}
-
-std::uint64_t drop_zeros(std::uint64_t m, std::ptrdiff_t& e10) {
-  while (m % 10 == 0) m /= 10, ++e10;
-  return m;
 }
 
 // M of 20 to 24 digits, head * 10^(used - 19) + tail, perhaps with zeros to

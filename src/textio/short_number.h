@@ -18,6 +18,28 @@ namespace textio::detail {
 constexpr int kHeadDigits = 19;  // digits that always fit in 64 bits
 
 inline bool is_sign(char c) { return c == '+' || c == '-'; }
+inline bool is_exponent_letter(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
+
+// The digits of an explicit exponent from p on, their value in x; past
+// `limit` the value is taken as limit + 1. Returns the byte after them.
+inline const char* exponent_digits(const char* p, const char* end, int limit, int& x) {
+  int v = 0;
+  for (; p != end; ++p) {
+    unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (digit > 9) break;
+    v = v * 10 + static_cast<int>(digit);
+    v = v > limit ? limit + 1 : v;
+  }
+  x = v;
+  return p;
+}
+
+// m > 0 without its trailing zeros, their count added to `zeros`.
+template <typename Count>
+inline std::uint64_t drop_zeros(std::uint64_t m, Count& zeros) {
+  while (m % 10 == 0) m /= 10, ++zeros;
+  return m;
+}
 
 // ---- The short shape ---------------------------------------------------------
 //
@@ -149,27 +171,22 @@ inline std::uint64_t short_run(std::uint64_t t, int k) {
 // An exponent at p, E/e/D/d [sign] digits or sign digits with 1 to 5
 // digits, its value in x; the byte after it, or nullptr when no digit or
 // more than five follow the letter or sign (a short text stays short: at
-// most 28 characters in all). Its magnitude stops growing once it passes
-// 99: the digits of a short mantissa and its trailing zeros move E by at
-// most 19 either way, so E then lies beyond +-63 whatever the true exponent.
+// most 28 characters in all). Its magnitude is taken as 100 once it
+// passes 99: the digits of a short mantissa and its trailing zeros move E
+// by at most 19 either way, so E then lies beyond +-63 whatever the true
+// exponent.
 inline const char* scan_short_exponent(const char* p, const char* end, int& x) {
-  p += *p == 'E' || *p == 'e' || *p == 'D' || *p == 'd';
+  p += is_exponent_letter(*p);
   bool negative = false;
   if (p != end && is_sign(*p)) negative = *p++ == '-';
   const char* start = p;
   int v = 0;
-  for (; p != end; ++p) {
-    unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
-    if (digit > 9) break;
-    v = v > 99 ? v : v * 10 + static_cast<int>(digit);
-  }
+  p = exponent_digits(p, end, 99, v);
   x = negative ? -v : v;
   return static_cast<std::size_t>(p - start - 1) < 5 ? p : nullptr;
 }
 
-inline bool starts_exponent(char c) {
-  return c == 'E' || c == 'e' || c == 'D' || c == 'd' || is_sign(c);
-}
+inline bool starts_exponent(char c) { return is_exponent_letter(c) || is_sign(c); }
 
 // The last product of the scaling, v * f, and the rounding of it to a
 // double's 53 bits, both decided from the leading 64 bits of v.hi * f.hi
@@ -284,8 +301,7 @@ constexpr auto kShortScales = [] {
     return q;
   }
   int e10 = d.integer - d.n + x;
-  std::uint64_t m = d.m;
-  while (m % 10 == 0) m /= 10, ++e10;
+  std::uint64_t m = drop_zeros(d.m, e10);
   return convert_short(m, e10, negative, out) ? q : nullptr;
 }
 

@@ -30,6 +30,12 @@
 
 namespace kostrel {
 
+class table;
+namespace detail {
+class chunk_reader;
+table read_table(chunk_reader& reader, std::string_view name);
+}  // namespace detail
+
 // The coefficients, in this order: g00 g10 g11 h11 g20 g21 h21 g22 h22.
 inline constexpr std::size_t coefficient_count = 9;
 inline constexpr std::array<std::string_view, coefficient_count> coefficient_names = {
@@ -85,7 +91,11 @@ class table;
 // Reads a table file with the program's free-form rules (blanks, commas and
 // line ends separate numbers; null values, "r*value" repeats and "/" as the
 // program reads them; text after the line of the 7620th number is not
-// read). A missing file is an error (F6416); nothing is created.
+// read, so a table followed by more text, or a pipe whose writer stays
+// open, is read up to that line only). A missing file is an error (F6416);
+// nothing is created. At most 64 MiB are read before the table is whole
+// (F6500 beyond). A FIFO is read like a file: opening one that has no
+// writer waits for a writer, as the program does.
 table load_table(const std::filesystem::path& path);
 
 // Reads a table from its text; `name` stands for the source in messages.
@@ -105,8 +115,27 @@ coefficients evaluate(const table& t, double epoch);
 // F6102 for one beyond the double range ("1E400").
 double parse_number(std::string_view text);
 
+// A text from outside as the library's messages show it: control bytes,
+// bytes that are not UTF-8 and invisible characters (a byte order mark,
+// zero-width and bidi marks) written as \xNN, one per byte, and cut after
+// `max_characters` characters with "...":
+//   "1250" -> "1250"   "15\0 00" -> "15\x00 00"   "\xef\xbb\xbf1250" -> "\xef\xbb\xbf1250"
+//   "\xff" -> "\xff"   "Köln" -> "Köln"            70 x 'a' -> 60 x 'a' + "..."
+std::string shown_text(std::string_view text, std::size_t max_characters = 60);
+
 class table {
  public:
+  // Copies and moves share the one store: a table moved from stays the
+  // same table.
+  table(const table&) = default;
+  table& operator=(const table&) = default;
+  table(table&& other) noexcept : data_(other.data_) {}
+  table& operator=(table&& other) noexcept {
+    data_ = other.data_;
+    return *this;
+  }
+  ~table() = default;
+
   // The file name or the name given to parse_table.
   const std::string& source() const noexcept;
 
@@ -132,7 +161,7 @@ class table {
   struct data;
 
  private:
-  friend table parse_table(std::string_view text, std::string_view name);
+  friend table detail::read_table(detail::chunk_reader& reader, std::string_view name);
   explicit table(std::shared_ptr<const data> d) : data_(std::move(d)) {}
   std::shared_ptr<const data> data_;
 };

@@ -15,6 +15,8 @@ std::string shortest(double x) {
   return std::string(text, r.ptr);
 }
 
+// An epoch read once; what is checked is what is computed from.
+
 bool in_range(double epoch) { return epoch >= first_epoch && epoch <= last_epoch; }
 
 [[noreturn]] void fail_epoch(double epoch, std::string where) {
@@ -58,11 +60,18 @@ void table::evaluate(std::span<const double> epochs, std::span<double> values,
   if (values.size() != epochs.size() * coefficient_count || errors.size() != epochs.size() * coefficient_count)
     throw error("E0003", "evaluate: " + std::to_string(epochs.size()) + " epochs need " +
                              std::to_string(epochs.size() * coefficient_count) + " values and errors");
-  for (std::size_t k = 0; k < epochs.size(); ++k)
-    if (!in_range(epochs[k])) fail_epoch(epochs[k], " at index " + std::to_string(k));
-  for (std::size_t k = 0; k < epochs.size(); ++k)
-    compute(*this, data_->values, epochs[k], values.data() + k * coefficient_count,
+  // The epochs may change under the call (another thread, a mapped file):
+  // each is read once into a local, and what is checked is what is used.
+  for (std::size_t k = 0; k < epochs.size(); ++k) {
+    double epoch = epochs[k];
+    if (!in_range(epoch)) fail_epoch(epoch, " at index " + std::to_string(k));
+  }
+  for (std::size_t k = 0; k < epochs.size(); ++k) {
+    double epoch = epochs[k];
+    if (!in_range(epoch)) fail_epoch(epoch, " at index " + std::to_string(k));
+    compute(*this, data_->values, epoch, values.data() + k * coefficient_count,
             errors.data() + k * coefficient_count);
+  }
 }
 
 coefficients evaluate(const table& t, double epoch) { return t.evaluate(epoch); }

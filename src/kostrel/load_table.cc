@@ -1,22 +1,26 @@
-// Reading a table file: the whole file into memory, then the same reading
-// as parse_table. Nothing is created: a missing file is an error.
+// Reading a table file: block by block through the program's reader, up to
+// the line of the table's last number and no further. Nothing is created:
+// a missing file is an error.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "kostrel/failure_code.h"
 #include "kostrel/kostrel.h"
+#include "kostrel/table_reading.h"
 #include "textio/system_error_map.h"
 
 namespace kostrel {
 namespace {
 
 // A real table is about 72 KB; a larger limit only guards against a name
-// that leads to an endless device.
+// that leads to an endless device or a table without line ends.
 constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
 
 // The program's number and message for the cause, from its own map.
@@ -28,44 +32,53 @@ constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
   throw error(failure_code(f), message);
 }
 
-// Closes the descriptor on every way out.
-struct descriptor {
-  int fd;
-  ~descriptor() { ::close(fd); }
-};
+// An open file, read in blocks; closed on every way out.
+constexpr std::size_t kBlockSize = 65536;
 
-std::string read_whole_file(const std::string& name) {
-  int fd;
-  do {
-    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) fail_open(name, errno);
-  descriptor guard{fd};
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) fail_open(name, EISDIR);
-
-  std::string text;
-  if (S_ISREG(st.st_mode) && st.st_size > 0 && static_cast<std::size_t>(st.st_size) <= kMaxTableBytes)
-    text.reserve(static_cast<std::size_t>(st.st_size));
-  char block[65536];
-  for (;;) {
-    ssize_t got = ::read(fd, block, sizeof block);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw error("F6500", name + ": read failed: " + std::strerror(errno));
+class file_reader final : public detail::chunk_reader {
+ public:
+  explicit file_reader(const std::string& name) : name_(name) {
+    do {
+      fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    } while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) fail_open(name, errno);
+    struct stat st;
+    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+      ::close(fd_);
+      fail_open(name, EISDIR);
     }
-    if (got == 0) return text;
-    if (text.size() + static_cast<std::size_t>(got) > kMaxTableBytes)
-      throw error("F6500", name + ": read failed: the file is larger than 64 MiB");
-    text.append(block, static_cast<std::size_t>(got));
   }
-}
+  file_reader(const file_reader&) = delete;
+  file_reader& operator=(const file_reader&) = delete;
+  ~file_reader() { ::close(fd_); }
+
+  std::string_view next() override {
+    blocks_.push_back(std::make_unique<char[]>(kBlockSize));
+    char* block = blocks_.back().get();
+    for (;;) {
+      ssize_t got = ::read(fd_, block, kBlockSize);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) throw error("F6500", name_ + ": read failed: " + std::strerror(errno));
+      total_ += static_cast<std::size_t>(got);
+      if (total_ > kMaxTableBytes)
+        throw error("F6500", name_ + ": read failed: more than 64 MiB before the table's last number");
+      return std::string_view(block, static_cast<std::size_t>(got));
+    }
+  }
+
+ private:
+  const std::string& name_;
+  int fd_ = -1;
+  std::size_t total_ = 0;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+};
 
 }  // namespace
 
 table load_table(const std::filesystem::path& path) {
   std::string name = path.string();
-  return parse_table(read_whole_file(name), name);
+  file_reader reader(name);
+  return detail::read_table(reader, name);
 }
 
 }  // namespace kostrel

@@ -11,10 +11,10 @@ double parse_number(std::string_view text) {
   switch (textio::parse_number(text.data(), text.data() + text.size(), value)) {
     case textio::number_status::ok: return value;
     case textio::number_status::overflow:
-      throw error("F6102", "'" + std::string(text) + "': number overflow");
+      throw error("F6102", "'" + shown_text(text) + "': number overflow");
     case textio::number_status::invalid: break;
   }
-  throw error("F6103", "'" + std::string(text) + "': invalid number");
+  throw error("F6103", "'" + shown_text(text) + "': invalid number");
 }
 
 }  // namespace kostrel

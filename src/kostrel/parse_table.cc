@@ -1,37 +1,66 @@
-// Reading a table's text with the program's free-form reader, bound to the
-// text in memory. A failure of the read becomes a kostrel::error that names
-// the source, the line and column of the offending item and its text.
+// Reading a table's text with the program's free-form reader, bound to a
+// chunk reader (kostrel/table_reading.h).
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kostrel/failure_code.h"
 #include "kostrel/table_data.h"
+#include "kostrel/table_reading.h"
 #include "textio/free_form_reader.h"
 
 namespace kostrel {
 namespace {
 
+// The chunks read so far, all kept until the read ends: the offending item
+// of a failure may have begun in an earlier chunk than the current one.
 struct text_context {
-  std::string_view text;
+  detail::chunk_reader& reader;
   std::string_view name;
-  bool taken = false;
+  std::vector<std::string_view> chunks;
 };
 
-// The whole text is one chunk, read in place.
-std::size_t take_text(textio::free_form_source& s) {
+std::size_t take_chunk(textio::free_form_source& s) {
   auto& t = *static_cast<text_context*>(s.context);
-  if (t.taken) return 0;
-  t.taken = true;
-  s.next = t.text.data();
-  s.end = t.text.data() + t.text.size();
-  return t.text.size();
+  std::string_view chunk = t.reader.next();
+  if (!chunk.empty()) t.chunks.push_back(chunk);
+  s.next = chunk.data();
+  s.end = chunk.data() + chunk.size();
+  return chunk.size();
+}
+
+// Where `at` lies: the line (from 1) and column (from 1), and the text from
+// there on (as much as a message can show); false when it is in none of
+// the chunks.
+bool locate(const text_context& t, const char* at, std::size_t& line, std::size_t& column, std::string& rest) {
+  line = 1;
+  column = 1;
+  for (std::size_t i = 0; i < t.chunks.size(); ++i) {
+    std::string_view c = t.chunks[i];
+    bool here = at >= c.data() && at <= c.data() + c.size();
+    std::string_view before = here ? c.substr(0, static_cast<std::size_t>(at - c.data())) : c;
+    for (char ch : before) {
+      if (ch == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    if (!here) continue;
+    constexpr std::size_t kRestShown = 1024;
+    for (std::size_t j = i; j < t.chunks.size() && rest.size() < kRestShown; ++j)
+      rest.append(t.chunks[j].substr(j == i ? before.size() : 0, kRestShown - rest.size()));
+    return true;
+  }
+  return false;
 }
 
 // The offending item as a person sees it: a quoted text or a pair up to
-// its closing mark, anything else up to the next separator; at most 40
-// characters, with the bytes that do not print written as \xNN.
+// its closing mark, anything else up to the next separator, shown as
+// shown_text shows any text.
 std::string item_text(std::string_view rest) {
-  constexpr std::size_t kShown = 40;
   std::size_t n = 0;
   char close = rest.empty() ? '\0' : rest[0] == '(' ? ')' : (rest[0] == '\'' || rest[0] == '"') ? rest[0] : '\0';
   for (; n < rest.size(); ++n) {
@@ -46,27 +75,13 @@ std::string item_text(std::string_view rest) {
       break;
     }
   }
-  std::string shown;
-  for (std::size_t i = 0; i < n && i < kShown; ++i) {
-    auto c = static_cast<unsigned char>(rest[i]);
-    if (c < 0x20 || c >= 0x7f) {
-      constexpr char kHex[] = "0123456789abcdef";
-      shown += "\\x";
-      shown += kHex[c >> 4];
-      shown += kHex[c & 15];
-    } else {
-      shown += static_cast<char>(c);
-    }
-  }
-  if (n > kShown) shown += "...";
-  return shown;
+  return shown_text(rest.substr(0, n));
 }
 
 [[noreturn]] void fail_text(const textio::free_form_source& s, textio::failure f, const char* at,
                             std::string_view detail) {
   const auto& t = *static_cast<const text_context*>(s.context);
   std::string message(t.name);
-  const char* base = t.text.data();
   if (f == textio::failure::end_of_file) {
     message += s.target_index < table_values
                    ? ": the table ended after " + std::to_string(s.target_index) + " of " +
@@ -74,15 +89,12 @@ std::string item_text(std::string_view rest) {
                    : ": the table ended before the line of its last number";
     throw error(failure_code(f), message);
   }
-  if (at != nullptr && at >= base && at <= base + t.text.size()) {
-    std::string_view before(base, static_cast<std::size_t>(at - base));
-    std::size_t line = 1;
-    for (char c : before) line += c == '\n';
-    std::size_t line_start = before.rfind('\n');
-    std::size_t column = line_start == std::string_view::npos ? before.size() + 1 : before.size() - line_start;
+  std::size_t line = 0, column = 0;
+  std::string rest;
+  if (at != nullptr && locate(t, at, line, column, rest)) {
     message += ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
     message += textio::failure_message(f);
-    message += " '" + item_text(t.text.substr(before.size())) + "'";
+    message += " '" + item_text(rest) + "'";
   } else {
     message += ": ";
     message += textio::failure_message(f);
@@ -94,18 +106,33 @@ std::string item_text(std::string_view rest) {
   throw error(failure_code(f), message);
 }
 
-constexpr textio::source_binding kTextBinding = {take_text, fail_text, nullptr, nullptr};
+constexpr textio::source_binding kTextBinding = {take_chunk, fail_text, nullptr, nullptr};
+
+// A text in memory: one chunk, read in place.
+class whole_text final : public detail::chunk_reader {
+ public:
+  explicit whole_text(std::string_view text) : text_(text) {}
+  std::string_view next() override { return std::exchange(text_, std::string_view()); }
+
+ private:
+  std::string_view text_;
+};
 
 }  // namespace
 
-table parse_table(std::string_view text, std::string_view name) {
+table detail::read_table(chunk_reader& reader, std::string_view name) {
   auto d = std::make_shared<table::data>();
   d->source = std::string(name);
-  text_context context{text, name};
+  text_context context{reader, name, {}};
   textio::free_form_source source;
   textio::bind_source(source, kTextBinding, &context);
   textio::read_free_form(source, d->values.values, table_values);
   return table(std::move(d));
+}
+
+table parse_table(std::string_view text, std::string_view name) {
+  whole_text reader(text);
+  return detail::read_table(reader, name);
 }
 
 }  // namespace kostrel

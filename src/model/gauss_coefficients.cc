@@ -1,7 +1,6 @@
 #include "model/gauss_coefficients.h"
 
 #include <bit>
-#include <cassert>
 #include <cmath>
 #include <cstdint>
 
@@ -182,9 +181,11 @@ math_status propagated_errors(const double* c, double* egh) {
 
 // The lower neighbouring row: the last i in 1..381 with i <= row_pos <= i+1.
 // That is the whole part of row_pos, but 381 itself at the last row, which
-// has no row above it.
+// has no row above it. Callers check the epoch's range first; a row_pos
+// outside 1..381 (or not a number) still selects a row of the table, so
+// that no epoch, however it came, reads memory outside it.
 std::size_t select_row(double row_pos) {
-  assert(row_pos >= 1.0 && row_pos <= static_cast<double>(kEpochRows));
+  if (!(row_pos >= 1.0)) return 1;
   if (row_pos >= static_cast<double>(kEpochRows)) return kEpochRows;
   return static_cast<std::size_t>(row_pos);
 }

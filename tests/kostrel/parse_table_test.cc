@@ -1,12 +1,19 @@
 // Reading tables through the library: what it reads, and the error each
 // fault gives, with the place and text of the offending item.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <future>
+#include <thread>
 
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,7 +48,7 @@ struct error_case {
   const char* what;
   std::string text;
   const char* code;
-  const char* message;
+  std::string message;
 };
 
 TEST(ParseTable, EachFaultNamesItsPlaceAndText) {
@@ -59,7 +66,9 @@ TEST(ParseTable, EachFaultNamesItsPlaceAndText) {
       {"pair", "(1,2)", "F6504", "t.inp:1:1: wrong kind of item where a number is expected '(1,2)'"},
       {"control character", std::string("1 2\x01 3"), "F6103", "t.inp:1:3: invalid number '2\\x01'"},
       {"long text shown cut", std::string(300, '7'), "F6103",
-       "t.inp:1:1: invalid number '7777777777777777777777777777777777777777...'"},
+       "t.inp:1:1: invalid number '777777777777777777777777777777777777777777777777777777777777...'"},
+      {"raw bytes shown escaped", std::string("1 \xef\xbb\xbf" "12\xff") + '\0' + "x 3", "F6103",
+       "t.inp:1:3: invalid number '\\xef\\xbb\\xbf12\\xff\\x00x'"},
       {"empty", "", "F6501", "t.inp: the table ended after 0 of 7620 numbers"},
       {"short", "1 2 3\n", "F6501", "t.inp: the table ended after 3 of 7620 numbers"},
       {"short with repeats", "10*1 ,, 2", "F6501", "t.inp: the table ended after 12 of 7620 numbers"},
@@ -96,6 +105,10 @@ TEST(LoadTable, FileFaultsAndNothingCreated) {
   std::ofstream("table.inp") << full_table();
   EXPECT_EQ(kostrel::load_table("table.inp").source(), "table.inp");
   std::ofstream("bad.inp") << "1 2\n\n  3 4 x5\n";
+  // Items that begin in one 64 KiB block of the file and end in the next,
+  // or lie blocks after the start.
+  std::ofstream("straddle.inp") << std::string(65533, ' ') + "q12345 7\n";
+  std::ofstream("far.inp") << std::string(140000, ' ') + "\n\n  z1\n";
   mkdir("dir.inp", 0755);
   symlink("loop.inp", "loop.inp");
 
@@ -104,13 +117,99 @@ TEST(LoadTable, FileFaultsAndNothingCreated) {
       {"directory", "dir.inp", "F6414", "dir.inp: access to the file refused: it is a directory"},
       {"symlink loop", "loop.inp", "F6416", "loop.inp: file not found"},
       {"malformed", "bad.inp", "F6103", "bad.inp:3:7: invalid number 'x5'"},
-      // An endless device is read up to a bound far above any table.
-      {"endless device", "/dev/zero", "F6500", "/dev/zero: read failed: the file is larger than 64 MiB"},
+      {"across two blocks", "straddle.inp", "F6103", "straddle.inp:1:65534: invalid number 'q12345'"},
+      {"blocks after the start", "far.inp", "F6103", "far.inp:3:3: invalid number 'z1'"},
+      // An endless device of NUL bytes: the first value runs past 260
+      // characters, as the program reads it.
+      {"endless device", "/dev/zero", "F6103",
+       "/dev/zero:1:1: invalid number '" + [] {
+         std::string nuls;
+         for (int i = 0; i < 60; ++i) nuls += "\\x00";
+         return nuls;
+       }() + "...'"},
   };
   for (const error_case& c : cases)
     expect_error([&] { (void)kostrel::load_table(c.text); }, c.code, c.message, c.what);
   struct stat st;
   EXPECT_NE(lstat("missing.inp", &st), 0) << "loading a missing table must not create it";
+}
+
+// What follows the line of the last number is never read: a table followed
+// by more than the read bound loads, and so does a pipe whose writer keeps
+// it open after the table; the bound holds where the table has not ended.
+TEST(LoadTable, ReadsUpToTheLineOfTheLastNumberOnly) {
+  test_support::scratch_workdir wd;
+  const std::string table = full_table();
+  {
+    std::ofstream("long.inp") << table << "more text\n";
+  }
+  ASSERT_EQ(truncate("long.inp", off_t{80} << 20), 0);  // 80 MiB, NUL bytes after the text
+  EXPECT_EQ(kostrel::load_table("long.inp").row(381)[19], 7619.5);
+
+  ASSERT_EQ(mkfifo("open.fifo", 0600), 0);
+  std::promise<void> loaded;
+  std::thread writer([&] {
+    int fd = open("open.fifo", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, table.data(), table.size()), static_cast<ssize_t>(table.size()));
+    loaded.get_future().wait();  // the pipe stays open until the table is loaded
+    close(fd);
+  });
+  EXPECT_EQ(kostrel::load_table("open.fifo").row(1)[0], 0.5);
+  loaded.set_value();
+  writer.join();
+
+  // Blank lines without end: the table never comes.
+  ASSERT_EQ(mkfifo("blank.fifo", 0600), 0);
+  std::thread blanks([] {
+    signal(SIGPIPE, SIG_IGN);
+    int fd = open("blank.fifo", O_WRONLY);
+    std::string lines(65536, '\n');
+    while (write(fd, lines.data(), lines.size()) > 0) {
+    }
+    close(fd);
+  });
+  expect_error([] { (void)kostrel::load_table("blank.fifo"); }, "F6500",
+               "blank.fifo: read failed: more than 64 MiB before the table's last number", "endless blank lines");
+  blanks.join();
+}
+
+// A table moved from is the same table: its accessors and evaluate work.
+TEST(Table, MovedFromStaysUsable) {
+  kostrel::table t = kostrel::parse_table(full_table(), "moved");
+  kostrel::table u = std::move(t);
+  kostrel::table v = kostrel::parse_table("7620*1", "other");
+  v = std::move(u);
+  for (const kostrel::table* x : {&t, &u, &v}) {
+    EXPECT_EQ(x->source(), "moved");
+    EXPECT_EQ(x->values()[20], 20.5);
+    EXPECT_EQ(x->evaluate(1500).values[0], kostrel::parse_table(full_table()).evaluate(1500).values[0]);
+  }
+}
+
+// Epochs changed by another thread during a bulk evaluate (as a user's
+// array may be): every call gives values or kostrel::error, never a crash.
+TEST(Evaluate, EpochsChangedDuringTheCall) {
+  kostrel::table t = kostrel::parse_table(full_table());
+  std::vector<double> epochs(4096, 1000.0), values(9 * 4096), errors(9 * 4096);
+  std::atomic<bool> stop{false};
+  std::thread flipper([&] {
+    const double bad[] = {std::numeric_limits<double>::quiet_NaN(), -1e300, 1e300, 1000.0};
+    for (std::size_t i = 0; !stop.load(std::memory_order_relaxed); ++i)
+      std::atomic_ref<double>(epochs[(i * 7919) % epochs.size()]).store(bad[i % 4], std::memory_order_relaxed);
+  });
+  int failures = 0;
+  for (int round = 0; round < 400; ++round) {
+    try {
+      t.evaluate(epochs, values, errors);
+    } catch (const kostrel::error& e) {
+      EXPECT_EQ(e.code(), "E0001");
+      ++failures;
+    }
+  }
+  stop = true;
+  flipper.join();
+  EXPECT_GT(failures, 0);
 }
 
 TEST(Evaluate, EpochsOutsideTheModel) {
@@ -134,6 +233,9 @@ TEST(Evaluate, EpochsOutsideTheModel) {
   expect_error([&] { t.evaluate(epochs, values, errors); }, "E0001",
                "epoch 2000 at index 2 is outside 0..1900 AD", "series");
   EXPECT_EQ(values[0], 7.0);
+  std::vector<double> first_bad = {2000, 5};
+  expect_error([&] { t.evaluate(first_bad, std::span(values).first(18), std::span(errors).first(18)); }, "E0001",
+               "epoch 2000 at index 0 is outside 0..1900 AD", "first epoch");
   std::vector<double> too_few(35);
   expect_error([&] { t.evaluate(epochs, too_few, errors); }, "E0003",
                "evaluate: 4 epochs need 36 values and errors", "spans too small");
@@ -158,9 +260,38 @@ TEST(ParseNumber, TheProgramsSyntaxAndConversion) {
       {"INF", "INF", "F6103", "'INF': invalid number"},
       {"hex", "0x10", "F6103", "'0x10': invalid number"},
       {"overflow", "1E400", "F6102", "'1E400': number overflow"},
+      {"NUL shown", std::string("15\0 00", 6), "F6103", "'15\\x00 00': invalid number"},
+      {"byte order mark shown", "\xef\xbb\xbf" "1250", "F6103", "'\\xef\\xbb\\xbf1250': invalid number"},
   };
   for (const error_case& c : errors)
     expect_error([&] { (void)kostrel::parse_number(c.text); }, c.code, c.message, c.what);
+}
+
+// Texts from outside in messages: readable, on one line, cut short.
+TEST(ShownText, EscapesWhatDoesNotPrintAndCuts) {
+  const struct {
+    std::string text, shown;
+  } cases[] = {
+      {"1250", "1250"},
+      {std::string("15\0 00", 6), "15\\x00 00"},
+      {"\xef\xbb\xbf" "1250", "\\xef\\xbb\\xbf1250"},       // a byte order mark
+      {"t\xff<&\">.inp", "t\\xff<&\">.inp"},              // not UTF-8
+      {"K\xc3\xb6ln \xe2\x80\x94", "K\xc3\xb6ln \xe2\x80\x94"}, // UTF-8 stays as it is
+      {"\xc3", "\\xc3"},                                 // a cut sequence
+      {"\xc0\xaf", "\\xc0\\xaf"},                         // an overlong form
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},                 // a surrogate
+      {"a\tb\r\n\x7f", "a\\x09b\\x0d\\x0a\\x7f"},
+      {"\xe2\x80\x8b\xc2\x85", "\\xe2\\x80\\x8b\\xc2\\x85"},   // zero-width space, NEL
+      {std::string(60, 'a'), std::string(60, 'a')},
+      {std::string(61, 'a'), std::string(60, 'a') + "..."},
+      {std::string(70, '\0'), [] {
+         std::string s;
+         for (int i = 0; i < 60; ++i) s += "\\x00";
+         return s + "...";
+       }()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kostrel::shown_text(c.text), c.shown) << c.shown;
+  EXPECT_EQ(kostrel::shown_text("abcdef", 3), "abc...");
 }
 
 TEST(Library, NamesAndVersion) {

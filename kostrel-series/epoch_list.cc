@@ -2,6 +2,8 @@
 
 #include <kostrel/kostrel.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -39,25 +41,69 @@ std::string_view trimmed(std::string_view s) {
 
 double epoch_of_line(std::string_view text, const std::string& where) {
   std::optional<double> t = parse_number(text);
-  if (!t) throw usage_error(where + "'" + std::string(text) + "' is not a number");
-  if (*t < kostrel::first_epoch || *t > kostrel::last_epoch)
-    throw usage_error(where + std::string(text) + " is outside 0..1900 AD");
+  if (!t) throw usage_error(where + "'" + kostrel::shown_text(text) + "' is not a number");
+  if (!kostrel::in_model(*t)) throw usage_error(where + kostrel::shown_text(text) + " is outside 0..1900 AD");
   return *t;
 }
 
+// The epochs of a list, line by line, with the bounds checked as the lines
+// come in.
+class epoch_lines {
+ public:
+  explicit epoch_lines(const std::string& name) : name_(name) {}
+
+  void take(std::string_view bytes) {
+    while (!bytes.empty()) {
+      std::size_t lf = bytes.find('\n');
+      std::string_view part = bytes.substr(0, lf);
+      if (line_.size() + part.size() > max_line_bytes)
+        throw run_failure(where() + "the line is longer than " + std::to_string(max_line_bytes) + " bytes");
+      line_.append(part);
+      if (lf == std::string_view::npos) return;
+      end_line();
+      bytes.remove_prefix(lf + 1);
+    }
+  }
+
+  std::vector<double> finish() {
+    if (!line_.empty()) end_line();
+    return std::move(epochs_);
+  }
+
+ private:
+  std::string where() const { return name_ + ":" + std::to_string(number_) + ": "; }
+
+  void end_line() {
+    std::string_view text = line_;
+    if (number_ == 1 && text.starts_with("\xef\xbb\xbf")) text.remove_prefix(3);  // a byte order mark
+    text = trimmed(text.substr(0, text.find('#')));
+    if (!text.empty()) {
+      if (epochs_.size() == max_epochs)
+        throw run_failure(where() + "more than " + std::to_string(max_epochs) + " epochs");
+      epochs_.push_back(epoch_of_line(text, where()));
+    }
+    line_.clear();
+    ++number_;
+  }
+
+  const std::string& name_;
+  std::string line_;
+  std::size_t number_ = 1;
+  std::vector<double> epochs_;
+};
+
 }  // namespace
 
-std::vector<double> read_epochs(std::istream& in, const std::string& name) {
-  std::vector<double> epochs;
-  std::string line;
-  errno = 0;
-  for (std::size_t number = 1; std::getline(in, line); ++number) {
-    std::string_view text = trimmed(line);
-    if (text.empty() || text.front() == '#') continue;
-    epochs.push_back(epoch_of_line(text, name + ":" + std::to_string(number) + ": "));
+std::vector<double> read_epochs(int fd, const std::string& name) {
+  epoch_lines lines(name);
+  char block[65536];
+  for (;;) {
+    ssize_t got = ::read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw run_failure(name + ": " + std::strerror(errno));
+    if (got == 0) return lines.finish();
+    lines.take(std::string_view(block, static_cast<std::size_t>(got)));
   }
-  if (in.bad()) throw run_failure(name + ": " + std::strerror(errno != 0 ? errno : EIO));
-  return epochs;
 }
 
 }  // namespace series

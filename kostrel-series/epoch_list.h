@@ -10,25 +10,31 @@
 // More than max_epochs is a usage_error (the table of a tiny step would not
 // fit in memory; list the epochs instead).
 //
-// read_epochs(in, name): one number per line, in years AD; lines that are
-// empty or blank, and lines whose first non-blank is '#', are skipped;
-// blanks around the number are allowed. A line that is not a number, or an
-// epoch outside 0..1900 AD, is a usage_error naming `name` and the line
-// (from 1): "ages.txt:3: 'abc' is not a number". A failed read is a
-// run_failure with the system's reason ("ages: Is a directory").
+// read_epochs(fd, name): one number per line, in years AD, read from the
+// descriptor to its end. A UTF-8 byte order mark at the start is skipped;
+// lines that are empty or blank, and lines whose first non-blank is '#',
+// are skipped; blanks around the number are allowed, and a '#' after it
+// starts a comment. A line that is not a number, or an epoch outside
+// 0..1900 AD, is a usage_error naming `name` and the line (from 1):
+// "ages.txt:3: 'abc' is not a number". Memory stays bounded whatever comes
+// in: a line of more than max_line_bytes, or more than max_epochs epochs,
+// is a run_failure naming the line ("ages.txt:2: the line is longer than
+// 4096 bytes"), raised as soon as it is seen. A refused read is a
+// run_failure with the system's reason ("ages: Is a directory",
+// "<stdin>: Bad file descriptor").
 #pragma once
 
 #include <cstddef>
-#include <istream>
 #include <string>
 #include <vector>
 
 namespace series {
 
 inline constexpr std::size_t max_epochs = 1'000'000;
+inline constexpr std::size_t max_line_bytes = 4096;
 
 std::vector<double> epoch_range(double from, double to, double step);
 
-std::vector<double> read_epochs(std::istream& in, const std::string& name);
+std::vector<double> read_epochs(int fd, const std::string& name);
 
 }  // namespace series

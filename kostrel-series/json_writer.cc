@@ -8,11 +8,11 @@ namespace series {
 
 namespace {
 
-// A JSON string: quotes, backslashes and control characters escaped; other
-// bytes (UTF-8 in a file name) as they are.
+// A JSON string: quotes, backslashes and control characters escaped, bytes
+// that are not UTF-8 as U+FFFD, other characters as they are.
 void append_string(std::string& s, std::string_view text) {
   s += '"';
-  for (char ch : text) {
+  for (char ch : kostrel::valid_utf8(text)) {
     unsigned char u = static_cast<unsigned char>(ch);
     if (ch == '"' || ch == '\\') {
       (s += '\\') += ch;

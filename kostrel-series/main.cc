@@ -4,12 +4,13 @@
 // cannot be read or written) or 2 (a usage error).
 #include <kostrel/kostrel.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,31 @@ using namespace series;
 
 std::vector<double> epochs_of(const series_options& o) {
   if (!o.epochs_file) return epoch_range(o.from, o.to, o.step);
-  if (*o.epochs_file == "-") return read_epochs(std::cin, "<stdin>");
-  errno = 0;
-  std::ifstream in(*o.epochs_file);
-  if (!in) throw run_failure(*o.epochs_file + ": " + std::strerror(errno != 0 ? errno : EIO));
-  return read_epochs(in, *o.epochs_file);
+  if (*o.epochs_file == "-") return read_epochs(0, "<stdin>");
+  int fd;
+  do {
+    fd = ::open(o.epochs_file->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) throw run_failure(*o.epochs_file + ": " + std::strerror(errno));
+  try {
+    std::vector<double> epochs = read_epochs(fd, *o.epochs_file);
+    ::close(fd);
+    return epochs;
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+}
+
+// A plot over the table or the epochs list would destroy what it is drawn
+// from: refused before anything is read or written.
+void refuse_plot_over_inputs(const series_options& o) {
+  if (!o.plot_file) return;
+  if (same_file(*o.plot_file, o.table))
+    throw refusal("--plot " + kostrel::shown_text(*o.plot_file) + " is the table " + kostrel::shown_text(o.table));
+  if (o.epochs_file && *o.epochs_file != "-" && same_file(*o.plot_file, *o.epochs_file))
+    throw refusal("--plot " + kostrel::shown_text(*o.plot_file) + " is the epochs list " +
+                  kostrel::shown_text(*o.epochs_file));
 }
 
 std::vector<kostrel::coefficients> evaluate_all(const kostrel::table& t, const std::vector<double>& epochs) {
@@ -65,6 +86,7 @@ int run(int argc, char** argv) {
   } catch (const early_exit& e) {
     return print(e.text);
   }
+  refuse_plot_over_inputs(o);
   std::vector<double> epochs = epochs_of(o);
   kostrel::table t = kostrel::load_table(o.table);
   write_outputs(o, evaluate_all(t, epochs));
@@ -81,11 +103,16 @@ int say(const std::string& message, int status, bool with_usage) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::signal(SIGXFSZ, SIG_IGN);  // a plot over the file-size limit is a reported failure
+  // A plot over the file-size limit, or a pipe or FIFO whose reader has
+  // gone, is a reported failure (status 1 with the reason), not a signal.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
   try {
     return run(argc, argv);
   } catch (const usage_error& e) {
     return say(e.what(), usage_status, true);
+  } catch (const refusal& e) {
+    return say(e.what(), usage_status, false);
   } catch (const kostrel::error& e) {
     return say(e.what(), failure_status, false);
   } catch (const run_failure& e) {

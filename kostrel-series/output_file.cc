@@ -1,13 +1,14 @@
 #include "output_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <vector>
 
 #include "series_errors.h"
 
@@ -19,20 +20,17 @@ namespace {
   throw run_failure(name + ": " + std::strerror(err));
 }
 
-// Writes all of `content`; returns 0 or the errno of the refused write.
+// Writes all of `content`; returns 0 or the errno of the refused write (a
+// write that takes nothing counts as refused, so it cannot loop forever).
 int write_all(int fd, std::string_view content) {
   while (!content.empty()) {
     ssize_t n = ::write(fd, content.data(), content.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
+    if (n == 0) return EIO;
     content.remove_prefix(static_cast<std::size_t>(n));
   }
   return 0;
-}
-
-bool names_other_than_regular_file(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
 void write_in_place(const std::string& path, std::string_view content) {
@@ -43,29 +41,101 @@ void write_in_place(const std::string& path, std::string_view content) {
   if (err != 0) fail(path, err);
 }
 
-// mkstemp makes the file 0600; the plot gets what a new file would get.
-void give_default_mode(int fd) {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
+// The name that `path` finally names, each symbolic link on the way
+// followed: the name to replace, so that a link stays a link and its
+// target gets the plot. A name that does not exist is its own end.
+std::string final_name(const std::string& path) {
+  constexpr int kMaxLinks = 40;  // as the system follows them
+  std::filesystem::path name(path);
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    struct stat st;
+    if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return name.string();
+    char target[PATH_MAX];
+    ssize_t n = ::readlink(name.c_str(), target, sizeof target);
+    if (n < 0) fail(path, errno);
+    if (static_cast<std::size_t>(n) == sizeof target) fail(path, ENAMETOOLONG);
+    std::filesystem::path next(std::string(target, static_cast<std::size_t>(n)));
+    name = next.is_absolute() ? next : name.parent_path() / next;
+  }
+  fail(path, ELOOP);
 }
 
-void write_through_temporary(const std::string& path, std::string_view content) {
-  std::filesystem::path target(path);
-  std::filesystem::path dir = target.parent_path();
-  std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) fail(path, errno);
-  give_default_mode(fd);
+// The temporary file of a plot being written, removed if the write is cut
+// short by a signal: its name, set while the file exists.
+char temporary_name[PATH_MAX + 16];
+volatile sig_atomic_t temporary_exists = 0;
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void remove_temporary_and_end(int sig) {
+  if (temporary_exists) ::unlink(temporary_name);
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+// While it lives, the cleanup signals remove the temporary file first.
+class temporary_guard {
+ public:
+  temporary_guard() {
+    struct sigaction sa {};
+    sa.sa_handler = remove_temporary_and_end;
+    sigemptyset(&sa.sa_mask);
+    for (std::size_t i = 0; i < std::size(kCleanupSignals); ++i) {
+      ::sigaction(kCleanupSignals[i], nullptr, &old_[i]);
+      if (old_[i].sa_handler != SIG_IGN) ::sigaction(kCleanupSignals[i], &sa, nullptr);
+    }
+  }
+  temporary_guard(const temporary_guard&) = delete;
+  temporary_guard& operator=(const temporary_guard&) = delete;
+  ~temporary_guard() {
+    for (std::size_t i = 0; i < std::size(kCleanupSignals); ++i) ::sigaction(kCleanupSignals[i], &old_[i], nullptr);
+  }
+
+  // mkostemp on the template, with the signals held until the name is set.
+  int make(const std::string& tmpl) {
+    sigset_t held, before;
+    sigemptyset(&held);
+    for (int sig : kCleanupSignals) sigaddset(&held, sig);
+    ::sigprocmask(SIG_BLOCK, &held, &before);
+    std::memcpy(temporary_name, tmpl.c_str(), tmpl.size() + 1);
+    int fd = ::mkostemp(temporary_name, O_CLOEXEC);
+    temporary_exists = fd >= 0;
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    return fd;
+  }
+  // The file is renamed or removed: nothing is left to clean up.
+  void release() { temporary_exists = 0; }
+
+ private:
+  struct sigaction old_[std::size(kCleanupSignals)];
+};
+
+// The default mode of a new file; mkstemp would make it 0600.
+mode_t default_mode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// `name` gets the content through a temporary file in its directory,
+// renamed over it at the end; `old` is the file replaced, if any, whose
+// mode (and owner, where that may be given) the new one keeps.
+void write_through_temporary(const std::string& name, const std::string& shown, std::string_view content,
+                             const struct stat* old) {
+  std::filesystem::path target(name);
+  std::string tmpl = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  if (tmpl.size() >= sizeof temporary_name) fail(shown, ENAMETOOLONG);
+  temporary_guard guard;
+  int fd = guard.make(tmpl);
+  if (fd < 0) fail(shown, errno);
+  ::fchmod(fd, old != nullptr ? old->st_mode & 07777 : default_mode());
+  if (old != nullptr && (old->st_uid != ::geteuid() || old->st_gid != ::getegid()))
+    (void)!::fchown(fd, old->st_uid, old->st_gid);  // only where the system allows it
   int err = write_all(fd, content);
   if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(name.data(), path.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(name.data());
-    fail(path, err);
-  }
+  if (err == 0 && ::rename(temporary_name, name.c_str()) != 0) err = errno;
+  if (err != 0) ::unlink(temporary_name);
+  guard.release();
+  if (err != 0) fail(shown, err);
 }
 
 }  // namespace
@@ -82,10 +152,28 @@ void output_stream::flush() {
 }
 
 void replace_file(const std::string& path, std::string_view content) {
-  if (names_other_than_regular_file(path))
-    write_in_place(path, content);
-  else
-    write_through_temporary(path, content);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno != ENOENT) fail(path, errno);
+    return write_through_temporary(final_name(path), path, content, nullptr);
+  }
+  if (!S_ISREG(st.st_mode)) return write_in_place(path, content);
+  // The regular file at the end of the links is replaced, if it is the one
+  // the name leads to (a name in /proc/self/fd may lead to a file that has
+  // no name any more: that one is written in place).
+  std::string name = final_name(path);
+  struct stat at_end;
+  if (::lstat(name.c_str(), &at_end) != 0 || !S_ISREG(at_end.st_mode) || at_end.st_dev != st.st_dev ||
+      at_end.st_ino != st.st_ino)
+    return write_in_place(path, content);
+  if (::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) fail(path, errno);
+  write_through_temporary(name, path, content, &st);
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
 }
 
 }  // namespace series

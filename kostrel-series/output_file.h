@@ -8,12 +8,18 @@
 // a buffer still holding text when the stream is destroyed is dropped, so
 // a failure is never left unreported.
 //
-// replace_file(path, content): the plot file. A regular file (or a new
-// name) gets the content through a temporary file in the same directory,
-// renamed over the name at the end, so a failed write leaves no partial
-// file under the name, and an old file stays as it was. Anything else that
-// exists under the name (/dev/stdout, a FIFO) is written in place. A
-// failure throws run_failure "<path>: <the system's reason>".
+// replace_file(path, content): the plot file. Symbolic links are followed
+// to what the name finally names. A regular file there (or a new name) gets
+// the content through a temporary file in that file's own directory,
+// renamed over it at the end: the links stay links, a failed or
+// interrupted write (SIGINT, SIGTERM, SIGHUP) leaves no partial file and
+// no temporary one, an old file stays as it was, and a replaced file keeps
+// its mode. A file the user may not write is refused ("<path>: Permission
+// denied"). Anything else (a terminal, a pipe, a FIFO, /dev/stdout) is
+// written in place. A failure throws run_failure "<path>: <the system's
+// reason>".
+//
+// same_file(a, b): both names lead (after links) to one existing file.
 #pragma once
 
 #include <string>
@@ -42,5 +48,7 @@ class output_stream {
 };
 
 void replace_file(const std::string& path, std::string_view content);
+
+bool same_file(const std::string& a, const std::string& b);
 
 }  // namespace series

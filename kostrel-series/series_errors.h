@@ -3,6 +3,8 @@
 //                  model, a bad line in an epochs list; the message, then
 //                  the usage line, on standard error; nothing on standard
 //                  output
+//   refusal        status 2: options that together would destroy an
+//                  input; the message alone on standard error
 //   run_failure    status 1: a file that cannot be read or written; the
 //                  message on standard error
 // A table the library cannot read comes as kostrel::error (status 1).
@@ -18,6 +20,12 @@ inline constexpr int failure_status = 1;
 
 struct usage_error : std::runtime_error {
   explicit usage_error(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Status 2 with one line and no usage line: options that are each well
+// formed but together would destroy an input (a plot over the table).
+struct refusal : std::runtime_error {
+  explicit refusal(const std::string& message) : std::runtime_error(message) {}
 };
 
 struct run_failure : std::runtime_error {

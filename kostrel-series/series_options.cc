@@ -17,13 +17,13 @@ namespace {
 // The checks, as CLI11 validators: each returns "" for a good text, or the
 // problem, which CLI11 prefixes with the option's name ("--step: ...").
 std::string number_problem(const std::string& text) {
-  return parse_number(text) ? "" : "'" + text + "' is not a number";
+  return parse_number(text) ? "" : "'" + kostrel::shown_text(text) + "' is not a number";
 }
 
 std::string epoch_problem(const std::string& text) {
   if (std::string p = number_problem(text); !p.empty()) return p;
   double t = *parse_number(text);
-  if (t < kostrel::first_epoch || t > kostrel::last_epoch) return text + " is outside 0..1900 AD";
+  if (!kostrel::in_model(t)) return kostrel::shown_text(text) + " is outside 0..1900 AD";
   return "";
 }
 

@@ -54,14 +54,17 @@ std::string num(double x) {
   return s == "-0" ? "0" : s;
 }
 
+// Text for XML: well-formed UTF-8, the markup characters as references, and
+// the control characters that XML does not allow left out.
 std::string escaped(std::string_view text) {
   std::string s;
-  for (char ch : text) {
+  for (char ch : kostrel::valid_utf8(text)) {
     switch (ch) {
       case '&': s += "&amp;"; break;
       case '<': s += "&lt;"; break;
       case '>': s += "&gt;"; break;
       case '"': s += "&quot;"; break;
+      case '\'': s += "&apos;"; break;
       default:
         if (static_cast<unsigned char>(ch) >= 0x20 || ch == '\t') s += ch;
     }

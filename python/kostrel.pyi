@@ -60,15 +60,18 @@ class Table:
         order, numpy.asarray(epochs).flat[k]. Booleans, complex numbers, text and
         objects raise TypeError. An array is evaluated in C++ without the GIL, in
         chunks of at least 8192 epochs on up to `threads` threads (None: one per
-        processor this process may use); the results do not depend on it."""
+        processor this process may use); the results do not depend on it. threads
+        must be an integer (TypeError) of at least 1 (ValueError). Ctrl+C stops a
+        long call within a fraction of a second (KeyboardInterrupt)."""
 
     def __copy__(self) -> Table: ...
     def __deepcopy__(self, memo: Any) -> Table: ...
     def __reduce_ex__(self, protocol: int) -> Any: ...
 
 def load_table(path: str | os.PathLike[str]) -> Table:
-    """Reads a coefficient table file with the kostrel program's rules; a missing
-    file raises Error with code "F6416" and nothing is created."""
+    """Reads a coefficient table file with the kostrel program's rules, up to the
+    line of its 7620th number; a missing file raises Error with code "F6416" and
+    nothing is created. Opening a FIFO without a writer waits for one."""
 
 def parse_number(text: str) -> float:
     """One number read with the kostrel program's own syntax and conversion ("1502.5", "1.5d3", "5-1"),

@@ -16,6 +16,7 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <span>
 #include <sstream>
@@ -99,7 +100,7 @@ void check_real(const py::dtype& type) {
 
 bool all_in_model(std::span<const double> epochs) {
   for (double t : epochs)
-    if (!(t >= kostrel::first_epoch && t <= kostrel::last_epoch)) return false;
+    if (!kostrel::in_model(t)) return false;
   return true;
 }
 
@@ -108,15 +109,13 @@ bool all_in_model(std::span<const double> epochs) {
 // from several at once). Chunks below this size are not worth a thread.
 constexpr std::size_t kMinChunk = 8192;
 
-// Epochs that are not all in the model go through one library call over the
-// whole array, so that its message names the first bad epoch and its index
-// in the whole array. A failure in the computation is that of the earliest
-// chunk, which holds the first epoch that fails.
+// A failure in the computation is that of the earliest chunk, which holds
+// the first epoch that fails.
 void evaluate_chunks(const kostrel::table& t, std::span<const double> e, std::span<double> v,
                      std::span<double> r, std::size_t threads) {
   const std::size_t n = e.size();
   const std::size_t chunks = std::min(threads, n / kMinChunk);
-  if (chunks <= 1 || !all_in_model(e)) return t.evaluate(e, v, r);
+  if (chunks <= 1) return t.evaluate(e, v, r);
   constexpr std::size_t k9 = kostrel::coefficient_count;
   std::vector<std::exception_ptr> failures(chunks);
   std::vector<std::thread> workers;
@@ -151,11 +150,52 @@ std::size_t processors() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// None, or an integer of Python or NumPy (anything with __index__ but a
+// bool) of at least 1.
 std::size_t thread_count(const py::object& threads) {
   if (threads.is_none()) return processors();
-  long long wanted = threads.cast<long long>();
-  if (wanted < 1) throw py::value_error("threads must be at least 1, not " + std::to_string(wanted));
+  if (PyBool_Check(threads.ptr()) || !PyIndex_Check(threads.ptr()))
+    throw py::type_error("threads must be an integer or None, not " +
+                         py::str(py::type::handle_of(threads).attr("__name__")).cast<std::string>());
+  py::int_ index = py::reinterpret_steal<py::int_>(PyNumber_Index(threads.ptr()));
+  if (!index) throw py::error_already_set();
+  int overflow = 0;
+  long long wanted = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
+  if (overflow > 0) wanted = std::numeric_limits<long long>::max();
+  if (overflow < 0 || wanted < 1)
+    throw py::value_error("threads must be at least 1, not " + py::str(index).cast<std::string>());
   return static_cast<std::size_t>(wanted);
+}
+
+// The epochs of one call are evaluated in blocks of this many for each
+// thread, the GIL taken between blocks to look for a pending signal, so
+// that Ctrl+C stops a long call within a fraction of a second (a block is
+// some tens of milliseconds of work).
+constexpr std::size_t kSignalBlock = std::size_t{1} << 17;
+
+// All epochs, block by block. Epochs that are not all in the model go
+// through one library call over the whole array, whose message names the
+// first bad epoch and its index in the whole array; a pending signal ends
+// the call with its exception (KeyboardInterrupt), the outputs dropped.
+void evaluate_blocks(const kostrel::table& t, std::span<const double> e, std::span<double> v,
+                     std::span<double> r, std::size_t threads) {
+  constexpr std::size_t k9 = kostrel::coefficient_count;
+  bool in_model;
+  {
+    py::gil_scoped_release nogil;
+    in_model = all_in_model(e);
+    if (!in_model) t.evaluate(e, v, r);
+  }
+  const std::size_t block = kSignalBlock * std::min<std::size_t>(threads, 1024);
+  for (std::size_t begin = 0; begin < e.size(); begin += block) {
+    const std::size_t count = std::min(block, e.size() - begin);
+    {
+      py::gil_scoped_release nogil;
+      evaluate_chunks(t, e.subspan(begin, count), v.subspan(k9 * begin, k9 * count),
+                      r.subspan(k9 * begin, k9 * count), threads);
+    }
+    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+  }
 }
 
 // The model at each epoch: values (gh) and errors (egh), in arrays of the
@@ -184,8 +224,7 @@ py::tuple evaluate(const py_table& self, py::handle epochs, const py::object& th
     std::span<const double> e(in.data(), n);
     std::span<double> v(gh.mutable_data(), m);
     std::span<double> r(egh.mutable_data(), m);
-    py::gil_scoped_release nogil;
-    evaluate_chunks(self.table, e, v, r, workers);
+    evaluate_blocks(self.table, e, v, r, workers);
   }
   return py::make_tuple(std::move(gh), std::move(egh));
 }
@@ -264,8 +303,10 @@ prints from. Failures raise kostrel.Error, a ValueError with a `code`.)";
 
 const char* const load_table_doc = R"(load_table(path: str | os.PathLike) -> Table
 
-Reads a coefficient table file with the kostrel program's rules.
-A missing file raises kostrel.Error with code "F6416"; nothing is created.)";
+Reads a coefficient table file with the kostrel program's rules, up to the
+line of its 7620th number and no further. A missing file raises
+kostrel.Error with code "F6416"; nothing is created. A FIFO is read like a
+file: opening one that has no writer waits for a writer.)";
 
 const char* const parse_table_doc = R"(parse_table(text: str | bytes, name: str = '<text>') -> Table
 
@@ -298,7 +339,10 @@ its index k in C order over all axes, so that numpy.asarray(epochs).flat[k]
 is that epoch. Booleans, complex numbers, text and objects raise TypeError.
 The loop over an array runs in C++ with the GIL released, cut into chunks
 of at least 8192 epochs on up to `threads` threads (None: one per processor
-this process may use); the results do not depend on the number of threads.)";
+this process may use); the results do not depend on the number of threads.
+threads must be an integer (TypeError otherwise) of at least 1 (ValueError).
+Ctrl+C (KeyboardInterrupt) stops a long call within a fraction of a second;
+its results are then dropped.)";
 
 }  // namespace
 

@@ -50,6 +50,11 @@ inline constexpr std::size_t table_values = table_rows * row_values;  // 7620
 inline constexpr double first_epoch = 0.0;
 inline constexpr double last_epoch = 1900.0;
 
+// Whether `epoch` (years AD) lies in the model: first_epoch ≤ epoch ≤
+// last_epoch (so not NaN). The one range check of the library, the tools
+// and the module.
+constexpr bool in_model(double epoch) noexcept { return epoch >= first_epoch && epoch <= last_epoch; }
+
 // The name of the model's table file, as the program looks for it.
 inline constexpr std::string_view default_table_name = "SCH_coeff_J-41.inp";
 
@@ -122,6 +127,11 @@ double parse_number(std::string_view text);
 //   "1250" -> "1250"   "15\0 00" -> "15\x00 00"   "\xef\xbb\xbf1250" -> "\xef\xbb\xbf1250"
 //   "\xff" -> "\xff"   "Köln" -> "Köln"            70 x 'a' -> 60 x 'a' + "..."
 std::string shown_text(std::string_view text, std::size_t max_characters = 60);
+
+// The text as well-formed UTF-8, for JSON and XML: each byte that is not
+// part of a well-formed sequence becomes U+FFFD; all else stays as it is.
+//   "K\xc3\xb6ln" -> "K\xc3\xb6ln"   "t\xff.inp" -> "t\xef\xbf\xbd.inp"
+std::string valid_utf8(std::string_view text);
 
 class table {
  public:

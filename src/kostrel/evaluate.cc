@@ -17,8 +17,6 @@ std::string shortest(double x) {
 
 // An epoch read once; what is checked is what is computed from.
 
-bool in_range(double epoch) { return epoch >= first_epoch && epoch <= last_epoch; }
-
 [[noreturn]] void fail_epoch(double epoch, std::string where) {
   std::string what = std::isnan(epoch) ? " is not a number" : " is outside 0..1900 AD";
   throw error("E0001", "epoch " + shortest(epoch) + where + what);
@@ -48,7 +46,7 @@ static_assert(coefficient_count == model::kGaussCount);
 }  // namespace
 
 coefficients table::evaluate(double epoch) const {
-  if (!in_range(epoch)) fail_epoch(epoch, "");
+  if (!in_model(epoch)) fail_epoch(epoch, "");
   coefficients c;
   c.epoch = epoch;
   compute(*this, data_->values, epoch, c.values.data(), c.errors.data());
@@ -64,11 +62,11 @@ void table::evaluate(std::span<const double> epochs, std::span<double> values,
   // each is read once into a local, and what is checked is what is used.
   for (std::size_t k = 0; k < epochs.size(); ++k) {
     double epoch = epochs[k];
-    if (!in_range(epoch)) fail_epoch(epoch, " at index " + std::to_string(k));
+    if (!in_model(epoch)) fail_epoch(epoch, " at index " + std::to_string(k));
   }
   for (std::size_t k = 0; k < epochs.size(); ++k) {
     double epoch = epochs[k];
-    if (!in_range(epoch)) fail_epoch(epoch, " at index " + std::to_string(k));
+    if (!in_model(epoch)) fail_epoch(epoch, " at index " + std::to_string(k));
     compute(*this, data_->values, epoch, values.data() + k * coefficient_count,
             errors.data() + k * coefficient_count);
   }

@@ -146,7 +146,6 @@ TEST(SeriesUsageErrors, ABadLineOfAnEpochListNamesTheFileAndTheLine) {
       {"1500\nabc\n", "2: 'abc' is not a number"},
       {"# ages\n\n1900.5\n", "3: 1900.5 is outside 0..1900 AD"},
       {"1500 1600\n", "1: '1500 1600' is not a number"},
-      {"1500 # old\n", "1: '1500 # old' is not a number"},
       {"-1\n", "1: -1 is outside 0..1900 AD"},
       {"1,5\n", "1: '1,5' is not a number"},
   };

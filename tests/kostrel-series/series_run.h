@@ -57,11 +57,17 @@ struct run_options {
   std::string workdir;                    // empty: the test's own
   std::optional<std::string> stdout_file; // instead of the pipe
   std::optional<rlim_t> file_size_limit;  // bytes
+  std::optional<std::string> stdin_file;  // standard input opened from this name instead of the pipe
+  int stdin_fd = -1;                      // or this descriptor of the test's
+  bool stdin_closed = false;              // or no standard input at all
 
   run_options& with_input(std::string text) { return input = std::move(text), *this; }
   run_options& in_dir(std::string dir) { return workdir = std::move(dir), *this; }
   run_options& stdout_to(std::string path) { return stdout_file = std::move(path), *this; }
   run_options& file_size_at_most(rlim_t bytes) { return file_size_limit = bytes, *this; }
+  run_options& stdin_from(std::string path) { return stdin_file = std::move(path), *this; }
+  run_options& stdin_from_fd(int fd) { return stdin_fd = fd, *this; }
+  run_options& without_stdin() { return stdin_closed = true, *this; }
 };
 
 struct run_result {
@@ -82,9 +88,13 @@ namespace detail {
     rlimit lim{*o.file_size_limit, *o.file_size_limit};
     ::setrlimit(RLIMIT_FSIZE, &lim);
   }
+  ::signal(SIGPIPE, SIG_DFL);  // as a shell starts a program; the test itself ignores it
+  if (o.stdin_file) in_fd = ::open(o.stdin_file->c_str(), O_RDONLY);
+  if (o.stdin_fd >= 0) in_fd = o.stdin_fd;
   ::dup2(in_fd, 0);
   ::dup2(out_fd, 1);
   ::dup2(err_fd, 2);
+  if (o.stdin_closed) ::close(0);
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);

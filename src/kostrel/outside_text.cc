@@ -1,4 +1,5 @@
-// A text from outside as a message shows it: readable, on one line, short.
+// Texts from outside (names, lines of a file, a user's text) made safe to
+// show: in a message (shown_text), or in JSON and XML (valid_utf8).
 #include <cstdint>
 #include <string>
 
@@ -65,6 +66,23 @@ std::string shown_text(std::string_view text, std::size_t max_characters) {
     ++characters;
   }
   return shown;
+}
+
+std::string valid_utf8(std::string_view text) {
+  std::string valid;
+  valid.reserve(text.size());
+  while (!text.empty()) {
+    char32_t code = 0;
+    std::size_t n = utf8_length(text, code);
+    if (n == 0) {
+      valid += "\xef\xbf\xbd";  // U+FFFD
+      n = 1;
+    } else {
+      valid.append(text.substr(0, n));
+    }
+    text.remove_prefix(n);
+  }
+  return valid;
 }
 
 }  // namespace kostrel

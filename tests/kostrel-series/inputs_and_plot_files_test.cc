@@ -1,0 +1,311 @@
+// kostrel-series with hostile files: plots through symbolic links and over
+// the inputs, failed and endless epoch lists, names that are not UTF-8,
+// raw bytes in lines, a plot cut short by a signal, a plot FIFO whose
+// reader has gone. All with real files, links, FIFOs, terminals and
+// processes.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/fanotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "series_run.h"
+
+namespace series_test {
+namespace {
+
+bool is_link(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+mode_t mode_of(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+bool is_svg(const std::string& text) { return text.starts_with("<?xml") && text.ends_with("</svg>\n"); }
+
+std::vector<std::string> plot_args(const std::string& plot) {
+  return {"--table", kBundledTable, "--format", "none", "--plot", plot};
+}
+
+TEST(SeriesPlotFiles, ThroughSymbolicLinksTheTargetGetsThePlotAndTheLinkStays) {
+  temp_dir dir, other;
+  write_file(other / "real.svg", "old");
+  ::chmod((other / "real.svg").c_str(), 0640);
+  ASSERT_EQ(::symlink((other / "real.svg").c_str(), (dir / "link.svg").c_str()), 0);
+  ASSERT_EQ(::symlink("link.svg", (dir / "chain.svg").c_str()), 0);
+  ASSERT_EQ(::symlink("new.svg", (other / "dangling.svg").c_str()), 0);
+
+  for (const char* name : {"link.svg", "chain.svg"}) {
+    write_file(other / "real.svg", "old");
+    run_result r = run_series(plot_args(dir / name));
+    EXPECT_EQ(r.status, 0) << name << r.err;
+    EXPECT_TRUE(is_link(dir / name)) << name;
+    EXPECT_TRUE(is_svg(read_file(other / "real.svg"))) << name;
+    EXPECT_EQ(mode_of(other / "real.svg"), 0640u) << name << ": the replaced file keeps its mode";
+  }
+  // A link to a name that does not exist yet: the plot is made there.
+  run_result r = run_series(plot_args(other / "dangling.svg"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(is_link(other / "dangling.svg"));
+  EXPECT_TRUE(is_svg(read_file(other / "new.svg")));
+  // No temporary file is left in either directory.
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"chain.svg", "link.svg"}));
+  EXPECT_EQ(other.entries(), (std::vector<std::string>{"dangling.svg", "new.svg", "real.svg"}));
+}
+
+TEST(SeriesPlotFiles, ALinkToStandardOutputWritesWhereStandardOutputGoes) {
+  temp_dir dir;
+  ASSERT_EQ(::symlink("/proc/self/fd/1", (dir / "out").c_str()), 0);
+  run_result to_file = run_series(plot_args(dir / "out"), run_options().stdout_to(dir / "f.svg"));
+  EXPECT_EQ(to_file.status, 0) << to_file.err;
+  EXPECT_TRUE(is_link(dir / "out"));
+  EXPECT_TRUE(is_svg(read_file(dir / "f.svg")));
+  run_result to_pipe = run_series(plot_args("/dev/stdout"));
+  EXPECT_EQ(to_pipe.status, 0) << to_pipe.err;
+  EXPECT_TRUE(is_svg(to_pipe.out));
+  EXPECT_TRUE(is_link("/dev/stdout"));
+}
+
+// A file the user may not write: for root, who passes over permission
+// bits, the immutable attribute; otherwise the permission bits.
+TEST(SeriesPlotFiles, AFileTheUserMayNotWriteIsRefusedAndKept) {
+  temp_dir dir;
+  write_file(dir / "kept.svg", "old");
+  ASSERT_EQ(::symlink("kept.svg", (dir / "link.svg").c_str()), 0);
+  bool root = ::geteuid() == 0;
+  if (root) {
+    if (std::system(("chattr +i '" + (dir / "kept.svg") + "' 2>/dev/null").c_str()) != 0)
+      GTEST_SKIP() << "chattr +i is refused here (tmpfs?)";
+  } else {
+    ::chmod((dir / "kept.svg").c_str(), 0444);
+  }
+  std::string reason = root ? "Operation not permitted" : "Permission denied";
+  for (const char* name : {"kept.svg", "link.svg"}) {
+    run_result r = run_series(plot_args(dir / name));
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_EQ(r.err, "kostrel-series: " + (dir / name) + ": " + reason + "\n");
+  }
+  if (root) (void)!std::system(("chattr -i '" + (dir / "kept.svg") + "'").c_str());
+  EXPECT_EQ(read_file(dir / "kept.svg"), "old");
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"kept.svg", "link.svg"}));
+}
+
+TEST(SeriesPlotFiles, APlotOverTheTableOrTheEpochListIsRefusedBeforeAnythingIsWritten) {
+  temp_dir dir;
+  const std::string table = read_file(kBundledTable);
+  write_file(dir / "t.inp", table);
+  write_file(dir / "ages.txt", "1500\n");
+  ASSERT_EQ(::link((dir / "t.inp").c_str(), (dir / "hard.inp").c_str()), 0);
+  ASSERT_EQ(::symlink("t.inp", (dir / "soft.inp").c_str()), 0);
+  struct row {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const row rows[] = {
+      {{"--table", "t.inp", "--plot", "t.inp"}, "--plot t.inp is the table t.inp"},
+      {{"--table", "t.inp", "--plot", "hard.inp"}, "--plot hard.inp is the table t.inp"},
+      {{"--table", "soft.inp", "--plot", "t.inp", "--format", "none"}, "--plot t.inp is the table soft.inp"},
+      {{"--table", "t.inp", "--epochs", "ages.txt", "--plot", "./ages.txt"},
+       "--plot ./ages.txt is the epochs list ages.txt"},
+  };
+  for (const row& r : rows) {
+    run_result got = run_series(r.args, run_options().in_dir(dir.path()));
+    EXPECT_EQ(got.status, 2) << r.message;
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err, "kostrel-series: " + r.message + "\n");
+  }
+  EXPECT_EQ(read_file(dir / "t.inp"), table);
+  EXPECT_EQ(read_file(dir / "ages.txt"), "1500\n");
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"ages.txt", "hard.inp", "soft.inp", "t.inp"}));
+}
+
+// A read that fails is a failure, not the end of the list.
+TEST(SeriesEpochFiles, AFailedReadIsReportedWithTheSystemsReason) {
+  temp_dir dir;
+  run_result closed = run_series({"--table", kBundledTable, "--epochs", "-"}, run_options().without_stdin());
+  EXPECT_EQ(closed.status, 1);
+  EXPECT_EQ(closed.out, "");
+  EXPECT_EQ(closed.err, "kostrel-series: <stdin>: Bad file descriptor\n");
+
+  run_result directory = run_series({"--table", kBundledTable, "--epochs", "-"}, run_options().stdin_from(dir.path()));
+  EXPECT_EQ(directory.status, 1);
+  EXPECT_EQ(directory.err, "kostrel-series: <stdin>: Is a directory\n");
+  run_result named = run_series({"--table", kBundledTable, "--epochs", dir.path()});
+  EXPECT_EQ(named.status, 1);
+  EXPECT_EQ(named.err, "kostrel-series: " + dir.path() + ": Is a directory\n");
+}
+
+// Writes `piece` into the FIFO until its reader goes.
+std::thread endless_writer(const std::string& fifo, std::string piece) {
+  return std::thread([fifo, piece = std::move(piece)] {
+    int fd = ::open(fifo.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    std::string block;
+    while (block.size() < 65536) block += piece;
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    ::close(fd);
+  });
+}
+
+TEST(SeriesEpochFiles, EndlessInputStopsAtTheBounds) {
+  ::signal(SIGPIPE, SIG_IGN);
+  temp_dir dir;
+  run_result zeros = run_series({"--table", kBundledTable, "--epochs", "/dev/zero"});
+  EXPECT_EQ(zeros.status, 1);
+  EXPECT_EQ(zeros.err, "kostrel-series: /dev/zero:1: the line is longer than 4096 bytes\n");
+
+  const struct {
+    std::string piece, message;
+  } cases[] = {
+      {"1500\n", "ages.fifo:1000001: more than 1000000 epochs"},
+      {"1", "ages.fifo:1: the line is longer than 4096 bytes"},
+  };
+  for (const auto& c : cases) {
+    std::string fifo = dir / "ages.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer = endless_writer(fifo, c.piece);
+    run_result r = run_series({"--table", kBundledTable, "--epochs", "ages.fifo"}, run_options().in_dir(dir.path()));
+    writer.join();
+    ::unlink(fifo.c_str());
+    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "kostrel-series: " + c.message + "\n");
+  }
+  // Exactly the bounds: a line of 4096 bytes and 1000000 epochs are read.
+  std::string longest = std::string(4092, ' ') + "1500";
+  run_result wide = run_series({"--table", kBundledTable, "--epochs", "-", "--format", "none"},
+                               run_options().with_input(longest + "\n"));
+  EXPECT_EQ(wide.status, 0) << wide.err;
+  std::string many;
+  for (int i = 0; i < 1000000; ++i) many += "7\n";
+  run_result full = run_series({"--table", kBundledTable, "--epochs", "-", "--format", "none"},
+                               run_options().with_input(many));
+  EXPECT_EQ(full.status, 0) << full.err;
+}
+
+TEST(SeriesEpochFiles, ListsFromOtherToolsAndRawBytesInTheirLines) {
+  struct row {
+    std::string list, out_or_message;
+    int status;
+  };
+  const row rows[] = {
+      // A byte order mark at the start (Windows editors), CR LF, comments
+      // after the value.
+      {"\xef\xbb\xbf" "1500\r\n1505 # sample B\r\n  1510#x\r\n# end\r\n", "1500\n1505\n1510\n", 0},
+      {"\xef\xbb\xbf# ages\n1500\n", "1500\n", 0},
+      // A byte order mark elsewhere is not skipped, and is shown.
+      {"1500\n\xef\xbb\xbf" "1505\n", "<stdin>:2: '\\xef\\xbb\\xbf1505' is not a number", 2},
+      {std::string("15\0 00\n", 7), "<stdin>:1: '15\\x00 00' is not a number", 2},
+      {"1500\x1b[2J\n", "<stdin>:1: '1500\\x1b[2J' is not a number", 2},
+      {std::string(3000, 'x') + "\n",
+       "<stdin>:1: '" + std::string(60, 'x') + "...' is not a number", 2},
+      {"1900.5 # too late\n", "<stdin>:1: 1900.5 is outside 0..1900 AD", 2},
+  };
+  for (const row& r : rows) {
+    run_result got = run_series({"--table", kBundledTable, "--epochs", "-"}, run_options().with_input(r.list));
+    EXPECT_EQ(got.status, r.status) << r.out_or_message;
+    if (r.status == 0) {
+      std::string epochs;
+      for (std::size_t at = kHeader.size(); at < got.out.size(); at = got.out.find('\n', at) + 1)
+        epochs += got.out.substr(at, got.out.find(',', at) - at) + "\n";
+      EXPECT_EQ(epochs, r.out_or_message);
+    } else {
+      EXPECT_EQ(got.err, "kostrel-series: " + r.out_or_message + "\n" + kUsage);
+    }
+  }
+}
+
+// A table name that is not UTF-8 and holds markup: the JSON stays valid
+// UTF-8 and the SVG well-formed.
+TEST(SeriesOutputs, NamesThatAreNotUtf8AreEscapedInJsonAndSvg) {
+  temp_dir dir;
+  const std::string name = "t\xff<&\"'>.inp";
+  write_file(dir / name, read_file(kBundledTable));
+  run_result json = run_series({"--table", name, "--from", "1500", "--to", "1500", "--format", "json", "--plot",
+                                "p.svg"},
+                               run_options().in_dir(dir.path()));
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("  \"table\": \"t\xef\xbf\xbd<&\\\"'>.inp\",\n"), std::string::npos) << json.out;
+  EXPECT_EQ(json.out.find('\xff'), std::string::npos);
+  std::string svg = read_file(dir / "p.svg");
+  EXPECT_NE(svg.find("t\xef\xbf\xbd&lt;&amp;&quot;&apos;&gt;.inp"), std::string::npos);
+  EXPECT_EQ(svg.find('\xff'), std::string::npos);
+}
+
+// A plot whose reader has gone gives the reason, not a silent SIGPIPE.
+TEST(SeriesPlotFiles, AFifoWhoseReaderHasGoneIsAFailedWrite) {
+  temp_dir dir;
+  std::string fifo = dir / "plot.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::thread reader([&] {
+    int fd = ::open(fifo.c_str(), O_RDONLY);
+    char first[16];
+    (void)!::read(fd, first, sizeof first);  // the plot has begun; more than a pipe holds is on its way
+    ::close(fd);
+  });
+  run_result r = run_series(plot_args(fifo));
+  reader.join();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "kostrel-series: " + fifo + ": Broken pipe\n");
+}
+
+// SIGTERM or SIGINT while the plot's temporary file exists: the file goes
+// with the process. The signal is sent at the one moment that matters, as
+// the temporary file is opened: fanotify holds that open until the signal
+// is pending (root only).
+TEST(SeriesPlotFiles, ASignalDuringTheWriteLeavesNoTemporaryFile) {
+  temp_dir dir;
+  int fan = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK, O_RDONLY | O_CLOEXEC);
+  if (fan < 0) GTEST_SKIP() << "fanotify needs root: " << std::strerror(errno);
+  ASSERT_EQ(::fanotify_mark(fan, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_EVENT_ON_CHILD, AT_FDCWD, dir.path().c_str()), 0);
+  // Answers every open in the directory; the first open of a temporary
+  // plot file gets the signal in `to_send` first.
+  std::atomic<int> to_send{0};
+  std::atomic<bool> stop{false};
+  std::thread watcher([&] {
+    while (!stop) {
+      pollfd p{fan, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      fanotify_event_metadata event;
+      while (::read(fan, &event, sizeof event) == sizeof event) {
+        char link[64], path[4096] = {};
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", event.fd);
+        (void)!::readlink(link, path, sizeof path - 1);
+        if (std::string(path).find("/.plot.svg.") != std::string::npos)
+          if (int sig = to_send.exchange(0); sig != 0) ::kill(event.pid, sig);
+        fanotify_response allow{event.fd, FAN_ALLOW};
+        (void)!::write(fan, &allow, sizeof allow);
+        ::close(event.fd);
+      }
+    }
+  });
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    write_file(dir / "plot.svg", "old");
+    to_send = sig;
+    run_result r = run_series(plot_args(dir / "plot.svg"));
+    EXPECT_EQ(to_send, 0) << "no temporary file was opened";
+    EXPECT_EQ(r.status, 128 + sig);
+    EXPECT_EQ(read_file(dir / "plot.svg"), "old");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"plot.svg"});
+  }
+  stop = true;
+  watcher.join();
+  ::close(fan);
+}
+
+}  // namespace
+}  // namespace series_test

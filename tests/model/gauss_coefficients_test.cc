@@ -241,13 +241,19 @@ TEST(Derivation, ErrorIsTheRootOfTheSumOfSquaredProducts) {
 // with exponents close together, inside the range where no square leaves
 // the normal doubles: the roundings of the squares, products and sums then
 // meet exact ties (a full square times a power of two's) and alignments of
-// every distance, where a rounding rule written wrongly shows.
+// every distance, where a rounding rule written wrongly shows. Squares of
+// 31 to 36 bits (61 to 72) meet the ties of the squares' 64 bits: an odd
+// significand of 33 bits below 2^32.5 squares to 65 bits, exactly half a
+// unit above 64. Now and then a value in [2^511, 2^512) or just below
+// 2^-511 sends its error the general way, with the same ties.
 double short_value(std::mt19937_64& rng) {
-  int bits = rng() % 4 == 0 ? 53 : 1 + static_cast<int>(rng() % 30);
+  int bits = rng() % 4 == 0 ? 53 : 1 + static_cast<int>(rng() % 36);
+  if (rng() % 4 == 0) bits = 31 + static_cast<int>(rng() % 6);
   auto k = static_cast<double>((rng() >> (64 - bits)) | 1);
   int e = static_cast<int>(rng() % 160) - 80;
   if (rng() % 16 == 0) e = static_cast<int>(rng() % 960) - 480;
   double v = std::ldexp(k, e);
+  if (rng() % 24 == 0) v = std::ldexp(k, (rng() % 2 ? 511 : -512 - static_cast<int>(rng() % 8)) - bits + 1);
   if (rng() % 32 == 0) v = 0.0;
   return rng() % 2 ? -v : v;
 }

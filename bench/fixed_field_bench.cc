@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "textio/fixed_field.h"
+#include "program/fixed_field.h"
 
 namespace {
 

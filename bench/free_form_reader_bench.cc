@@ -30,9 +30,9 @@
 #include <vector>
 
 #include "kostrel/kostrel.h"
-#include "textio/file_connection.h"
-#include "textio/free_form_reader.h"
-#include "textio/run_sources.h"
+#include "program/file_connection.h"
+#include "core/free_form_reader.h"
+#include "program/run_sources.h"
 
 namespace {
 

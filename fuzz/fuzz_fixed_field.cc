@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "support/exact_fixed_reference.h"
-#include "textio/fixed_field.h"
+#include "program/fixed_field.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 10) return 0;

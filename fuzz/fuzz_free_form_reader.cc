@@ -14,9 +14,9 @@
 
 #include "support/free_form_model.h"
 #include "support/run_capture.h"
-#include "textio/file_connection.h"
-#include "textio/run_sources.h"
-#include "textio/free_form_reader.h"
+#include "program/file_connection.h"
+#include "program/run_sources.h"
+#include "core/free_form_reader.h"
 
 namespace {
 

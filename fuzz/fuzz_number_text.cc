@@ -13,7 +13,7 @@
 
 #include "support/exact_number_reference.h"
 #include "support/stepwise_number_reference.h"
-#include "textio/number_text.h"
+#include "core/number_text.h"
 
 namespace {
 

@@ -28,8 +28,8 @@
 
 #include "kostrel/kostrel.h"
 #include "support/free_form_model.h"
-#include "textio/failure.h"
-#include "textio/free_form_reader.h"
+#include "core/failure.h"
+#include "core/free_form_reader.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "kostrel/table_data.h"
-#include "model/gauss_coefficients.h"
+#include "core/gauss_coefficients.h"
 
 namespace kostrel {
 namespace {

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <string>
 
-#include "textio/failure.h"
+#include "core/failure.h"
 
 namespace kostrel {
 

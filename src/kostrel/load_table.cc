@@ -14,7 +14,7 @@
 #include "kostrel/failure_code.h"
 #include "kostrel/kostrel.h"
 #include "kostrel/table_reading.h"
-#include "textio/system_error_map.h"
+#include "core/system_error_map.h"
 
 namespace kostrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "textio/number_text.h"
+#include "core/number_text.h"
 
 #include <string>
 

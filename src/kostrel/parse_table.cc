@@ -8,7 +8,7 @@
 #include "kostrel/failure_code.h"
 #include "kostrel/table_data.h"
 #include "kostrel/table_reading.h"
-#include "textio/free_form_reader.h"
+#include "core/free_form_reader.h"
 
 namespace kostrel {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "kostrel/kostrel.h"
-#include "model/coef_table.h"
+#include "core/coef_table.h"
 
 namespace kostrel {
 

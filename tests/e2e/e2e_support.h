@@ -139,7 +139,7 @@ inline std::string example_table() {
 // ---------------------------------------------------------------- report
 
 // Lines 1 to 10: title, subtitle, a blank line, the five citation lines
-// (the placeholder text of model/report.cc), two blank lines.
+// (the placeholder text of program/report.cc), two blank lines.
 inline std::vector<std::string> report_header_lines() {
   return {
       "      KOSTREL.J-41 Regional Archaeomagnetic Model",

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/e2e_support.h"
-#include "textio/run_end.h"
+#include "program/run_end.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "kostrel/kostrel.h"
-#include "model/coef_table.h"
-#include "model/gauss_coefficients.h"
+#include "program/table_file.h"
+#include "core/gauss_coefficients.h"
 #include "support/scratch_dir.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Test support: the exact reference of the extended arithmetic of the
-// errors (model/extended_arithmetic.h) and of the error formula itself.
+// errors (core/extended_arithmetic.h) and of the error formula itself.
 //
 // Every step is an exact rational (GMP), rounded by explicit
 // round-to-nearest-even code on integers: to 64 or 53 significant bits with

@@ -24,7 +24,7 @@
 #include <string_view>
 
 #include "support/gmp_values.h"
-#include "textio/number_text.h"
+#include "core/number_text.h"
 
 namespace test_support {
 

@@ -20,8 +20,8 @@
 
 #include <gtest/gtest.h>
 
-#include "textio/failure.h"
-#include "textio/run_end.h"
+#include "core/failure.h"
+#include "program/run_end.h"
 
 namespace test_support {
 

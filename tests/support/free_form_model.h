@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "textio/number_text.h"
+#include "core/number_text.h"
 
 namespace test_support {
 

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "support/failure_frames.h"
-#include "textio/console.h"
-#include "textio/platform.h"
+#include "program/console.h"
+#include "platform/platform.h"
 
 namespace test_support {
 

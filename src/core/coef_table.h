@@ -1,0 +1,28 @@
+// The model's coefficient table: 381 five-year epochs of 20 numbers, as the
+// program reads it from "SCH_coeff_J-41.inp" and the library from any file
+// or text.
+//
+// Row i (1-based) belongs to the epoch 5·(i−1) AD: row 1 is 0 AD, row 301
+// is 1500 AD, row 381 is 1900 AD. Columns (1-based): 1 the scale
+// coefficient (nT), 2..10 the normalised coefficients (0,0), (1,0)g,
+// (1,1)g, (1,1)h, (2,0)g, (2,1)g, (2,1)h, (2,2)g, (2,2)h, 11..20 the 95%
+// errors of columns 1..10.
+#pragma once
+
+#include <cstddef>
+
+namespace model {
+
+constexpr std::size_t kEpochRows = 381;
+constexpr std::size_t kRowValues = 20;
+constexpr const char* kTableFileName = "SCH_coeff_J-41.inp";
+
+// The table as one run of doubles in row order, as the file holds them;
+// row(i) is the `epoch_row` of row i, 20 values.
+struct coef_table_type {
+  double values[kEpochRows * kRowValues];
+  const double* row(std::size_t i) const { return values + (i - 1) * kRowValues; }
+  double* row(std::size_t i) { return values + (i - 1) * kRowValues; }
+};
+
+}  // namespace model

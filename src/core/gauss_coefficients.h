@@ -1,0 +1,41 @@
+// The model at one epoch: linear interpolation in time between the two
+// neighbouring five-year rows, then the nine Gauss coefficients up to
+// degree 2 (nT) and their 95% errors (nT), in report order
+// (0,0)g, (1,0)g, (1,1)g, (1,1)h, (2,0)g, (2,1)g, (2,1)h, (2,2)g, (2,2)h.
+//
+// The interpolation and gh are IEEE double operations, each rounded once, in
+// the order written. The errors egh are computed with extended significands
+// (core/extended_arithmetic.h): each square keeps 64 bits and is then
+// brought into the double range (beyond it an overflow, below the normal
+// range the nearest subnormal double or zero); the two products, their sum
+// and the root keep 53 bits with no exponent limit until the root is stored
+// as a double. The first result beyond the largest double stops the
+// computation: a square (math_status::power_overflow, reported M6203) or
+// anything else (math_status::overflow, M6104: a difference, a blend, a gh
+// product, the sum under the root). Underflow is gradual and silent.
+#pragma once
+
+#include <cstddef>
+
+#include "core/coef_table.h"
+
+namespace model {
+
+constexpr std::size_t kGaussCount = 9;
+
+struct gauss_coefficients {
+  double row_pos = 0;       // time / 5 + 1, in 1 .. 381
+  std::size_t row_index = 0;  // the lower row, 1 .. 381
+  double coef_row[kRowValues] = {};  // c1 .. c20, 0-based here
+  double gh[kGaussCount] = {};
+  double egh[kGaussCount] = {};  // never negative
+};
+
+enum class math_status { ok, power_overflow, overflow };
+
+// `time` in years AD, 0 .. 1900 (the caller guarantees the range). On a
+// status other than ok, `out` holds the results up to the overflow.
+math_status compute_gauss_coefficients(double time, const coef_table_type& table,
+                                       gauss_coefficients& out);
+
+}  // namespace model

@@ -1,0 +1,215 @@
+#include "program/file_connection.h"
+
+#include <cerrno>
+#include <cstring>
+#include <span>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "platform/platform.h"
+#include "program/run_end.h"
+#include "core/system_error_map.h"
+
+namespace textio {
+namespace {
+
+// ---- The register of open connections --------------------------------------
+
+// Connections still open; the run has at most two.
+constexpr std::size_t kMaxConnections = 4;
+file_connection* g_open[kMaxConnections] = {};
+
+void register_connection(file_connection& c) {
+  for (file_connection*& slot : g_open) {
+    if (slot == nullptr) {
+      slot = &c;
+      return;
+    }
+  }
+}
+
+void unregister_connection(file_connection& c) {
+  for (file_connection*& slot : g_open) {
+    if (slot == &c) slot = nullptr;
+  }
+}
+
+// ---- Connecting -------------------------------------------------------------
+
+// At most kMaxName characters of `name`, without leading and trailing
+// blanks, as a C string in `out`; returns its length.
+std::size_t trim_name(std::string_view name, char (&out)[file_connection::kMaxName + 1]) {
+  if (name.size() > file_connection::kMaxName) name = name.substr(0, file_connection::kMaxName);
+  while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  std::memcpy(out, name.data(), name.size());
+  out[name.size()] = '\0';
+  return name.size();
+}
+
+[[noreturn]] void fail_open(const file_connection& c, int error) {
+  failure f = open_failure_for(error);
+  fail_run(failure_kind::open, f, c.name_view(), f == failure::open_other ? std::strerror(error) : "");
+}
+
+// The existence test. Only ENOENT means the name is free to be created (a
+// dangling link is then met by the create-new open). Any other failure, a
+// symlink loop say, would only meet a taken name at the create-new open and
+// be reported as such: it is reported for its own cause.
+bool file_exists(const file_connection& c, struct stat& st) {
+  if (platform().stat_path(c.name, &st) == 0) return true;
+  if (errno == ENOENT) return false;
+  fail_open(c, errno);
+}
+
+// Writing the report through a name that leads to the table would cut the
+// table before a line of it is read. `st` is the existing file of the name.
+void refuse_same_file(const file_connection& c, const struct stat& st, std::string_view other) {
+  char other_name[file_connection::kMaxName + 1];
+  trim_name(other, other_name);
+  struct stat other_st;
+  if (platform().stat_path(other_name, &other_st) != 0) return;  // no file there: nothing to spoil
+  if (other_st.st_dev == st.st_dev && other_st.st_ino == st.st_ino)
+    fail_run(failure_kind::open, failure::open_access_denied, c.name_view());
+}
+
+struct access_try {
+  int flags;
+  access_mode mode;
+};
+constexpr access_try kRegularOrder[] = {{O_RDWR, access_mode::read_write},
+                                        {O_RDONLY, access_mode::read_only},
+                                        {O_WRONLY, access_mode::write_only}};
+constexpr access_try kFifoRead[] = {{O_RDONLY, access_mode::read_only}};
+constexpr access_try kFifoWrite[] = {{O_WRONLY, access_mode::write_only}};
+
+// The accesses to try, in order. A FIFO opened read-write would make the
+// program the peer of its own pipe: a table never ending, a report read by
+// nobody. It gets the one direction of its use; the open then waits for the
+// other end, as a FIFO does.
+std::span<const access_try> access_order(bool fifo, file_use use) {
+  if (!fifo) return kRegularOrder;
+  if (use == file_use::read) return kFifoRead;
+  return kFifoWrite;
+}
+
+// One open try. A directory is refused like a file without access: on this
+// platform a read-only open of a directory would succeed.
+int try_open(const char* name, int flags, int& error) {
+  int fd = platform().open_path(name, flags | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) {
+    error = errno;
+    return -1;
+  }
+  struct stat st;
+  if (platform().fstat_fd(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    platform().close_fd(fd);
+    error = EISDIR;
+    return -1;
+  }
+  return fd;
+}
+
+// ---- Writing ----------------------------------------------------------------
+
+// A read-only descriptor refuses a write with EBADF and a cut with EINVAL:
+// both are a write refused for lack of access.
+[[noreturn]] void fail_write(const file_connection& c, failure_kind kind, int error) {
+  failure f = error == EINVAL && c.access == access_mode::read_only ? failure::write_access_denied
+                                                                    : write_failure_for(error);
+  fail_run(kind, f, c.name_view(), f == failure::write_failed ? std::strerror(error) : "");
+}
+
+// Hands the buffer to the platform in one write (retrying what a short
+// write left) at the end of what was written so far.
+void flush_buffer(file_connection& c, failure_kind kind) {
+  if (c.fill == 0) return;
+  std::size_t n = c.fill;
+  c.fill = 0;
+  int error = write_all(c.handle, c.buffer, n);
+  if (error != 0) fail_write(c, kind, error);
+}
+
+// The first write on a connection cuts the file at the write position
+// (always byte 0 here), so an old, longer file keeps none of its bytes.
+void start_writing(file_connection& c) {
+  struct stat st;
+  if (platform().fstat_fd(c.handle, &st) == 0 && st.st_size > 0) {
+    if (platform().ftruncate_fd(c.handle, 0) != 0) fail_write(c, failure_kind::write, errno);
+  }
+  c.writing = true;
+}
+
+}  // namespace
+
+void connect_file(file_connection& c, std::string_view name, file_use use,
+                  std::string_view distinct_from) {
+  c.name_length = trim_name(name, c.name);
+  struct stat st;
+  bool exists = file_exists(c, st);
+  if (exists && !distinct_from.empty()) refuse_same_file(c, st, distinct_from);
+  int disposition = exists ? 0 : (O_CREAT | O_EXCL);
+  int error = 0;
+  for (const access_try& a : access_order(exists && S_ISFIFO(st.st_mode), use)) {
+    int fd = try_open(c.name, a.flags | disposition, error);
+    if (fd >= 0) {
+      c.handle = fd;
+      c.access = a.mode;
+      c.connected = true;
+      c.writing = !exists;
+      c.fill = 0;
+      register_connection(c);
+      return;
+    }
+  }
+  fail_open(c, error);
+}
+
+void write_bytes(file_connection& c, const char* bytes, std::size_t n) {
+  if (!c.writing) start_writing(c);
+  while (n > 0) {
+    if (c.fill == file_connection::kBufferSize) flush_buffer(c, failure_kind::write);
+    std::size_t room = file_connection::kBufferSize - c.fill;
+    std::size_t take = n < room ? n : room;
+    std::memcpy(c.buffer + c.fill, bytes, take);
+    c.fill += take;
+    bytes += take;
+    n -= take;
+  }
+}
+
+std::size_t read_block(file_connection& c, char* out, std::size_t capacity) {
+  if (capacity > file_connection::kBufferSize) capacity = file_connection::kBufferSize;
+  for (;;) {
+    ssize_t got = platform().read_fd(c.handle, out, capacity);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno == EINTR) continue;
+    fail_run(failure_kind::read, failure::read_failed, c.name_view(), std::strerror(errno));
+  }
+}
+
+void close_file(file_connection& c) {
+  if (!c.connected) return;
+  // The connection is gone whatever the close meets, so a refused write
+  // here is reported once and never tried again by the end of the run.
+  c.connected = false;
+  unregister_connection(c);
+  flush_buffer(c, failure_kind::close);
+  int fd = c.handle;
+  c.handle = -1;
+  // A network file system may report the failure of written data only
+  // here (EIO): the report would be lost, so it is reported.
+  if (platform().close_fd(fd) != 0) fail_write(c, failure_kind::close, errno);
+}
+
+void close_all_connections() {
+  for (file_connection*& c : g_open) {
+    if (c != nullptr) close_file(*c);  // unregisters it
+  }
+}
+
+void forget_open_connections() {
+  for (file_connection*& c : g_open) c = nullptr;
+}
+
+}  // namespace textio

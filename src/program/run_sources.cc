@@ -1,0 +1,101 @@
+#include "program/run_sources.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "program/console.h"
+#include "platform/platform.h"
+#include "program/run_end.h"
+
+namespace textio {
+namespace {
+
+constexpr char kEndOfFileChar = 26;            // Ctrl+Z
+constexpr std::size_t kTypedLineBytes = 131;   // 130 characters and the line feed
+constexpr std::size_t kRedirectedChunk = 132;  // one read of redirected standard input
+
+void fail_console(const free_form_source&, failure f, const char*, std::string_view detail) {
+  fail_run(failure_kind::read, f, "CON", detail);
+}
+
+void fail_file(const free_form_source& s, failure f, const char*, std::string_view detail) {
+  fail_run(failure_kind::read, f, static_cast<const file_connection*>(s.context)->name_view(), detail);
+}
+
+std::size_t read_standard_input(char* out, std::size_t capacity) {
+  ssize_t got;
+  do {
+    got = platform().read_fd(0, out, capacity);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) fail_run(failure_kind::read, failure::read_failed, "CON", std::strerror(errno));
+  return static_cast<std::size_t>(got);
+}
+
+// The rest of an over-long typed line is still queued at the terminal; it
+// was typed for this program and must not reach the next one that reads
+// the terminal. A character device that is not a terminal has no queue.
+void discard_rest_of_typed_line() { (void)platform().flush_typed_input(0); }
+
+// One typed line: its text and LF, or the first 131 bytes of a longer one.
+std::size_t take_typed_line(free_form_source& s) {
+  std::size_t n = read_standard_input(s.chunk, kTypedLineBytes);
+  if (n == kTypedLineBytes && s.chunk[n - 1] != '\n') {
+    discard_rest_of_typed_line();
+    fail_run(failure_kind::read, failure::line_too_long, "CON");
+  }
+  if (n >= 2 && s.chunk[n - 1] == '\n' && s.chunk[n - 2] == kEndOfFileChar)
+    fail_run(failure_kind::read, failure::end_of_file, "CON");
+  return n;
+}
+
+// One chunk of redirected input, checked for Ctrl+Z before a CR LF.
+std::size_t take_redirected_chunk(free_form_source& s) {
+  std::size_t n = read_standard_input(s.chunk, kRedirectedChunk);
+  if (n >= 3 && s.chunk[n - 3] == kEndOfFileChar) fail_run(failure_kind::read, failure::end_of_file, "CON");
+  return n;
+}
+
+std::size_t take_console(free_form_source& s) {
+  std::size_t n = s.typed_lines ? take_typed_line(s) : take_redirected_chunk(s);
+  s.next = s.chunk;
+  s.end = s.chunk + n;
+  return n;
+}
+
+// Typed input is a matter of standard input alone; sharing the owed line
+// end needs standard output on the console too.
+void console_read_starts(free_form_source& s) {
+  s.typed_lines = console_input_typed();
+  if (console_interactive()) write_owed_line_end();  // the prompt's line ends before the user types
+}
+
+void console_line_finished(free_form_source&) {
+  if (console_interactive()) clear_line_open();  // the user's Enter has already ended the console line
+}
+
+std::size_t take_file_block(free_form_source& s) {
+  std::size_t n = read_block(*static_cast<file_connection*>(s.context), s.chunk, free_form_source::kChunkSize);
+  s.next = s.chunk;
+  s.end = s.chunk + n;
+  return n;
+}
+
+constexpr source_binding kConsoleBinding = {take_console, fail_console, console_read_starts,
+                                            console_line_finished};
+constexpr source_binding kFileBinding = {take_file_block, fail_file, nullptr, nullptr};
+
+}  // namespace
+
+free_form_source& console_source() {
+  static free_form_source s;
+  if (s.binding == nullptr) init_console_source(s);
+  return s;
+}
+
+void init_console_source(free_form_source& s) { bind_source(s, kConsoleBinding, nullptr); }
+
+void init_file_source(free_form_source& s, file_connection& c) { bind_source(s, kFileBinding, &c); }
+
+}  // namespace textio

@@ -1,0 +1,13 @@
+// The program's table file: "SCH_coeff_J-41.inp" in the working directory.
+#pragma once
+
+#include "core/coef_table.h"
+
+namespace model {
+
+// Connects the table file, reads its 7620 numbers in row order into
+// `table` in one free-form read, closes it. A missing, short or malformed
+// file ends the run; null values and a slash leave entries as they were.
+void load_coef_table(coef_table_type& table);
+
+}  // namespace model

@@ -1,0 +1,393 @@
+// The computation at one epoch: row selection, interpolation with the
+// difference rounded first, the sign of the derived coefficients, the
+// error propagation with extended significands (against an exact GMP
+// reference) and the overflow reports.
+#include "core/gauss_coefficients.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "support/exact_extended_reference.h"
+
+namespace {
+
+using model::coef_table_type;
+using model::gauss_coefficients;
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Row i holds 1000·i + j in column j, so every blend is easy to predict.
+coef_table_type ramp_table() {
+  coef_table_type t{};
+  for (std::size_t i = 1; i <= model::kEpochRows; ++i)
+    for (std::size_t j = 0; j < model::kRowValues; ++j) t.row(i)[j] = 1000.0 * i + j;
+  return t;
+}
+
+TEST(RowSelection, EpochsPickTheirRowsAndWeights) {
+  struct row_case {
+    double time;
+    double row_pos;  // time / 5 + 1, each step rounded
+    std::size_t row_index;
+  } const cases[] = {
+      {0.0, 1.0, 1},          {-0.0, 1.0, 1},       {0.1, 0.1 / 5.0 + 1.0, 1},
+      {1500.0, 301.0, 301},   {1502.5, 301.5, 301}, {1899.9, 1899.9 / 5.0 + 1.0, 380},
+      {1900.0, 381.0, 381},   {5.0, 2.0, 2},        {1895.0, 380.0, 380},
+  };
+  coef_table_type t = ramp_table();
+  for (const row_case& c : cases) {
+    gauss_coefficients g;
+    model::compute_gauss_coefficients(c.time, t, g);
+    EXPECT_TRUE(same_bits(g.row_pos, c.row_pos)) << c.time;
+    EXPECT_EQ(g.row_index, c.row_index) << c.time;
+  }
+}
+
+TEST(Interpolation, WholeRowsAreTakenUnblended) {
+  coef_table_type t = ramp_table();
+  for (double time : {0.0, -0.0, 1500.0, 1900.0}) {
+    gauss_coefficients g;
+    model::compute_gauss_coefficients(time, t, g);
+    for (std::size_t j = 0; j < model::kRowValues; ++j)
+      EXPECT_EQ(g.coef_row[j], t.row(g.row_index)[j]) << time << " column " << j + 1;
+  }
+}
+
+TEST(Interpolation, DifferenceIsRoundedBeforeTheWeight) {
+  // Random rows: c = w·(upper − lower) + lower with the difference rounded
+  // on its own; the other orders (a blend (1−w)·a + w·b, or a fused
+  // multiply-add) differ from it in the last bit for many of these.
+  std::mt19937_64 rng(20261218);
+  std::uniform_real_distribution<double> value(-5e4, 5e4);
+  coef_table_type t{};
+  for (double& v : t.values) v = value(rng);
+  int differs_from_blend = 0;
+  for (double time : {1502.5, 0.1, 1899.9, 3.3, 777.7, 1234.5}) {
+    gauss_coefficients g;
+    model::compute_gauss_coefficients(time, t, g);
+    const double* a = t.row(g.row_index);
+    const double* b = t.row(g.row_index + 1);
+    volatile double w = g.row_pos - static_cast<double>(g.row_index);
+    for (std::size_t j = 0; j < model::kRowValues; ++j) {
+      volatile double d = b[j] - a[j];
+      volatile double wd = w * d;
+      double expected = wd + a[j];
+      EXPECT_TRUE(same_bits(g.coef_row[j], expected)) << time << " column " << j + 1;
+      volatile double blend = (1.0 - w) * a[j];
+      volatile double blend2 = w * b[j];
+      if (blend + blend2 != expected) ++differs_from_blend;
+    }
+  }
+  EXPECT_GT(differs_from_blend, 0) << "the fixture no longer tells the two orders apart";
+}
+
+TEST(Derivation, SignsAndZeros) {
+  // Row 381 at 1900 AD is taken as it stands; below it every value passes
+  // through the blend, which turns a −0 into +0.
+  coef_table_type t{};
+  double* r = t.row(381);
+  r[0] = 30000.0;   // c1, scale
+  r[1] = 0.0;       // c2: with c12 = 0 the (0,0) error is +0
+  r[2] = 0.0;       // c3 = +0 -> gh(2) = -0
+  r[3] = -0.0;      // c4 = -0 -> gh(3) = +0
+  r[4] = -0.5;      // negative input: no complaint, positive error
+  r[10] = 0.0;      // c11 = 0: the errors reduce to c(i+11)·c1
+  r[11] = 0.0;
+  r[14] = 0.25;     // error of c5
+  gauss_coefficients g;
+  model::compute_gauss_coefficients(1900.0, t, g);
+  EXPECT_TRUE(same_bits(g.gh[0], 30000.0));
+  EXPECT_TRUE(same_bits(g.gh[1], -0.0));
+  EXPECT_TRUE(same_bits(g.gh[2], 0.0));
+  EXPECT_TRUE(same_bits(g.gh[3], 15000.0));
+  EXPECT_TRUE(same_bits(g.egh[0], 0.0));
+  EXPECT_TRUE(same_bits(g.egh[3], 7500.0));  // sqrt(0.5²·0² + 0.25²·30000²)
+  for (double e : g.egh) EXPECT_FALSE(std::signbit(e));
+
+  r[0] = -30000.0;  // a negative scale turns the zero products' signs round
+  model::compute_gauss_coefficients(1900.0, t, g);
+  EXPECT_TRUE(same_bits(g.gh[1], 0.0));
+  EXPECT_TRUE(same_bits(g.gh[2], -0.0));
+
+  // Through the blend (time 0: weight 0, but still w·d + lower) a −0 in
+  // the table arrives as +0.
+  t.row(1)[2] = -0.0;
+  t.row(1)[0] = 1.0;
+  model::compute_gauss_coefficients(0.0, t, g);
+  EXPECT_TRUE(same_bits(g.coef_row[2], 0.0));
+  EXPECT_TRUE(same_bits(g.gh[1], -0.0));
+}
+
+namespace exact = test_support::exact_extended;
+
+// The same formula in plain doubles with x·x squares: what the extended
+// significands are compared with.
+double plain_error(double u, double eu, double v, double ev) {
+  volatile double u2 = u * u, ev2 = ev * ev;
+  volatile double p = u2 * ev2;
+  volatile double eu2 = eu * eu, v2 = v * v;
+  volatile double q = eu2 * v2;
+  volatile double s = p + q;
+  return std::sqrt(s);
+}
+
+// A double of any magnitude the errors can meet: model-sized values, values
+// near 1e154 (squares near the largest double, some beyond), near 1e-160
+// and 1e-154 (subnormal squares and roots), subnormal inputs, zeros, either
+// sign; now and then a significand with few bits set, to land on ties.
+double random_value(std::mt19937_64& rng) {
+  std::uint64_t pick = rng() % 1000;
+  std::uint64_t fraction = rng() & ((std::uint64_t{1} << 52) - 1);
+  if (rng() % 8 == 0) fraction &= ~std::uint64_t{0} << (52 - rng() % 12);
+  std::uint64_t sign = (rng() & 1) << 63;
+  auto exponent_in = [&](int lo, int hi) {
+    return lo + static_cast<int>(rng() % static_cast<std::uint64_t>(hi - lo + 1));
+  };
+  int e;
+  if (pick < 40) return std::bit_cast<double>(sign);
+  if (pick < 70) return std::bit_cast<double>(sign | (fraction >> rng() % 53));  // subnormal
+  if (pick < 420) e = exponent_in(-30, 30);
+  else if (pick < 500) e = exponent_in(495, 511);
+  else if (pick < 508) e = exponent_in(512, 515);
+  else if (pick < 620) e = exponent_in(-545, -520);
+  else if (pick < 700) e = exponent_in(-515, -505);
+  else e = exponent_in(-1022, 511);
+  return std::bit_cast<double>(sign | (static_cast<std::uint64_t>(e + 1023) << 52) | fraction);
+}
+
+// What the exact reference makes of one row at 1900 AD: the nine errors,
+// or where the run ends: a gh product beyond the doubles (M6104, before any
+// error), else the first error whose square (M6203) or sum (M6104) is.
+struct reference_run {
+  exact::outcome ends = exact::outcome::value;
+  bool at_gh = false;
+  exact::result egh[model::kGaussCount];
+};
+reference_run run_reference(const double* c) {
+  reference_run r;
+  for (std::size_t i = 1; i < model::kGaussCount; ++i)
+    if (std::isinf(c[i + 1] * c[0])) {
+      r.ends = exact::outcome::overflow;
+      r.at_gh = true;
+    }
+  for (std::size_t i = 0; i < model::kGaussCount && r.ends == exact::outcome::value; ++i) {
+    r.egh[i] = exact::error(c[i + 1], c[i + 11], c[0], c[10]);
+    r.ends = r.egh[i].what;
+  }
+  return r;
+}
+
+TEST(Derivation, ErrorIsTheRootOfTheSumOfSquaredProducts) {
+  // Random rows at 1900 AD (taken unblended), each run through the whole
+  // computation; its outcome (nine errors bit for bit, or the report of
+  // the first overflow) must be the exact reference's.
+  std::mt19937_64 rng(20261219);
+  coef_table_type t{};
+  double* row = t.row(model::kEpochRows);
+  long compared = 0, differs_from_plain = 0, power_overflows = 0, sum_overflows = 0, gh_overflows = 0;
+  long subnormal_results = 0, normal_both_differ = 0;
+  while (compared < 200000) {
+    for (std::size_t j = 0; j < model::kRowValues; ++j) row[j] = random_value(rng);
+    reference_run want = run_reference(row);
+    exact::outcome ends = want.ends;
+    const exact::result* expected = want.egh;
+    gh_overflows += want.at_gh;
+    power_overflows += ends == exact::outcome::power_overflow;
+    sum_overflows += ends == exact::outcome::overflow && !want.at_gh;
+    gauss_coefficients g;
+    model::math_status status = model::compute_gauss_coefficients(1900.0, t, g);
+    if (ends != exact::outcome::value) {
+      model::math_status expected_status = ends == exact::outcome::power_overflow
+                                               ? model::math_status::power_overflow
+                                               : model::math_status::overflow;
+      ASSERT_EQ(status, expected_status) << "c1 = " << row[0] << " c11 = " << row[10];
+      continue;
+    }
+    ASSERT_EQ(status, model::math_status::ok);
+    for (std::size_t i = 0; i < model::kGaussCount; ++i) {
+      double u = row[i + 1], eu = row[i + 11], v = row[0], ev = row[10];
+      ASSERT_TRUE(same_bits(g.egh[i], expected[i].egh))
+          << std::hexfloat << "u " << u << " eu " << eu << " v " << v << " ev " << ev << ": " << g.egh[i]
+          << " expected " << expected[i].egh;
+      ++compared;
+      double plain = plain_error(u, eu, v, ev);
+      if (!same_bits(expected[i].egh, plain)) {
+        ++differs_from_plain;
+        if (std::isnormal(plain) && std::isnormal(expected[i].egh)) ++normal_both_differ;
+      }
+      if (expected[i].egh != 0 && expected[i].egh < std::numeric_limits<double>::min()) ++subnormal_results;
+    }
+  }
+  std::printf("errors compared: %ld; differing from plain doubles: %ld (both normal: %ld); "
+              "subnormal errors: %ld; rows ending at a square: %ld, at a sum: %ld, at a gh product: %ld\n",
+              compared, differs_from_plain, normal_both_differ, subnormal_results, power_overflows,
+              sum_overflows, gh_overflows);
+  EXPECT_GT(normal_both_differ, 0);
+  EXPECT_GT(subnormal_results, 0);
+  EXPECT_GT(power_overflows, 0);
+  EXPECT_GT(sum_overflows, 0);
+  EXPECT_GT(gh_overflows, 0);
+}
+
+// Values of few significant bits (powers of two among them) or of all 53,
+// with exponents close together, inside the range where no square leaves
+// the normal doubles: the roundings of the squares, products and sums then
+// meet exact ties (a full square times a power of two's) and alignments of
+// every distance, where a rounding rule written wrongly shows. Squares of
+// 31 to 36 bits (61 to 72) meet the ties of the squares' 64 bits: an odd
+// significand of 33 bits below 2^32.5 squares to 65 bits, exactly half a
+// unit above 64. Now and then a value in [2^511, 2^512) or just below
+// 2^-511 sends its error the general way, with the same ties.
+double short_value(std::mt19937_64& rng) {
+  int bits = rng() % 4 == 0 ? 53 : 1 + static_cast<int>(rng() % 36);
+  if (rng() % 4 == 0) bits = 31 + static_cast<int>(rng() % 6);
+  auto k = static_cast<double>((rng() >> (64 - bits)) | 1);
+  int e = static_cast<int>(rng() % 160) - 80;
+  if (rng() % 16 == 0) e = static_cast<int>(rng() % 960) - 480;
+  double v = std::ldexp(k, e);
+  if (rng() % 24 == 0) v = std::ldexp(k, (rng() % 2 ? 511 : -512 - static_cast<int>(rng() % 8)) - bits + 1);
+  if (rng() % 32 == 0) v = 0.0;
+  return rng() % 2 ? -v : v;
+}
+
+TEST(Derivation, ShortSignificandsMeetEveryTie) {
+  std::mt19937_64 rng(1840);
+  coef_table_type t{};
+  double* row = t.row(model::kEpochRows);
+  long compared = 0;
+  while (compared < 300000) {
+    for (std::size_t j = 0; j < model::kRowValues; ++j) row[j] = short_value(rng);
+    reference_run want = run_reference(row);
+    gauss_coefficients g;
+    model::math_status status = model::compute_gauss_coefficients(1900.0, t, g);
+    if (want.ends != exact::outcome::value) {  // far exponents: a square or a sum beyond the doubles
+      ASSERT_EQ(status, want.ends == exact::outcome::power_overflow ? model::math_status::power_overflow
+                                                                    : model::math_status::overflow);
+      continue;
+    }
+    ASSERT_EQ(status, model::math_status::ok);
+    for (std::size_t i = 0; i < model::kGaussCount; ++i, ++compared)
+      ASSERT_TRUE(same_bits(g.egh[i], want.egh[i].egh))
+          << std::hexfloat << "u " << row[i + 1] << " eu " << row[i + 11] << " v " << row[0] << " ev "
+          << row[10] << ": " << g.egh[i] << " expected " << want.egh[i].egh;
+  }
+}
+
+TEST(Derivation, ExtendedSignificandsKeepWhatPlainDoublesLose) {
+  // egh(1) = sqrt(c2²·c11² + c12²·c1²); each case is one where the plain
+  // double formula gives another result.
+  struct error_case {
+    const char* what;
+    double c2, c11, c12, c1;
+    double exact;  // the value when known in closed form, else 0
+  } const cases[] = {
+      // p = 1e-400 lies beyond the doubles; its root 1e-200 does not.
+      {"product below the doubles", 1e-100, 1e-100, 0.0, 0.0, 0.0},
+      {"product of powers of two", 0x1p-340, 0x1p-340, 0.0, 0.0, 0x1p-680},
+      // The squares 2^-1040 are subnormal, p = 2^-2080, the root subnormal.
+      {"subnormal root", 0x1p-520, 0x1p-520, 0.0, 0.0, 0x1p-1040},
+      {"subnormal root of a sum", 0x1p-530, 0x1p-520, 0x1p-521, 0x1p-531, 0.0},
+      // (1 + 2^-27)² keeps its 2^-54 in 64 bits; p = 1 + 2^-25 + 2^-51
+      // instead of 1 + 2^-25 + 2^-52, and s = 2 + 2^-25 + 2^-51 is no
+      // longer a tie rounded down to 2 + 2^-25.
+      {"last bit of the squares", 1.0 + 0x1p-27, 1.0 + 0x1p-27, 1.0, 1.0, 0.0},
+  };
+  for (const error_case& c : cases) {
+    coef_table_type t{};
+    double* r = t.row(model::kEpochRows);
+    r[0] = c.c1;
+    r[1] = c.c2;
+    r[10] = c.c11;
+    r[11] = c.c12;
+    gauss_coefficients g;
+    model::compute_gauss_coefficients(1900.0, t, g);
+    exact::result expected = exact::error(c.c2, c.c12, c.c1, c.c11);
+    ASSERT_EQ(expected.what, exact::outcome::value) << c.what;
+    EXPECT_TRUE(same_bits(g.egh[0], expected.egh)) << c.what << std::hexfloat << ": " << g.egh[0];
+    if (c.exact != 0) {
+      EXPECT_TRUE(same_bits(g.egh[0], c.exact)) << c.what;
+    }
+    EXPECT_FALSE(same_bits(g.egh[0], plain_error(c.c2, c.c12, c.c1, c.c11))) << c.what;
+  }
+  coef_table_type t{};
+  t.row(model::kEpochRows)[1] = 1e-100;
+  t.row(model::kEpochRows)[10] = 1e-100;
+  gauss_coefficients g;
+  model::compute_gauss_coefficients(1900.0, t, g);
+  EXPECT_NEAR(g.egh[0] / 1e-200, 1.0, 1e-15);
+}
+
+TEST(Derivation, SubnormalSquaresAreRoundedFromTheExactSquare) {
+  // x = (2^40 + 1)·2^-558: x² = (2^38 + 1/2 + 2^-42) units of 2^-1074. Its
+  // 64 bits drop the 2^-42 and leave a tie, which would go down to the even
+  // 2^38 units; from the exact square it goes up to 2^38 + 1. With c11 = 1
+  // the error is the root of that square.
+  const double x = std::ldexp(0x1p40 + 1.0, -558);
+  coef_table_type t{};
+  t.row(model::kEpochRows)[1] = x;
+  t.row(model::kEpochRows)[10] = 1.0;
+  gauss_coefficients g;
+  model::compute_gauss_coefficients(1900.0, t, g);
+  exact::mpq up;
+  mpq_set_d(up.v, std::ldexp(0x1p38 + 1.0, -1074));
+  exact::root53(up.v, up.v);
+  EXPECT_TRUE(same_bits(g.egh[0], exact::as_double(up.v))) << std::hexfloat << g.egh[0];
+  EXPECT_FALSE(same_bits(g.egh[0], 0x1p-518));  // the root of 2^38 units
+}
+
+// Overflow stops the computation: a square (reported M6203) or any other
+// operation (M6104: a difference, a blend, a gh product, the sum under the
+// root; the products under the root have no exponent limit).
+TEST(Overflow, EachPlaceGivesItsReport) {
+  const double big = std::numeric_limits<double>::max();
+  struct entry {
+    std::size_t row, column;  // 1-based
+    double value;
+  };
+  struct overflow_case {
+    const char* what;
+    double time;
+    std::vector<entry> entries;
+    model::math_status status;
+  } const cases[] = {
+      {"difference of two rows", 2.5, {{1, 3, -big}, {2, 3, big}}, model::math_status::overflow},
+      // At a node the difference is still taken, and weighted by 0.
+      {"difference at a node", 5.0, {{2, 3, -big}, {3, 3, big}}, model::math_status::overflow},
+      {"product c(i+1)·c1", 0.0, {{1, 1, 1e200}, {1, 4, 1e200}}, model::math_status::overflow},
+      // p = 1e320 has no exponent limit; the sum it makes has, once rounded.
+      {"product under the root", 0.0, {{1, 1, 1.0}, {1, 4, 1e100}, {1, 11, 1e60}}, model::math_status::overflow},
+      // p = q = 1e308, each finite; their sum is not.
+      {"sum under the root", 0.0, {{1, 1, 1e100}, {1, 4, 1e100}, {1, 11, 1e54}, {1, 14, 1e54}},
+       model::math_status::overflow},
+      {"square of an error", 0.0, {{1, 1, 1.0}, {1, 14, 1e160}}, model::math_status::power_overflow},
+      {"square of the scale", 0.0, {{1, 1, 1e155}, {1, 4, 1.0}}, model::math_status::power_overflow},
+  };
+  for (const overflow_case& c : cases) {
+    coef_table_type t{};
+    for (const entry& e : c.entries) t.row(e.row)[e.column - 1] = e.value;
+    gauss_coefficients g;
+    EXPECT_EQ(model::compute_gauss_coefficients(c.time, t, g), c.status) << c.what;
+  }
+}
+
+TEST(Overflow, UnderflowNeverStopsTheRun) {
+  coef_table_type t{};
+  t.row(1)[0] = 1e-300;
+  t.row(1)[2] = 1e-300;
+  t.row(1)[12] = 1e-300;
+  t.row(1)[10] = 1e-300;
+  gauss_coefficients g;
+  EXPECT_EQ(model::compute_gauss_coefficients(0.0, t, g), model::math_status::ok);
+  EXPECT_TRUE(same_bits(g.gh[1], -0.0));
+  EXPECT_EQ(g.egh[1], 0.0);
+}
+
+}  // namespace

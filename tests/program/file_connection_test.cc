@@ -1,0 +1,120 @@
+// File connections on real files: the old content kept until the first
+// write, the cut, and the 1024-byte blocks the output reaches the file in.
+#include "program/file_connection.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/run_capture.h"
+#include "support/scratch_dir.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The sizes of the writes handed to the system for one descriptor. The
+// bytes still go to the real file; only the sizes of the calls are seen,
+// which a file's content cannot show.
+std::vector<std::size_t> g_writes;
+int g_watched_fd = -1;
+ssize_t recording_write(int fd, const void* buf, std::size_t n) {
+  if (fd == g_watched_fd) g_writes.push_back(n);
+  return textio::posix_platform().write_fd(fd, buf, n);
+}
+
+class Connection : public ::testing::Test {
+ protected:
+  void TearDown() override { textio::platform() = textio::posix_platform(); }
+  test_support::scratch_dir dir_;
+  std::string path_ = dir_ / "report.dat";
+};
+
+TEST_F(Connection, OutputReachesTheFileInBlocksOf1024) {
+  struct block_case {
+    std::size_t total;                   // bytes handed over, in records of 100
+    std::vector<std::size_t> writes;     // the writes the system sees
+  } const cases[] = {
+      {100, {100}},                   // shorter than a block: only at the close
+      {1024, {1024}},                 // exactly a block: one write, at the close
+      {1025, {1024, 1}},              // the 1025th byte pushes the block out
+      {3000, {1024, 1024, 952}},
+  };
+  for (const block_case& c : cases) {
+    g_writes.clear();
+    textio::platform().write_fd = recording_write;
+    textio::file_connection conn;
+    textio::connect_file(conn, path_, textio::file_use::write);
+    g_watched_fd = conn.handle;
+    std::string text(c.total, 'r');
+    for (std::size_t at = 0; at < c.total; at += 100)
+      textio::write_bytes(conn, text.data() + at, std::min<std::size_t>(100, c.total - at));
+    textio::close_file(conn);
+    EXPECT_EQ(g_writes, c.writes) << c.total << " bytes";
+    EXPECT_EQ(test_support::read_file(path_), text);
+  }
+}
+
+TEST_F(Connection, OldContentStaysUntilTheFirstWriteThenIsCut) {
+  { std::ofstream(path_, std::ios::binary) << std::string(3000, 'o'); }
+  textio::file_connection conn;
+  textio::connect_file(conn, path_, textio::file_use::write);
+  EXPECT_EQ(test_support::read_file(path_).size(), 3000u) << "connecting changes nothing";
+  textio::write_bytes(conn, "new\r\n", 5);
+  EXPECT_EQ(test_support::read_file(path_), "") << "the first write cuts at byte 0";
+  textio::close_file(conn);
+  EXPECT_EQ(test_support::read_file(path_), "new\r\n");
+  textio::close_file(conn);  // closing again does nothing
+}
+
+// An I/O error of the disk cannot be made on demand: the seam gives it.
+// The report would be lost, so it is reported, with the system's reason.
+TEST_F(Connection, OtherWriteErrorsAreReportedNotLost) {
+  textio::file_connection conn;
+  test_support::run_result r = test_support::capture_run([&] {
+    textio::connect_file(conn, path_, textio::file_use::write);
+    g_watched_fd = conn.handle;
+    textio::platform().write_fd = [](int fd, const void* buf, std::size_t n) -> ssize_t {
+      if (fd == g_watched_fd) {
+        errno = EIO;
+        return -1;
+      }
+      return test_support::detail::capture_write(fd, buf, n);
+    };
+    textio::write_bytes(conn, "x\r\n", 3);
+    textio::close_file(conn);
+  });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "\r\nrun-time error F6423: CLOSE(" + path_ +
+                       ")\r\n- write failed: Input/output error\r\n");
+}
+
+// A close that fails after every write succeeded: a network file system
+// may report only there that the written data did not reach the file. No
+// real file can be made to fail its close on demand, so the seam fails it
+// (after closing the descriptor for real). The report would be lost: the
+// close is reported like a failed last write, with the system's reason.
+TEST_F(Connection, AFailedCloseIsReportedNotLost) {
+  textio::file_connection conn;
+  test_support::run_result r = test_support::capture_run([&] {
+    textio::connect_file(conn, path_, textio::file_use::write);
+    g_watched_fd = conn.handle;
+    textio::platform().close_fd = [](int fd) -> int {
+      int result = textio::posix_platform().close_fd(fd);
+      if (fd != g_watched_fd || result != 0) return result;
+      errno = EIO;
+      return -1;
+    };
+    textio::write_bytes(conn, "x\r\n", 3);
+    textio::close_file(conn);
+  });
+  EXPECT_TRUE(r.ended);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "\r\nrun-time error F6423: CLOSE(" + path_ +
+                       ")\r\n- write failed: Input/output error\r\n");
+  EXPECT_EQ(test_support::read_file(path_), "x\r\n");
+}
+
+}  // namespace

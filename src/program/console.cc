@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include "platform/platform.h"
-#include "program/run_end.h"
+#include "program/run_failure.h"
 #include "core/system_error_map.h"
 
 namespace textio {

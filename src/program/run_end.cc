@@ -75,10 +75,8 @@ void write_report(failure_kind kind, failure f, std::string_view name, std::stri
   __builtin_unreachable();
 }
 
-}  // namespace
-
-
-void fail_run(failure_kind kind, failure f, std::string_view name, std::string_view detail) {
+// The handler of fail_run: the report, then the end of the run.
+void report_and_end(failure_kind kind, failure f, std::string_view name, std::string_view detail) {
   write_report(kind, f, name, detail);
   if (g_ending) {
     // A close refused while the run was already ending: the remaining
@@ -92,6 +90,10 @@ void fail_run(failure_kind kind, failure f, std::string_view name, std::string_v
   }
   finish_run(1);
 }
+
+}  // namespace
+
+void install_run_end() { install_run_failure_handler(report_and_end); }
 
 void end_run() {
   write_owed_line_end();

@@ -1,5 +1,6 @@
-// How the run ends: normally (`end_run`) or with a failure report
-// (`fail_run`). Neither returns.
+// How the run ends: normally (`end_run`) or with a failure report (the
+// handler of `fail_run`, program/run_failure.h, installed by
+// `install_run_end` at start). Neither returns.
 //
 // A failure report goes to standard error as raw bytes, in a fixed frame:
 //
@@ -12,19 +13,12 @@
 
 #include <string_view>
 
-#include "core/failure.h"
+#include "program/run_failure.h"
 
 namespace textio {
 
-// Which operation failed; each has a letter and a text after the number.
-enum class failure_kind { open, close, read, write, math };
-
-// Writes the failure report for `f` and ends the run with status 1. `name`
-// is the connection's name ("CON" for the console); it is not shown for
-// kind math. `detail`, when not empty, is appended to the message after
-// ": " (the system's own reason, for failures it does not classify).
-[[noreturn]] void fail_run(failure_kind kind, failure f, std::string_view name,
-                           std::string_view detail = {});
+// From now on a failure writes its report and ends the run with status 1.
+void install_run_end();
 
 // The normal end: closing message on standard output, status 0.
 [[noreturn]] void end_run();

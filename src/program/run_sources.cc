@@ -7,7 +7,7 @@
 
 #include "program/console.h"
 #include "platform/platform.h"
-#include "program/run_end.h"
+#include "program/run_failure.h"
 
 namespace textio {
 namespace {

@@ -13,6 +13,7 @@
 
 #include "support/failure_frames.h"
 #include "program/console.h"
+#include "program/run_end.h"
 #include "platform/platform.h"
 
 namespace test_support {
@@ -55,6 +56,7 @@ inline run_result capture_run(const std::function<void()>& body, bool interactiv
   textio::platform().write_fd = detail::capture_write;
   textio::platform().exit_process = detail::throwing_exit;
   textio::reset_console_for_test(interactive);
+  textio::install_run_end();
   try {
     body();
   } catch (const run_exit& e) {

@@ -16,8 +16,6 @@ constexpr int kMinNormalExponent = -1022;
 constexpr int kMaxExponent = 1023;
 constexpr int kSubnormalUnitExponent = -1074;  // the spacing of the subnormal doubles
 constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << 52) - 1;
-// The largest double's 53 bits, placed as an extended significand.
-constexpr std::uint64_t kMaxSignificand = ((std::uint64_t{1} << 53) - 1) << 11;
 
 // |x| = m · 2^e exactly, with m below 2^53 (fewer bits when subnormal).
 void decompose(double x, std::uint64_t& m, int& e) {
@@ -117,7 +115,7 @@ extended square_as_double(double x) {
 bool above_double_range(extended v) {
   if (v.significand == 0) return false;
   return v.exponent > detail::kMaxExponent ||
-         (v.exponent == detail::kMaxExponent && v.significand > detail::kMaxSignificand);
+         (v.exponent == detail::kMaxExponent && v.significand > kMaxSignificand);
 }
 
 bool below_normal_range(extended v) {

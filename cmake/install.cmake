@@ -24,6 +24,8 @@ install(TARGETS kostrel_library EXPORT kostrelTargets
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/kostrel
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
   FILES_MATCHING PATTERN "*.h")
+install(FILES ${PROJECT_BINARY_DIR}/include/kostrel/version.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kostrel)
 install(EXPORT kostrelTargets
   NAMESPACE kostrel::
   DESTINATION ${KOSTREL_PACKAGE_DIR})

@@ -14,9 +14,9 @@ void append_header(std::string& s) {
 }
 
 void append_row(std::string& s, const kostrel::coefficients& c) {
-  append_shortest(s, c.epoch);
-  for (double v : c.values) append_shortest(s += ',', v);
-  for (double e : c.errors) append_shortest(s += ',', e);
+  kostrel::append_shortest(s, c.epoch);
+  for (double v : c.values) kostrel::append_shortest(s += ',', v);
+  for (double e : c.errors) kostrel::append_shortest(s += ',', e);
   s += '\n';
 }
 

@@ -40,7 +40,7 @@ std::string_view trimmed(std::string_view s) {
 }
 
 double epoch_of_line(std::string_view text, const std::string& where) {
-  std::optional<double> t = parse_number(text);
+  std::optional<double> t = epoch_number(text);
   if (!t) throw usage_error(where + "'" + kostrel::shown_text(text) + "' is not a number");
   if (!kostrel::in_model(*t)) throw usage_error(where + kostrel::shown_text(text) + " is outside 0..1900 AD");
   return *t;

@@ -31,7 +31,7 @@ void append_numbers(std::string& s, const std::array<double, kostrel::coefficien
   s += '[';
   for (std::size_t i = 0; i < xs.size(); ++i) {
     if (i > 0) s += ", ";
-    append_shortest(s, xs[i]);
+    kostrel::append_shortest(s, xs[i]);
   }
   s += ']';
 }
@@ -50,7 +50,7 @@ void append_head(std::string& s, std::string_view table_path) {
 
 void append_entry(std::string& s, const kostrel::coefficients& c) {
   s += "{\"epoch\": ";
-  append_shortest(s, c.epoch);
+  kostrel::append_shortest(s, c.epoch);
   s += ", \"values\": ";
   append_numbers(s, c.values);
   s += ", \"errors\": ";

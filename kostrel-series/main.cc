@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -55,10 +56,17 @@ void refuse_plot_over_inputs(const series_options& o) {
                   kostrel::shown_text(*o.epochs_file));
 }
 
-std::vector<kostrel::coefficients> evaluate_all(const kostrel::table& t, const std::vector<double>& epochs) {
-  std::vector<kostrel::coefficients> rows;
-  rows.reserve(epochs.size());
-  for (double epoch : epochs) rows.push_back(kostrel::evaluate(t, epoch));
+std::vector<kostrel::coefficients> evaluate_all(const kostrel::table& t, const std::vector<double>& epochs,
+                                                unsigned threads) {
+  constexpr std::size_t k9 = kostrel::coefficient_count;
+  std::vector<double> values(k9 * epochs.size()), errors(k9 * epochs.size());
+  t.evaluate(epochs, values, errors, threads);
+  std::vector<kostrel::coefficients> rows(epochs.size());
+  for (std::size_t k = 0; k < epochs.size(); ++k) {
+    rows[k].epoch = epochs[k];
+    std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(k9 * k), k9, rows[k].values.begin());
+    std::copy_n(errors.begin() + static_cast<std::ptrdiff_t>(k9 * k), k9, rows[k].errors.begin());
+  }
   return rows;
 }
 
@@ -89,7 +97,7 @@ int run(int argc, char** argv) {
   refuse_plot_over_inputs(o);
   std::vector<double> epochs = epochs_of(o);
   kostrel::table t = kostrel::load_table(o.table);
-  write_outputs(o, evaluate_all(t, epochs));
+  write_outputs(o, evaluate_all(t, epochs, o.threads));
   return 0;
 }
 

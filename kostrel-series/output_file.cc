@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/platform.h"
 #include "series_errors.h"
 
 namespace series {
@@ -20,18 +21,9 @@ namespace {
   throw run_failure(name + ": " + std::strerror(err));
 }
 
-// Writes all of `content`; returns 0 or the errno of the refused write (a
-// write that takes nothing counts as refused, so it cannot loop forever).
-int write_all(int fd, std::string_view content) {
-  while (!content.empty()) {
-    ssize_t n = ::write(fd, content.data(), content.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return EIO;
-    content.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
+// Writes all of `content` (the platform's one loop over partial writes);
+// returns 0 or the errno of the refused write.
+int write_all(int fd, std::string_view content) { return textio::write_all(fd, content.data(), content.size()); }
 
 void write_in_place(const std::string& path, std::string_view content) {
   int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);

@@ -10,26 +10,34 @@ namespace series {
 
 const std::string_view usage_line =
     "usage: kostrel-series [--table FILE] [--from YEAR] [--to YEAR] [--step YEARS] "
-    "[--epochs FILE|-] [--format csv|json|none] [--plot FILE.svg] [--help] [--version]";
+    "[--epochs FILE|-] [--format csv|json|none] [--plot FILE.svg] [--threads N] [--help] [--version]";
 
 namespace {
 
 // The checks, as CLI11 validators: each returns "" for a good text, or the
 // problem, which CLI11 prefixes with the option's name ("--step: ...").
 std::string number_problem(const std::string& text) {
-  return parse_number(text) ? "" : "'" + kostrel::shown_text(text) + "' is not a number";
+  return epoch_number(text) ? "" : "'" + kostrel::shown_text(text) + "' is not a number";
 }
 
 std::string epoch_problem(const std::string& text) {
   if (std::string p = number_problem(text); !p.empty()) return p;
-  double t = *parse_number(text);
+  double t = *epoch_number(text);
   if (!kostrel::in_model(t)) return kostrel::shown_text(text) + " is outside 0..1900 AD";
   return "";
 }
 
 std::string step_problem(const std::string& text) {
   if (std::string p = number_problem(text); !p.empty()) return p;
-  return *parse_number(text) > 0 ? "" : text + " is not above 0";
+  return *epoch_number(text) > 0 ? "" : text + " is not above 0";
+}
+
+// A count of threads: digits only, at most 4096 (0: one per processor).
+constexpr unsigned kMostThreads = 4096;
+std::string threads_problem(const std::string& text) {
+  bool digits = !text.empty() && text.size() <= 4 && text.find_first_not_of("0123456789") == std::string::npos;
+  if (digits && std::stoul(text) <= kMostThreads) return "";
+  return "'" + kostrel::shown_text(text) + "' is not a count of threads from 0 to " + std::to_string(kMostThreads);
 }
 
 std::string format_problem(const std::string& text) {
@@ -52,11 +60,12 @@ class help_formatter : public CLI::Formatter {
 
 // The texts as given; they are converted once they have passed their checks.
 struct option_texts {
-  std::string from, to, step, format;
+  std::string from, to, step, format, threads;
 };
 
 void declare(CLI::App& app, series_options& o, option_texts& t) {
-  app.add_option("--table", o.table, "the coefficient table (default: SCH_coeff_J-41.inp)")
+  app.add_option("--table", o.table,
+                 "the coefficient table (default: " + std::string(kostrel::default_table_name) + ")")
       ->type_name("FILE");
   auto* from = app.add_option("--from", t.from, "the first epoch, years AD (default: 0)")
                    ->type_name("YEAR")
@@ -79,6 +88,9 @@ void declare(CLI::App& app, series_options& o, option_texts& t) {
       ->check(CLI::Validator(format_problem, ""));
   app.add_option("--plot", o.plot_file, "also draw the coefficients into an SVG file")
       ->type_name("FILE.svg");
+  app.add_option("--threads", t.threads, "evaluate on N threads, 0 for one per processor (default: 1)")
+      ->type_name("N")
+      ->check(CLI::Validator(threads_problem, ""));
   app.set_version_flag("--version", std::string("kostrel-series ") + std::string(kostrel::version()),
                        "print the version and exit");
 }
@@ -100,9 +112,10 @@ std::string missing_value_message(const CLI::ArgumentMismatch& e) {
 }
 
 void convert(const option_texts& t, series_options& o) {
-  if (!t.from.empty()) o.from = *parse_number(t.from);
-  if (!t.to.empty()) o.to = *parse_number(t.to);
-  if (!t.step.empty()) o.step = *parse_number(t.step);
+  if (!t.from.empty()) o.from = *epoch_number(t.from);
+  if (!t.to.empty()) o.to = *epoch_number(t.to);
+  if (!t.step.empty()) o.step = *epoch_number(t.step);
+  if (!t.threads.empty()) o.threads = static_cast<unsigned>(std::stoul(t.threads));
   if (t.format == "json") o.format = output_format::json;
   if (t.format == "none") o.format = output_format::none;
   if (o.from > o.to) throw usage_error("--from " + t.from + " is above --to " + (t.to.empty() ? "1900" : t.to));

@@ -2,7 +2,7 @@
 //
 //   kostrel-series [--table FILE] [--from YEAR] [--to YEAR] [--step YEARS]
 //                  [--epochs FILE|-] [--format csv|json|none]
-//                  [--plot FILE.svg] [--help] [--version]
+//                  [--plot FILE.svg] [--threads N] [--help] [--version]
 //
 // Every option, its default and its check are declared in one place
 // (series_options.cc, with CLI11), so --help and the usage errors agree.
@@ -10,6 +10,8 @@
 // message naming the option and the problem) or early_exit (the text of
 // --help or --version, for standard output, status 0).
 #pragma once
+
+#include <kostrel/kostrel.h>
 
 #include <optional>
 #include <stdexcept>
@@ -21,13 +23,14 @@ namespace series {
 enum class output_format { csv, json, none };
 
 struct series_options {
-  std::string table = "SCH_coeff_J-41.inp";
+  std::string table = std::string(kostrel::default_table_name);
   double from = 0;     // years AD
   double to = 1900;    // years AD
   double step = 5;     // years
   std::optional<std::string> epochs_file;  // "-": standard input
   output_format format = output_format::csv;
   std::optional<std::string> plot_file;
+  unsigned threads = 1;  // 0: one per processor
 };
 
 struct early_exit {

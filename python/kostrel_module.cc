@@ -9,17 +9,16 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl/filesystem.h>
 
-#include <sched.h>
-
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <span>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -37,50 +36,20 @@ namespace {
 py::handle error_type;
 py::handle numpy_asarray;
 
-// A table and the text it was read from. Reading that text again gives the
-// same table, bit for bit, which is how a table is pickled. Without a text
-// (the file is not a regular file, or changed while it was loaded) the
-// table cannot be pickled.
+// A table of the library; it pickles as its source and its 7620 numbers,
+// from which kostrel::make_table gives the same table, bit for bit.
 struct py_table {
   kostrel::table table;
-  std::optional<std::string> text;
 };
 
-// Only a regular file is read again: a FIFO would wait for a new writer,
-// a device might never end.
-std::optional<std::string> read_file_bytes(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(bytes).str();
-}
-
-bool same_values(const kostrel::table& a, const kostrel::table& b) {
-  return std::memcmp(a.values().data(), b.values().data(), sizeof(double) * kostrel::table_values) == 0;
-}
-
-// The library reads the file; its bytes are then read once more and kept
-// if they give the same numbers, so that the pickled text is exactly the
-// table that was loaded.
 py_table load(const std::filesystem::path& path) {
   py::gil_scoped_release nogil;
-  kostrel::table t = kostrel::load_table(path);
-  std::optional<std::string> text = read_file_bytes(path);
-  try {
-    if (text && same_values(kostrel::parse_table(*text, t.source()), t)) return {t, std::move(text)};
-  } catch (const kostrel::error&) {
-  }
-  return {t, std::nullopt};
+  return {kostrel::load_table(path)};
 }
 
-py_table parse(std::string text, const std::string& name) {
+py_table parse(const std::string& text, const std::string& name) {
   py::gil_scoped_release nogil;
-  kostrel::table t = kostrel::parse_table(text, name);
-  return {t, std::move(text)};
+  return {kostrel::parse_table(text, name)};
 }
 
 // Refuses what is not a real number; NumPy would otherwise turn a bool into
@@ -104,56 +73,10 @@ bool all_in_model(std::span<const double> epochs) {
   return true;
 }
 
-// An array of epochs is cut into at most `threads` chunks, each evaluated by
-// the library's bulk evaluate on its own thread (a table may be evaluated
-// from several at once). Chunks below this size are not worth a thread.
-constexpr std::size_t kMinChunk = 8192;
-
-// A failure in the computation is that of the earliest chunk, which holds
-// the first epoch that fails.
-void evaluate_chunks(const kostrel::table& t, std::span<const double> e, std::span<double> v,
-                     std::span<double> r, std::size_t threads) {
-  const std::size_t n = e.size();
-  const std::size_t chunks = std::min(threads, n / kMinChunk);
-  if (chunks <= 1) return t.evaluate(e, v, r);
-  constexpr std::size_t k9 = kostrel::coefficient_count;
-  std::vector<std::exception_ptr> failures(chunks);
-  std::vector<std::thread> workers;
-  for (std::size_t k = 0; k < chunks; ++k) {
-    const std::size_t begin = n * k / chunks, count = n * (k + 1) / chunks - begin;
-    auto work = [&, k, begin, count] {
-      try {
-        t.evaluate(e.subspan(begin, count), v.subspan(k9 * begin, k9 * count),
-                   r.subspan(k9 * begin, k9 * count));
-      } catch (...) {
-        failures[k] = std::current_exception();
-      }
-    };
-    try {
-      if (k + 1 < chunks) workers.emplace_back(work);
-      else work();
-    } catch (const std::system_error&) {  // no thread to be had: this one does it
-      work();
-    }
-  }
-  for (std::thread& w : workers) w.join();
-  for (const std::exception_ptr& f : failures)
-    if (f) std::rethrow_exception(f);
-}
-
-// The processors this process may run on (its affinity mask, which a
-// container or `taskset` narrows), else those of the machine.
-std::size_t processors() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-    return static_cast<std::size_t>(CPU_COUNT(&set));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
-
 // None, or an integer of Python or NumPy (anything with __index__ but a
 // bool) of at least 1.
-std::size_t thread_count(const py::object& threads) {
-  if (threads.is_none()) return processors();
+unsigned thread_count(const py::object& threads) {
+  if (threads.is_none()) return 0;  // one per processor
   if (PyBool_Check(threads.ptr()) || !PyIndex_Check(threads.ptr()))
     throw py::type_error("threads must be an integer or None, not " +
                          py::str(py::type::handle_of(threads).attr("__name__")).cast<std::string>());
@@ -161,10 +84,10 @@ std::size_t thread_count(const py::object& threads) {
   if (!index) throw py::error_already_set();
   int overflow = 0;
   long long wanted = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
-  if (overflow > 0) wanted = std::numeric_limits<long long>::max();
-  if (overflow < 0 || wanted < 1)
+  if (overflow < 0 || (overflow == 0 && wanted < 1))
     throw py::value_error("threads must be at least 1, not " + py::str(index).cast<std::string>());
-  return static_cast<std::size_t>(wanted);
+  constexpr long long kMost = 1 << 16;  // far more than any machine's processors
+  return static_cast<unsigned>(overflow > 0 || wanted > kMost ? kMost : wanted);
 }
 
 // The epochs of one call are evaluated in blocks of this many for each
@@ -178,7 +101,7 @@ constexpr std::size_t kSignalBlock = std::size_t{1} << 17;
 // first bad epoch and its index in the whole array; a pending signal ends
 // the call with its exception (KeyboardInterrupt), the outputs dropped.
 void evaluate_blocks(const kostrel::table& t, std::span<const double> e, std::span<double> v,
-                     std::span<double> r, std::size_t threads) {
+                     std::span<double> r, unsigned threads) {
   constexpr std::size_t k9 = kostrel::coefficient_count;
   bool in_model;
   {
@@ -186,13 +109,14 @@ void evaluate_blocks(const kostrel::table& t, std::span<const double> e, std::sp
     in_model = all_in_model(e);
     if (!in_model) t.evaluate(e, v, r);
   }
-  const std::size_t block = kSignalBlock * std::min<std::size_t>(threads, 1024);
+  const std::size_t workers = threads == 0 ? std::thread::hardware_concurrency() : threads;
+  const std::size_t block = kSignalBlock * std::clamp<std::size_t>(workers, 1, 1024);
   for (std::size_t begin = 0; begin < e.size(); begin += block) {
     const std::size_t count = std::min(block, e.size() - begin);
     {
       py::gil_scoped_release nogil;
-      evaluate_chunks(t, e.subspan(begin, count), v.subspan(k9 * begin, k9 * count),
-                      r.subspan(k9 * begin, k9 * count), threads);
+      t.evaluate(e.subspan(begin, count), v.subspan(k9 * begin, k9 * count), r.subspan(k9 * begin, k9 * count),
+                 threads);
     }
     if (PyErr_CheckSignals() != 0) throw py::error_already_set();
   }
@@ -205,7 +129,7 @@ void evaluate_blocks(const kostrel::table& t, std::span<const double> e, std::sp
 // index of the first bad epoch, counted in C order over all axes (the k
 // of `numpy.asarray(epochs).flat[k]`).
 py::tuple evaluate(const py_table& self, py::handle epochs, const py::object& threads) {
-  const std::size_t workers = thread_count(threads);
+  const unsigned workers = thread_count(threads);
   py::array given = numpy_asarray(epochs);
   check_real(given.dtype());
   py::array_t<double, py::array::c_style | py::array::forcecast> in(given);
@@ -244,19 +168,33 @@ std::string table_repr(const py_table& t) {
          std::to_string(kostrel::table_rows) + " rows>";
 }
 
-// A table pickles as its source and the text it was read from (bytes, as
-// read); unpickling reads that text again, through a function of the module
-// (Table itself has no constructor).
+// A table pickles as its source and its 7620 numbers, each double's 8
+// bytes little-endian whatever the machine; unpickling makes the table from
+// them (kostrel::make_table), through a function of the module (Table
+// itself has no constructor). Nothing is read or parsed again.
 py::tuple reduce_ex(const py_table& t, int) {
-  if (!t.text)
-    throw py::type_error("cannot pickle " + table_repr(t) +
-                         ": its text is not kept (its file is not a regular file, or changed while "
-                         "it was loaded)");
+  std::string numbers(8 * kostrel::table_values, '\0');
+  std::size_t at = 0;
+  for (double x : t.table.values())
+    for (std::uint64_t bits = std::bit_cast<std::uint64_t>(x), i = 0; i < 8; ++i, bits >>= 8)
+      numbers[at++] = static_cast<char>(bits & 0xff);
   py::object rebuild = py::module_::import("kostrel").attr("_table_from_pickle");
-  return py::make_tuple(rebuild, py::make_tuple(t.table.source(), py::bytes(*t.text)));
+  return py::make_tuple(rebuild, py::make_tuple(t.table.source(), py::bytes(numbers)));
 }
 
-py_table from_pickle(const std::string& source, const py::bytes& text) { return parse(text, source); }
+py_table from_pickle(const std::string& source, const py::bytes& numbers) {
+  std::string_view bytes = numbers;
+  std::array<double, kostrel::table_values> values;
+  if (bytes.size() != 8 * values.size())
+    throw py::value_error("a pickled table holds " + std::to_string(8 * values.size()) + " bytes, not " +
+                          std::to_string(bytes.size()));
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    std::uint64_t bits = 0;
+    for (std::size_t i = 8; i-- > 0;) bits = (bits << 8) | static_cast<unsigned char>(bytes[8 * k + i]);
+    values[k] = std::bit_cast<double>(bits);
+  }
+  return {kostrel::make_table(values, source)};
+}
 
 void raise_error(const kostrel::error& e) {
   py::object err = py::reinterpret_borrow<py::object>(error_type)(e.what());
@@ -393,11 +331,11 @@ PYBIND11_MODULE(kostrel, m) {
   }));
   // The rebuilding function is a Python function of the module, so that
   // pickle can name it (a compiled function of the module cannot be).
-  m.def("_rebuild_table", &from_pickle, py::arg("source"), py::arg("text"));
+  m.def("_rebuild_table", &from_pickle, py::arg("source"), py::arg("numbers"));
   py::exec(R"(
-def _table_from_pickle(source, text):
-    """Rebuilds a pickled table from its source and text (used by pickle)."""
-    return _rebuild_table(source, text)
+def _table_from_pickle(source, numbers):
+    """Rebuilds a pickled table from its source and numbers (used by pickle)."""
+    return _rebuild_table(source, numbers)
 )", m.attr("__dict__"));
 
   m.def("load_table", &load, py::arg("path"), load_table_doc);

@@ -28,6 +28,8 @@
 #include <string_view>
 #include <utility>
 
+#include "kostrel/version.h"
+
 namespace kostrel {
 
 class table;
@@ -58,7 +60,7 @@ constexpr bool in_model(double epoch) noexcept { return epoch >= first_epoch && 
 // The name of the model's table file, as the program looks for it.
 inline constexpr std::string_view default_table_name = "SCH_coeff_J-41.inp";
 
-// The project's version, "1.0.0".
+// The project's version, "1.0.0" (also as macros, kostrel/version.h).
 std::string_view version() noexcept;
 
 // The one exception type of the library.
@@ -106,6 +108,13 @@ table load_table(const std::filesystem::path& path);
 // Reads a table from its text; `name` stands for the source in messages.
 table parse_table(std::string_view text, std::string_view name = "<text>");
 
+// A table made from its 7620 numbers in row order (as table::values() gives
+// them), for tables built in memory; `name` is its source. The same numbers
+// give the same table, bit for bit, as the text they were read from. A
+// number that is not finite throws E0004, naming its row and column:
+//   "<values>: row 3, column 7 is not finite (nan)"
+table make_table(std::span<const double, table_values> values, std::string_view name = "<values>");
+
 // The model at `epoch` (years AD, 0..1900).
 coefficients evaluate(const table& t, double epoch);
 
@@ -132,6 +141,12 @@ std::string shown_text(std::string_view text, std::size_t max_characters = 60);
 // part of a well-formed sequence becomes U+FFFD; all else stays as it is.
 //   "K\xc3\xb6ln" -> "K\xc3\xb6ln"   "t\xff.inp" -> "t\xef\xbf\xbd.inp"
 std::string valid_utf8(std::string_view text);
+
+// Appends the shortest text that reads back (strtod, from_chars) as the same
+// double, as std::to_chars writes it; the library's messages, the series
+// tool's CSV and JSON use it, so no digit is lost and none is invented:
+//   1502.5 -> "1502.5"   0.1 -> "0.1"   -0.0 -> "-0"   1e+20 -> "1e+20"
+void append_shortest(std::string& out, double x);
 
 class table {
  public:
@@ -164,14 +179,19 @@ class table {
   // doubles each. All epochs are checked before any is computed; an epoch
   // outside 0..1900 AD throws (E0001, naming the epoch and its index) and
   // leaves the outputs untouched. An overflow in the computation (M6203,
-  // M6104) throws with the epochs before it filled in.
-  void evaluate(std::span<const double> epochs, std::span<double> values,
-                std::span<double> errors) const;
+  // M6104) throws, naming the first epoch that overflows.
+  //
+  // `threads`: the epochs are cut into chunks of at least 8192, evaluated
+  // on up to this many threads (0: one per processor the process may use).
+  // The results are the same bits for any number of threads.
+  void evaluate(std::span<const double> epochs, std::span<double> values, std::span<double> errors,
+                unsigned threads = 1) const;
 
   struct data;
 
  private:
   friend table detail::read_table(detail::chunk_reader& reader, std::string_view name);
+  friend table make_table(std::span<const double, table_values> values, std::string_view name);
   explicit table(std::shared_ptr<const data> d) : data_(std::move(d)) {}
   std::shared_ptr<const data> data_;
 };

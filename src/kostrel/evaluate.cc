@@ -1,21 +1,26 @@
-// The model at an epoch, with the program's own computation.
+// The model at an epoch, with the program's own computation; a series of
+// epochs in chunks on several threads.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
-#include "kostrel/table_data.h"
 #include "core/gauss_coefficients.h"
+#include "kostrel/table_data.h"
+#include "platform/platform.h"
 
 namespace kostrel {
 namespace {
 
 std::string shortest(double x) {
-  char text[32];
-  auto r = std::to_chars(text, text + sizeof text, x);
-  return std::string(text, r.ptr);
+  std::string text;
+  append_shortest(text, x);
+  return text;
 }
-
-// An epoch read once; what is checked is what is computed from.
 
 [[noreturn]] void fail_epoch(double epoch, std::string where) {
   std::string what = std::isnan(epoch) ? " is not a number" : " is outside 0..1900 AD";
@@ -43,7 +48,27 @@ void compute(const table& t, const model::coef_table_type& values, double epoch,
 
 static_assert(coefficient_count == model::kGaussCount);
 
+// The epochs may change under the call (another thread, a mapped file):
+// each is read once into a local, and what is checked is what is used.
+void compute_range(const table& t, const model::coef_table_type& values, std::span<const double> epochs,
+                   std::size_t first, std::size_t count, double* gh, double* egh) {
+  for (std::size_t k = first; k < first + count; ++k) {
+    double epoch = epochs[k];
+    if (!in_model(epoch)) fail_epoch(epoch, " at index " + std::to_string(k));
+    compute(t, values, epoch, gh + k * coefficient_count, egh + k * coefficient_count);
+  }
+}
+
+// Chunks below this size are not worth a thread.
+constexpr std::size_t kMinChunk = 8192;
+
 }  // namespace
+
+void append_shortest(std::string& out, double x) {
+  char text[32];  // the longest shortest form, "-2.2250738585072014e-308", has 24
+  auto [end, ec] = std::to_chars(text, text + sizeof text, x);
+  out.append(text, ec == std::errc() ? end : text);
+}
 
 coefficients table::evaluate(double epoch) const {
   if (!in_model(epoch)) fail_epoch(epoch, "");
@@ -53,23 +78,44 @@ coefficients table::evaluate(double epoch) const {
   return c;
 }
 
-void table::evaluate(std::span<const double> epochs, std::span<double> values,
-                     std::span<double> errors) const {
-  if (values.size() != epochs.size() * coefficient_count || errors.size() != epochs.size() * coefficient_count)
-    throw error("E0003", "evaluate: " + std::to_string(epochs.size()) + " epochs need " +
-                             std::to_string(epochs.size() * coefficient_count) + " values and errors");
-  // The epochs may change under the call (another thread, a mapped file):
-  // each is read once into a local, and what is checked is what is used.
-  for (std::size_t k = 0; k < epochs.size(); ++k) {
+// Chunk k of n epochs cut into `chunks` holds [n·k/chunks, n·(k+1)/chunks).
+// A failure in the computation is that of the earliest chunk that fails,
+// which holds the first epoch that fails.
+void table::evaluate(std::span<const double> epochs, std::span<double> values, std::span<double> errors,
+                     unsigned threads) const {
+  const std::size_t n = epochs.size();
+  if (values.size() != n * coefficient_count || errors.size() != n * coefficient_count)
+    throw error("E0003", "evaluate: " + std::to_string(n) + " epochs need " +
+                             std::to_string(n * coefficient_count) + " values and errors");
+  for (std::size_t k = 0; k < n; ++k) {
     double epoch = epochs[k];
     if (!in_model(epoch)) fail_epoch(epoch, " at index " + std::to_string(k));
   }
-  for (std::size_t k = 0; k < epochs.size(); ++k) {
-    double epoch = epochs[k];
-    if (!in_model(epoch)) fail_epoch(epoch, " at index " + std::to_string(k));
-    compute(*this, data_->values, epoch, values.data() + k * coefficient_count,
-            errors.data() + k * coefficient_count);
+  const std::size_t workers = threads == 0 ? textio::usable_processors() : threads;
+  const std::size_t chunks = std::min(workers, n / kMinChunk);
+  if (chunks <= 1) return compute_range(*this, data_->values, epochs, 0, n, values.data(), errors.data());
+
+  std::vector<std::exception_ptr> failures(chunks);
+  std::vector<std::thread> helpers;
+  auto work = [&](std::size_t k) {
+    try {
+      const std::size_t first = n * k / chunks, last = n * (k + 1) / chunks;
+      compute_range(*this, data_->values, epochs, first, last - first, values.data(), errors.data());
+    } catch (...) {
+      failures[k] = std::current_exception();
+    }
+  };
+  for (std::size_t k = 0; k + 1 < chunks; ++k) {
+    try {
+      helpers.emplace_back(work, k);
+    } catch (const std::system_error&) {  // no thread to be had: this one does it
+      work(k);
+    }
   }
+  work(chunks - 1);
+  for (std::thread& h : helpers) h.join();
+  for (const std::exception_ptr& f : failures)
+    if (f) std::rethrow_exception(f);
 }
 
 coefficients evaluate(const table& t, double epoch) { return t.evaluate(epoch); }

@@ -1,3 +1,6 @@
+#include <cmath>
+#include <memory>
+
 #include "kostrel/table_data.h"
 
 namespace kostrel {
@@ -12,6 +15,23 @@ std::span<const double, row_values> table::row(std::size_t i) const {
 
 std::span<const double, table_values> table::values() const noexcept {
   return std::span<const double, table_values>(data_->values.values, table_values);
+}
+
+table make_table(std::span<const double, table_values> values, std::string_view name) {
+  auto d = std::make_shared<table::data>();
+  d->source = std::string(name);
+  // Read once, checked, then kept: the caller's numbers may change later.
+  for (std::size_t k = 0; k < table_values; ++k) {
+    double x = values[k];
+    if (!std::isfinite(x)) {
+      std::string text;
+      append_shortest(text, x);
+      throw error("E0004", d->source + ": row " + std::to_string(k / row_values + 1) + ", column " +
+                               std::to_string(k % row_values + 1) + " is not finite (" + text + ")");
+    }
+    d->values.values[k] = x;
+  }
+  return table(std::move(d));
 }
 
 static_assert(table_rows == model::kEpochRows && row_values == model::kRowValues);

@@ -2,6 +2,6 @@
 
 namespace kostrel {
 
-std::string_view version() noexcept { return KOSTREL_VERSION; }
+std::string_view version() noexcept { return KOSTREL_VERSION_STRING; }
 
 }  // namespace kostrel

@@ -37,6 +37,11 @@ platform_ops& platform();
 // The POSIX calls, for putting an entry back.
 const platform_ops& posix_platform();
 
+// The processors this process may run on: its affinity mask where the
+// system has one (a container or `taskset` narrows it), else the machine's;
+// at least 1.
+std::size_t usable_processors();
+
 // Writes all n bytes to fd, retrying short writes and EINTR. Returns 0, or
 // the errno of the write that failed.
 int write_all(int fd, const void* buf, std::size_t n);

@@ -269,3 +269,30 @@ TEST(SeriesHelp, HelpAndVersionOnStandardOutputStatusZero) {
 
 }  // namespace
 }  // namespace series_test
+
+namespace series_test {
+namespace {
+
+// --threads: the same bytes for any number of threads; a bad count is a
+// usage error.
+TEST(SeriesThreads, TheSameOutputOnAnyNumberOfThreads) {
+  const std::vector<std::string> range = {"--table", kBundledTable, "--step", "0.09"};  // 21112 epochs
+  run_result one = run_series(range);
+  ASSERT_EQ(one.status, 0) << one.err;
+  for (const char* n : {"0", "2", "3"}) {
+    std::vector<std::string> args = range;
+    args.insert(args.end(), {"--threads", n});
+    run_result r = run_series(args);
+    EXPECT_EQ(r.status, 0) << n;
+    EXPECT_TRUE(r.out == one.out) << "--threads " << n;
+  }
+  for (const char* bad : {"-1", "x", "4097", "1.5"}) {
+    run_result r = run_series({"--table", kBundledTable, "--threads", bad});
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_EQ(r.err, std::string("kostrel-series: --threads: '") + bad +
+                         "' is not a count of threads from 0 to 4096\n" + kUsage);
+  }
+}
+
+}  // namespace
+}  // namespace series_test

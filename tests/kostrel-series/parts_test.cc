@@ -17,7 +17,7 @@ namespace {
 
 std::string shortest(double x) {
   std::string s;
-  append_shortest(s, x);
+  kostrel::append_shortest(s, x);
   return s;
 }
 
@@ -39,12 +39,12 @@ TEST(NumberText, ShortestRoundTripAndWholeTextNumbers) {
   EXPECT_EQ(shortest(0.1 + 0.2), "0.30000000000000004");
   EXPECT_EQ(shortest(-3375.1564769250003), "-3375.1564769250003");
   EXPECT_EQ(shortest(1e20), "1e+20");
-  EXPECT_EQ(parse_number("1502.5"), 1502.5);
-  EXPECT_EQ(parse_number("+5"), 5.0);
-  EXPECT_EQ(parse_number(".5"), 0.5);
+  EXPECT_EQ(epoch_number("1502.5"), 1502.5);
+  EXPECT_EQ(epoch_number("+5"), 5.0);
+  EXPECT_EQ(epoch_number(".5"), 0.5);
   for (const char* bad : {"", "+", "+-5", "0x10", "inf", "nan", "5y", "1e400", " 5", "1,5"})
-    EXPECT_FALSE(parse_number(bad).has_value()) << bad;
-  EXPECT_FALSE(std::signbit(*parse_number("-0")));
+    EXPECT_FALSE(epoch_number(bad).has_value()) << bad;
+  EXPECT_FALSE(std::signbit(*epoch_number("-0")));
 }
 
 TEST(AxisTicks, NiceStepsWithinTheLimit) {

@@ -112,8 +112,9 @@ def test_help_shows_the_signatures():
         assert signature in text
 
 
-def test_a_table_from_a_fifo_loads_once_and_does_not_pickle(tmp_path):
+def test_a_table_from_a_fifo_loads_once_and_pickles(tmp_path):
     # The file is read once: a second read of a FIFO would wait for a writer.
+    # Its pickle holds the numbers, so it needs no text of the file.
     fifo = tmp_path / "table.fifo"
     os.mkfifo(fifo)
     writer = threading.Thread(target=lambda: fifo.write_bytes(pathlib.Path(BUNDLED_TABLE).read_bytes()))
@@ -121,7 +122,17 @@ def test_a_table_from_a_fifo_loads_once_and_does_not_pickle(tmp_path):
     t = kostrel.load_table(fifo)
     writer.join()
     assert (t.values == kostrel.load_table(BUNDLED_TABLE).values).all()
-    with pytest.raises(TypeError, match=r"^cannot pickle <kostrel.Table from '.*table.fifo', 381 rows>: "
-                                        r"its text is not kept \(its file is not a regular file, "
-                                        r"or changed while it was loaded\)$"):
-        pickle.dumps(t)
+    u = pickle.loads(pickle.dumps(t))
+    assert u.source == t.source
+    assert u.values.view(np.uint64).tolist() == t.values.view(np.uint64).tolist()
+
+
+def test_a_pickle_holds_the_numbers_little_endian():
+    t = kostrel.parse_table("7620*0.5", "halves")
+    function, (source, numbers) = t.__reduce_ex__(4)
+    assert source == "halves"
+    assert numbers == b"\x00\x00\x00\x00\x00\x00\xe0\x3f" * 7620
+    with pytest.raises(ValueError, match="^a pickled table holds 60960 bytes, not 8$"):
+        function("x", b"\x00" * 8)
+    with pytest.raises(kostrel.Error, match=r"^x: row 1, column 1 is not finite \(nan\)$"):
+        function("x", b"\x00\x00\x00\x00\x00\x00\xf8\x7f" * 7620)

@@ -17,6 +17,14 @@ constexpr std::size_t kEpochRows = 381;
 constexpr std::size_t kRowValues = 20;
 constexpr const char* kTableFileName = "SCH_coeff_J-41.inp";
 
+// The columns of an epoch_row, from 0: the scale coefficient c1 (nT) and
+// its error c11; the normalised coefficient of gh[i] (report order, i from
+// 0) and its error column, ten columns further on.
+constexpr std::size_t kScaleColumn = 0;
+constexpr std::size_t kScaleErrorColumn = 10;
+constexpr std::size_t coefficient_column(std::size_t i) { return i + 1; }
+constexpr std::size_t error_column(std::size_t column) { return column + 10; }
+
 // The table as one run of doubles in row order, as the file holds them;
 // row(i) is the `epoch_row` of row i, 20 values.
 struct coef_table_type {

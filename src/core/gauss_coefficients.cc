@@ -44,18 +44,19 @@ math_status propagated_error(double u, double eu, double v, double ev, double& e
 // every coefficient: their squares are taken once.
 math_status propagated_errors(const double* c, double* egh) {
   fast_factor fv, fev, fu, feu;
-  bool fast_scale = fast_form(c[0], fv) && fast_form(c[10], fev);
+  const double v = c[kScaleColumn], ev = c[kScaleErrorColumn];
+  bool fast_scale = fast_form(v, fv) && fast_form(ev, fev);
   extended v2 = fast_scale ? fast_square(fv) : extended{};
   extended ev2 = fast_scale ? fast_square(fev) : extended{};
   for (std::size_t i = 0; i < kGaussCount; ++i) {
-    double u = c[i + 1], eu = c[i + 11];
+    double u = c[coefficient_column(i)], eu = c[error_column(coefficient_column(i))];
     if (fast_scale && fast_form(u, fu) && fast_form(eu, feu)) {
       extended s = fast_sum(fast_product(fast_square(fu), ev2), fast_product(fast_square(feu), v2));
       if (fast_above_double_range(s)) return math_status::overflow;
       egh[i] = fast_root(s);
       continue;
     }
-    math_status st = propagated_error(u, eu, c[0], c[10], egh[i]);
+    math_status st = propagated_error(u, eu, v, ev, egh[i]);
     if (st != math_status::ok) return st;
   }
   return math_status::ok;
@@ -106,19 +107,19 @@ math_status compute_gauss_coefficients(double time, const coef_table_type& table
   out.row_index = select_row(out.row_pos);
   if (math_status st = interpolate(table, out); st != math_status::ok) return st;
 
-  // c[0] is c1 (the scale coefficient), c[1..9] the normalised ones,
-  // c[10] the error of c1, c[11..19] the errors of c[1..9].
+  // gh[0] is the scale c1 itself; every other coefficient is its
+  // normalised one times c1, negated.
   const double* c = out.coef_row;
-  out.gh[0] = c[0];
+  out.gh[0] = c[kScaleColumn];
   bool finite = true;
   for (std::size_t i = 1; i < kGaussCount; ++i) {
-    double product = c[i + 1] * c[0];
+    double product = c[coefficient_column(i)] * c[kScaleColumn];
     finite &= !overflowed(product);
     out.gh[i] = -product;
   }
   if (!finite) return math_status::overflow;
 
-  // First-order propagation of the errors of both factors of c(i+1)·c1.
+  // First-order propagation of the errors of both factors of each product.
   return propagated_errors(c, out.egh);
 }
 

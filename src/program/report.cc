@@ -29,18 +29,18 @@ void put_literal(textio::file_connection& report, std::string_view text) {
 // k and m in fields (5, 0); then, for m = 0, the coefficient (12, 4) and
 // its error (24, 4) that ends under "egkm"; for m > 0, g, h and their
 // errors in four fields (12, 4).
-constexpr layout_item kLayoutA[] = {fields(2, 5, 0), fields(1, 12, 4), fields(2, 24, 4)};
-constexpr layout_item kLayoutB[] = {fields(2, 5, 0), fields(4, 12, 4)};
+constexpr layout_item kZonalLayout[] = {fields(2, 5, 0), fields(1, 12, 4), fields(2, 24, 4)};
+constexpr layout_item kSectoralLayout[] = {fields(2, 5, 0), fields(4, 12, 4)};
 
 void put_zonal(textio::file_connection& report, double k, double g, double eg) {
   const double values[] = {k, 0.0, g, eg};
-  textio::put_formatted_record(report, record_layout{kLayoutA, 3}, values, 4);
+  textio::put_formatted_record(report, record_layout{kZonalLayout, 3}, values, 4);
 }
 
 void put_sectoral(textio::file_connection& report, double k, double m, double g, double h,
                   double eg, double eh) {
   const double values[] = {k, m, g, h, eg, eh};
-  textio::put_formatted_record(report, record_layout{kLayoutB, 2}, values, 6);
+  textio::put_formatted_record(report, record_layout{kSectoralLayout, 2}, values, 6);
 }
 
 }  // namespace

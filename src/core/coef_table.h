@@ -17,6 +17,12 @@ constexpr std::size_t kEpochRows = 381;
 constexpr std::size_t kRowValues = 20;
 constexpr const char* kTableFileName = "SCH_coeff_J-41.inp";
 
+// The epochs the table covers, years AD, both ends included: row 1 is
+// kFirstEpoch, row 381 kLastEpoch. Not a number is outside.
+constexpr double kFirstEpoch = 0.0;
+constexpr double kLastEpoch = 1900.0;
+constexpr bool in_model(double time) { return time >= kFirstEpoch && time <= kLastEpoch; }
+
 // The columns of an epoch_row, from 0: the scale coefficient c1 (nT) and
 // its error c11; the normalised coefficient of gh[i] (report order, i from
 // 0) and its error column, ten columns further on.

@@ -38,7 +38,7 @@ double ask_epoch() {
     textio::put_console_line("Give Time (0 to 1900 AD):");
     textio::read_free_form(textio::console_source(), &time, 1);
     textio::put_console_line(" ");
-    if (!(time >= 0.0) || !(time <= 1900.0)) {
+    if (!model::in_model(time)) {
       textio::put_console_line("Time is between 0 and 1900 AD");
       continue;
     }

@@ -18,7 +18,7 @@ namespace {
 const std::string kBundled = KOSTREL_SOURCE_DIR "/SCH_coeff_J-41.inp";
 
 bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
 
 TEST(MakeTable, TheNumbersOfATableGiveTheSameTable) {

@@ -7,7 +7,7 @@
 // with ties to even. All of it is integer arithmetic on the significand.
 // Each rounding has its two paths here side by side: the general one, out
 // of line, and the one for factors of the fast form (fast_square,
-// fast_product, fast_sum, fast_root), inline below.
+// fast_product, fast_root_of_sum), inline below.
 //
 //   square64(1 + 2^-27)       -> 1 + 2^-26 + 2^-54 (a double would drop 2^-54)
 //   mul53(1e-200, 1e-200)     -> about 1e-400, not 0
@@ -71,8 +71,14 @@ double to_double(extended v);
 // range limit before the sum. There each step is the same single rounding
 // as the general one above, written for the sizes it is known to have: a
 // square of two 53-bit significands is of 105 or 106 bits, a product of two
-// 64-bit ones of 127 or 128 bits. Which path an error takes is decided by
-// its caller (fast_form of every factor).
+// 64-bit ones of 127 or 128 bits; the sum of two 53-bit products, scaled by
+// one power of two into [1, 4), is an IEEE double addition, and its root an
+// IEEE root. Which path an error takes is decided by its caller (fast_form
+// of every factor, or of every value a pair of rows can blend to).
+//
+// No branch depends on the data: a rounding adds its increment, a carry
+// renormalises by arithmetic, a zero is met by a select. So the several
+// errors of an epoch, and several epochs, overlap in the pipelines.
 
 using textio::uint128;
 
@@ -83,101 +89,97 @@ struct fast_factor {
   int e;
 };
 
-inline bool fast_form(double x, fast_factor& f) {
+// Whether x is 0 or lies in [2^-511, 2^511) in magnitude.
+inline bool is_fast(double x) {
+  auto biased = static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff);
+  return (biased >= 1023 - 511 && biased < 1023 + 511) || (std::bit_cast<std::uint64_t>(x) << 1) == 0;
+}
+
+// The factor of x, which is of the fast form.
+inline fast_factor fast_factor_of(double x) {
   auto bits = std::bit_cast<std::uint64_t>(x);
   auto biased = static_cast<int>((bits >> 52) & 0x7ff);
-  if (biased == 0 && (bits << 1) == 0) {
-    f = {0, 0};
-    return true;
-  }
-  if (biased < 1023 - 511 || biased >= 1023 + 511) return false;
-  f = {(bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52), biased - 1023};
+  std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  return {biased != 0 ? m : 0, biased - 1023};  // only 0 has a biased exponent of 0 here
+}
+
+inline bool fast_form(double x, fast_factor& f) {
+  if (!is_fast(x)) return false;
+  f = fast_factor_of(x);
   return true;
 }
 
-// `kept`, of `top_bits` bits, rounded up when what was cut off lies above
-// half a unit of its last bit, or at the half with `kept` odd (ties to
-// even); a carry out of the top bit renormalises.
-inline extended rounded(std::uint64_t kept, bool above_half, bool at_half, int top_bits, int exponent) {
-  if (above_half || (at_half && (kept & 1) != 0)) ++kept;
-  if ((kept >> top_bits) != 0) {
-    kept >>= 1;
-    ++exponent;
-  }
-  return {kept << (64 - top_bits), exponent};
+// kept + 1 where the bits cut off lie above half a unit of its last bit,
+// or at the half with kept odd (to nearest, ties to even): `round` is the
+// first bit cut off, `sticky` whether any below it is set.
+inline std::uint64_t round_to_nearest_even(std::uint64_t kept, std::uint64_t round, bool sticky) {
+  return kept + (round & (static_cast<std::uint64_t>(sticky) | (kept & 1)));
 }
 
-// x², 64 bits kept: square64 for a factor of the fast form. The square
-// has 105 or 106 bits; the 41 or 42 cut off lie in its low word.
+// x², 64 bits kept: square64 for a factor of the fast form. The 41 or 42
+// bits cut off lie in the square's low word; a rounding that carries out of
+// 64 bits gives 2^64, one bit higher.
 inline extended fast_square(fast_factor f) {
-  if (f.m == 0) return {};
   uint128 p = uint128{f.m} * f.m;
-  int top = static_cast<int>(p >> 105);  // 1 when the square has 106 bits
-  int shift = 41 + top;
-  auto kept = static_cast<std::uint64_t>(p >> shift);
+  auto top = static_cast<unsigned>(p >> 105);  // 1 when the square has 106 bits
+  unsigned shift = 41 + top;
   auto low = static_cast<std::uint64_t>(p);
-  std::uint64_t rest = low & ((std::uint64_t{1} << shift) - 1);
-  std::uint64_t half = std::uint64_t{1} << (shift - 1);
-  if (rest > half || (rest == half && (kept & 1) != 0)) {
-    ++kept;
-    if (kept == 0) return {std::uint64_t{1} << 63, 2 * f.e + top + 1};
-  }
-  return {kept, 2 * f.e + top};
+  std::uint64_t kept = round_to_nearest_even(static_cast<std::uint64_t>(p >> shift), (low >> (shift - 1)) & 1,
+                                             (low & ((std::uint64_t{1} << (shift - 1)) - 1)) != 0);
+  auto carry = static_cast<unsigned>(kept == 0 && f.m != 0);
+  kept |= std::uint64_t{carry} << 63;
+  return {kept, 2 * f.e + static_cast<int>(top + carry)};
 }
 
-// a·b, 53 bits kept: mul53 for two squares of the fast form.
+// a·b, 53 bits kept: mul53 for two squares of the fast form (0 gives 0).
 inline extended fast_product(extended a, extended b) {
-  if (a.significand == 0 || b.significand == 0) return {};
   uint128 p = uint128{a.significand} * b.significand;
   auto hi = static_cast<std::uint64_t>(p >> 64);
   auto lo = static_cast<std::uint64_t>(p);
-  int top = static_cast<int>(hi >> 63);  // 1 when the product has 128 bits
-  int shift = 10 + top;                  // of the high word; the low word is all below
-  std::uint64_t rest = hi & ((std::uint64_t{1} << shift) - 1);
-  std::uint64_t half = std::uint64_t{1} << (shift - 1);
-  return rounded(hi >> shift, rest > half || (rest == half && lo != 0), rest == half && lo == 0, 53,
-                 a.exponent + b.exponent + top);
+  auto top = static_cast<unsigned>(hi >> 63);  // 1 when the product has 128 bits
+  unsigned shift = 10 + top;                   // of the high word; the low word is all below
+  std::uint64_t kept = round_to_nearest_even(hi >> shift, (hi >> (shift - 1)) & 1,
+                                             ((hi & ((std::uint64_t{1} << (shift - 1)) - 1)) | lo) != 0);
+  auto carry = static_cast<unsigned>(kept >> 53);
+  kept >>= carry;
+  return {kept << 11, a.exponent + b.exponent + static_cast<int>(top + carry)};
 }
 
-// a + b, 53 bits kept: add53 for two products of the fast form. The
-// smaller is aligned to the larger with 10 guard bits, so that the sum
-// fits 64 bits; what of it falls below them only makes the sum a little
-// more than the bits kept (`sticky`).
-inline extended fast_sum(extended a, extended b) {
-  if (a.significand == 0) return b;
-  if (b.significand == 0) return a;
-  if (b.exponent > a.exponent) std::swap(a, b);
-  unsigned d = static_cast<unsigned>(a.exponent - b.exponent);
-  std::uint64_t big = a.significand >> 1;      // 53 bits at bits 10..62
-  std::uint64_t small = b.significand >> 1;
-  std::uint64_t aligned = d < 64 ? small >> d : 0;
-  bool sticky = d < 64 ? (small & ((std::uint64_t{1} << d) - 1)) != 0 : true;
-  std::uint64_t sum = big + aligned;           // 63 or 64 bits
-  int top = static_cast<int>(sum >> 63);       // 1 when the sum carried into bit 63
-  int shift = 10 + top;
-  std::uint64_t rest = sum & ((std::uint64_t{1} << shift) - 1);
-  std::uint64_t half = std::uint64_t{1} << (shift - 1);
-  return rounded(sum >> shift, rest > half || (rest == half && sticky), rest == half && !sticky, 53,
-                 a.exponent + top);
+// The 53-bit value v (a product of the fast form) times 2^-scale, where v
+// lies below 2^(scale+1): exact, or 0 where v is below 2^(scale−60), which
+// beside a value of [1, 2) only makes the sum a little more than that value
+// and so rounds away.
+inline double fast_scaled(extended v, int scale) {
+  int d = v.exponent - scale;  // at most 0
+  bool kept = d >= -60 && v.significand != 0;
+  double m = static_cast<double>(static_cast<std::int64_t>(kept ? v.significand >> 11 : 0));
+  auto power = std::bit_cast<double>(static_cast<std::uint64_t>(1023 + (kept ? d : 0) - 52) << 52);
+  return m * power;
 }
 
-// The root of a sum of the fast form, stored as a double: the sum lies in
-// [2^-2044, 2^1024) or is 0, so its root is a normal double, the double
-// root of its significand (as sqrt53 takes it) scaled by a power of two.
-inline double fast_root(extended s) {
-  if (s.significand == 0) return 0.0;
-  double m = static_cast<double>(s.significand >> 11);  // exact: 53 bits
-  int e = s.exponent - 52;
-  if ((e & 1) != 0) {
-    m *= 2.0;
-    --e;
-  }
-  auto bits = std::bit_cast<std::int64_t>(std::sqrt(m));
-  return std::bit_cast<double>(bits + (static_cast<std::int64_t>(e / 2) << 52));
-}
-
-inline bool fast_above_double_range(extended s) {
-  return s.exponent > 1023 || (s.exponent == 1023 && s.significand > kMaxSignificand);
+// The error from its two products: sqrt(p + q), the sum and the root each
+// rounded to 53 bits, stored as a double; add53, sqrt53 and to_double for
+// products of the fast form, which lie in [2^-2044, 2^2044) or are 0, so
+// that the root is a normal double. False where the sum exceeds the largest
+// double (then `root` is not set).
+inline bool fast_root_of_sum(extended p, extended q, double& root) {
+  constexpr int kNoExponent = -(1 << 20);  // below that of any product: a zero's
+  int ep = p.significand != 0 ? p.exponent : kNoExponent;
+  int eq = q.significand != 0 ? q.exponent : kNoExponent;
+  int scale = ep > eq ? ep : eq;
+  p.exponent = ep;
+  q.exponent = eq;
+  double s = fast_scaled(p, scale) + fast_scaled(q, scale);  // in [1, 4), or 0
+  int sum_exponent = scale + static_cast<int>(s >= 2.0);
+  if (s != 0.0 && sum_exponent > 1023) return false;
+  // s · 2^scale with an even power: the root is the root of s (times 2
+  // where scale is odd, exactly) times 2^(scale/2).
+  int odd = scale & 1;
+  double r = std::sqrt(odd != 0 ? s * 2.0 : s);
+  auto half = static_cast<std::int64_t>((scale - odd) / 2);
+  double scaled = std::bit_cast<double>(std::bit_cast<std::uint64_t>(r) + static_cast<std::uint64_t>(half << 52));
+  root = s != 0.0 ? scaled : 0.0;
+  return true;
 }
 
 }  // namespace model

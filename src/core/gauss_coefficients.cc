@@ -39,24 +39,40 @@ math_status propagated_error(double u, double eu, double v, double ev, double& e
   return math_status::ok;
 }
 
-// The nine errors where every factor is of the fast form, each by the
+// The error of one product whose four factors are all of the fast form:
+// false where its sum exceeds the largest double.
+inline bool fast_error(double u, double eu, extended v2, extended ev2, double& error) {
+  extended p = fast_product(fast_square(fast_factor_of(u)), ev2);
+  extended q = fast_product(fast_square(fast_factor_of(eu)), v2);
+  return fast_root_of_sum(p, q, error);
+}
+
+// The nine errors where every factor of the row is known to be of the fast
+// form (the blends of a pair of rows that are all of it): no branch on the
+// data, the first overflow found after all nine.
+math_status all_fast_errors(const double* c, double* egh) {
+  extended v2 = fast_square(fast_factor_of(c[kScaleColumn]));
+  extended ev2 = fast_square(fast_factor_of(c[kScaleErrorColumn]));
+  bool ok = true;
+  for (std::size_t i = 0; i < kGaussCount; ++i)
+    ok &= fast_error(c[coefficient_column(i)], c[error_column(coefficient_column(i))], v2, ev2, egh[i]);
+  return ok ? math_status::ok : math_status::overflow;
+}
+
+// The nine errors, each of the fast form where its four factors are, by the
 // general formula otherwise. The scale c1 and its error c11 are factors of
-// every coefficient: their squares are taken once.
+// every coefficient: their squares are taken once. The first failure in
+// the order of the errors is the one returned.
 math_status propagated_errors(const double* c, double* egh) {
-  fast_factor fv, fev, fu, feu;
   const double v = c[kScaleColumn], ev = c[kScaleErrorColumn];
-  bool fast_scale = fast_form(v, fv) && fast_form(ev, fev);
-  extended v2 = fast_scale ? fast_square(fv) : extended{};
-  extended ev2 = fast_scale ? fast_square(fev) : extended{};
+  bool fast_scale = is_fast(v) && is_fast(ev);
+  extended v2 = fast_square(fast_factor_of(fast_scale ? v : 0.0));
+  extended ev2 = fast_square(fast_factor_of(fast_scale ? ev : 0.0));
   for (std::size_t i = 0; i < kGaussCount; ++i) {
     double u = c[coefficient_column(i)], eu = c[error_column(coefficient_column(i))];
-    if (fast_scale && fast_form(u, fu) && fast_form(eu, feu)) {
-      extended s = fast_sum(fast_product(fast_square(fu), ev2), fast_product(fast_square(feu), v2));
-      if (fast_above_double_range(s)) return math_status::overflow;
-      egh[i] = fast_root(s);
-      continue;
-    }
-    math_status st = propagated_error(u, eu, v, ev, egh[i]);
+    math_status st = fast_scale && is_fast(u) && is_fast(eu)
+                         ? (fast_error(u, eu, v2, ev2, egh[i]) ? math_status::ok : math_status::overflow)
+                         : propagated_error(u, eu, v, ev, egh[i]);
     if (st != math_status::ok) return st;
   }
   return math_status::ok;
@@ -74,9 +90,10 @@ std::size_t select_row(double row_pos) {
 }
 
 // The two rows blended at the offset of row_pos from the lower one: the
-// difference of the rows is rounded first, then weighted by the exact
-// offset and added to the lower row.
-math_status interpolate(const coef_table_type& table, gauss_coefficients& out) {
+// difference of the rows is rounded first (given in `differences` where it
+// was taken once for the table: the same operation on the same doubles),
+// then weighted by the exact offset and added to the lower row.
+math_status interpolate(const coef_table_type& table, const double* differences, gauss_coefficients& out) {
   const double* lower = table.row(out.row_index);
   if (out.row_index == kEpochRows) {
     for (std::size_t j = 0; j < kRowValues; ++j) out.coef_row[j] = lower[j];
@@ -91,7 +108,7 @@ math_status interpolate(const coef_table_type& table, gauss_coefficients& out) {
   // finds it.
   bool finite = true;
   for (std::size_t j = 0; j < kRowValues; ++j) {
-    double d = upper[j] - lower[j];
+    double d = differences != nullptr ? differences[j] : upper[j] - lower[j];
     double w = weight * d;
     out.coef_row[j] = w + lower[j];
     finite &= std::isfinite(out.coef_row[j]);
@@ -99,16 +116,25 @@ math_status interpolate(const coef_table_type& table, gauss_coefficients& out) {
   return finite ? math_status::ok : math_status::overflow;
 }
 
-}  // namespace
+// Whether every blend of lower and upper (upper absent for the last row) is
+// of the fast form: both 0, or of one sign with both in [2^-509, 2^509).
+// A blend then lies between the two, or beyond one by a rounding at most,
+// so inside [2^-511, 2^511); where the signs differ or one is 0, a blend
+// may cancel to a value below the fast form.
+bool blends_are_fast(double lower, const double* upper) {
+  auto inside = [](double x) {
+    auto biased = static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff);
+    return biased >= 1023 - 509 && biased < 1023 + 509;
+  };
+  if (upper == nullptr) return is_fast(lower);
+  if (lower == 0.0 && *upper == 0.0) return true;
+  return inside(lower) && inside(*upper) && std::signbit(lower) == std::signbit(*upper);
+}
 
-math_status compute_gauss_coefficients(double time, const coef_table_type& table,
-                                       gauss_coefficients& out) {
-  out.row_pos = time / 5.0 + 1.0;
-  out.row_index = select_row(out.row_pos);
-  if (math_status st = interpolate(table, out); st != math_status::ok) return st;
-
-  // gh[0] is the scale c1 itself; every other coefficient is its
-  // normalised one times c1, negated.
+// The coefficients from the blended row: gh[0] is the scale c1 itself;
+// every other coefficient is its normalised one times c1, negated; then
+// the first-order propagation of the errors of both factors of each.
+math_status derive(gauss_coefficients& out, bool all_fast) {
   const double* c = out.coef_row;
   out.gh[0] = c[kScaleColumn];
   bool finite = true;
@@ -118,9 +144,41 @@ math_status compute_gauss_coefficients(double time, const coef_table_type& table
     out.gh[i] = -product;
   }
   if (!finite) return math_status::overflow;
+  return all_fast ? all_fast_errors(c, out.egh) : propagated_errors(c, out.egh);
+}
 
-  // First-order propagation of the errors of both factors of each product.
-  return propagated_errors(c, out.egh);
+}  // namespace
+
+void prepare_row(const coef_table_type& table, std::size_t i, prepared_table& prepared) {
+  const double* lower = table.row(i);
+  const double* upper = i < kEpochRows ? table.row(i + 1) : nullptr;
+  bool fast = true;
+  for (std::size_t j = 0; j < kRowValues; ++j) {
+    prepared.differences.row(i)[j] = upper != nullptr ? upper[j] - lower[j] : 0.0;
+    fast &= blends_are_fast(lower[j], upper != nullptr ? upper + j : nullptr);
+  }
+  prepared.blends_fast[i - 1] = fast;
+}
+
+void prepare_table(const coef_table_type& table, prepared_table& prepared) {
+  for (std::size_t i = 1; i <= kEpochRows; ++i) prepare_row(table, i, prepared);
+}
+
+math_status compute_gauss_coefficients(double time, const coef_table_type& table,
+                                       gauss_coefficients& out) {
+  out.row_pos = time / 5.0 + 1.0;
+  out.row_index = select_row(out.row_pos);
+  if (math_status st = interpolate(table, nullptr, out); st != math_status::ok) return st;
+  return derive(out, false);
+}
+
+math_status compute_gauss_coefficients(double time, const coef_table_type& table, const prepared_table& prepared,
+                                       gauss_coefficients& out) {
+  out.row_pos = time / 5.0 + 1.0;
+  out.row_index = select_row(out.row_pos);
+  if (math_status st = interpolate(table, prepared.differences.row(out.row_index), out); st != math_status::ok)
+    return st;
+  return derive(out, prepared.blends_fast[out.row_index - 1]);
 }
 
 }  // namespace model

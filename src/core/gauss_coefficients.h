@@ -33,9 +33,28 @@ struct gauss_coefficients {
 
 enum class math_status { ok, power_overflow, overflow };
 
-// `time` in years AD, 0 .. 1900 (the caller guarantees the range). On a
-// status other than ok, `out` holds the results up to the overflow.
+// `time` in years AD, 0 .. 1900 (the caller checks the range). On a
+// status other than ok, `out` holds no meaningful errors.
 math_status compute_gauss_coefficients(double time, const coef_table_type& table,
+                                       gauss_coefficients& out);
+
+// A table prepared for many epochs: the differences of each pair of
+// neighbouring rows (row i of `differences` is row i+1 − row i, each
+// rounded once, as the blend rounds it; row 381 is unused), and whether
+// every value each pair can blend to is 0 or lies in [2^-511, 2^511), so
+// that its errors take the fast form without a test for each factor.
+struct prepared_table {
+  coef_table_type differences;
+  bool blends_fast[kEpochRows];
+};
+
+void prepare_table(const coef_table_type& table, prepared_table& prepared);
+
+// The preparation of the pair of rows i, i+1 alone (i = 381: the last row).
+void prepare_row(const coef_table_type& table, std::size_t i, prepared_table& prepared);
+
+// The same computation, the same bits, from a table and its preparation.
+math_status compute_gauss_coefficients(double time, const coef_table_type& table, const prepared_table& prepared,
                                        gauss_coefficients& out);
 
 }  // namespace model

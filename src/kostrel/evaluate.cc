@@ -36,9 +36,9 @@ std::string shortest(double x) {
 }
 
 // The computation of one epoch in range, into nine values and nine errors.
-void compute(const table& t, const model::coef_table_type& values, double epoch, double* gh, double* egh) {
+void compute(const table& t, const table::data& d, double epoch, double* gh, double* egh) {
   model::gauss_coefficients g;
-  model::math_status st = model::compute_gauss_coefficients(epoch, values, g);
+  model::math_status st = model::compute_gauss_coefficients(epoch, d.values, d.prepared, g);
   if (st != model::math_status::ok) fail_math(t, epoch, st);
   for (std::size_t i = 0; i < coefficient_count; ++i) {
     gh[i] = g.gh[i];
@@ -50,12 +50,12 @@ static_assert(coefficient_count == model::kGaussCount);
 
 // The epochs may change under the call (another thread, a mapped file):
 // each is read once into a local, and what is checked is what is used.
-void compute_range(const table& t, const model::coef_table_type& values, std::span<const double> epochs,
+void compute_range(const table& t, const table::data& d, std::span<const double> epochs,
                    std::size_t first, std::size_t count, double* gh, double* egh) {
   for (std::size_t k = first; k < first + count; ++k) {
     double epoch = epochs[k];
     if (!in_model(epoch)) fail_epoch(epoch, " at index " + std::to_string(k));
-    compute(t, values, epoch, gh + k * coefficient_count, egh + k * coefficient_count);
+    compute(t, d, epoch, gh + k * coefficient_count, egh + k * coefficient_count);
   }
 }
 
@@ -74,7 +74,7 @@ coefficients table::evaluate(double epoch) const {
   if (!in_model(epoch)) fail_epoch(epoch, "");
   coefficients c;
   c.epoch = epoch;
-  compute(*this, data_->values, epoch, c.values.data(), c.errors.data());
+  compute(*this, *data_, epoch, c.values.data(), c.errors.data());
   return c;
 }
 
@@ -93,14 +93,14 @@ void table::evaluate(std::span<const double> epochs, std::span<double> values, s
   }
   const std::size_t workers = threads == 0 ? textio::usable_processors() : threads;
   const std::size_t chunks = std::min(workers, n / kMinChunk);
-  if (chunks <= 1) return compute_range(*this, data_->values, epochs, 0, n, values.data(), errors.data());
+  if (chunks <= 1) return compute_range(*this, *data_, epochs, 0, n, values.data(), errors.data());
 
   std::vector<std::exception_ptr> failures(chunks);
   std::vector<std::thread> helpers;
   auto work = [&](std::size_t k) {
     try {
       const std::size_t first = n * k / chunks, last = n * (k + 1) / chunks;
-      compute_range(*this, data_->values, epochs, first, last - first, values.data(), errors.data());
+      compute_range(*this, *data_, epochs, first, last - first, values.data(), errors.data());
     } catch (...) {
       failures[k] = std::current_exception();
     }

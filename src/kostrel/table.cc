@@ -31,6 +31,7 @@ table make_table(std::span<const double, table_values> values, std::string_view 
     }
     d->values.values[k] = x;
   }
+  model::prepare_table(d->values, d->prepared);
   return table(std::move(d));
 }
 

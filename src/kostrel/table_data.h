@@ -6,12 +6,14 @@
 
 #include "kostrel/kostrel.h"
 #include "core/coef_table.h"
+#include "core/gauss_coefficients.h"
 
 namespace kostrel {
 
 struct table::data {
   std::string source;
   model::coef_table_type values{};
+  model::prepared_table prepared{};  // made once the values are read
 };
 
 }  // namespace kostrel

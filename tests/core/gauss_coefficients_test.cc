@@ -185,6 +185,77 @@ reference_run run_reference(const double* c) {
   return r;
 }
 
+// The library's path, from a prepared table (the differences taken once,
+// the fast form decided for a pair of rows), must give the program's
+// outcome bit for bit: the same status and, where ok, the same gh and egh.
+void expect_prepared_path_agrees(const coef_table_type& t, double time, model::math_status status,
+                                 const gauss_coefficients& g) {
+  static model::prepared_table prepared;
+  std::size_t row = time >= 1900.0 ? model::kEpochRows : static_cast<std::size_t>(time / 5.0 + 1.0);
+  model::prepare_row(t, row, prepared);
+  gauss_coefficients p;
+  ASSERT_EQ(model::compute_gauss_coefficients(time, t, prepared, p), status) << time;
+  if (status != model::math_status::ok) return;
+  for (std::size_t i = 0; i < model::kGaussCount; ++i) {
+    ASSERT_TRUE(same_bits(p.gh[i], g.gh[i])) << time << " gh " << i;
+    ASSERT_TRUE(same_bits(p.egh[i], g.egh[i])) << std::hexfloat << time << " egh " << i << ": " << p.egh[i]
+                                               << " expected " << g.egh[i];
+  }
+}
+
+// Values at the edges of the fast form of a pair's blends: near 2^±509 and
+// 2^±511, of either sign, zeros, and tiny or huge ones beyond.
+double edge_value(std::mt19937_64& rng) {
+  static const int exponents[] = {-512, -511, -510, -509, -508, -300, -20, 0, 20, 300, 508, 509, 510, 511};
+  std::uint64_t pick = rng() % 16;
+  if (pick == 0) return rng() % 2 ? 0.0 : -0.0;
+  double m = 1.0 + static_cast<double>(rng() >> 12) * 0x1p-52;
+  if (pick == 1) m = 1.0;
+  if (pick == 2) m = 2.0 - 0x1p-52;
+  int e = pick == 3 ? static_cast<int>(rng() % 2046) - 1073 : exponents[rng() % std::size(exponents)];
+  double v = std::ldexp(m, e);
+  return rng() % 2 ? -v : v;
+}
+
+TEST(Derivation, APreparedPairOfRowsGivesTheSameBits) {
+  // Rows 1 and 2 of values at the edges; epochs all over 0..5 AD, where
+  // the two are blended, and at 0 and 1900 AD.
+  std::mt19937_64 rng(509);
+  coef_table_type t{};
+  long compared = 0;
+  static model::prepared_table prepared;
+  long fast_pairs = 0;
+  for (int round = 0; round < 20000; ++round) {
+    // Model-like rows, of one sign in each column, and now and then a
+    // column or two at the edges.
+    for (std::size_t j = 0; j < model::kRowValues; ++j) {
+      double sign = rng() % 2 ? -1.0 : 1.0;
+      for (std::size_t row : {std::size_t{1}, std::size_t{2}, model::kEpochRows})
+        t.row(row)[j] = sign * std::ldexp(1.0 + static_cast<double>(rng() >> 12) * 0x1p-52,
+                                          static_cast<int>(rng() % 40) - 20);
+    }
+    for (std::uint64_t edges = rng() % 3; edges > 0; --edges) {
+      std::size_t j = rng() % model::kRowValues;
+      t.row(1)[j] = edge_value(rng);
+      t.row(2)[j] = rng() % 3 == 0 ? t.row(1)[j] * (1.0 + 0x1p-30) : edge_value(rng);
+      t.row(model::kEpochRows)[j] = edge_value(rng);
+    }
+    model::prepare_row(t, 1, prepared);
+    fast_pairs += prepared.blends_fast[0];
+    for (int k = 0; k < 8; ++k) {
+      double time = k == 0 ? 0.0 : k == 1 ? 1900.0 : std::uniform_real_distribution<double>(0.0, 5.0)(rng);
+      gauss_coefficients g;
+      model::math_status status = model::compute_gauss_coefficients(time, t, g);
+      expect_prepared_path_agrees(t, time, status, g);
+      ++compared;
+    }
+  }
+  std::printf("pairs of rows compared: 20000, of the fast form: %ld\n", fast_pairs);
+  EXPECT_GT(fast_pairs, 5000);
+  EXPECT_LT(fast_pairs, 15000);
+  EXPECT_EQ(compared, 160000);
+}
+
 TEST(Derivation, ErrorIsTheRootOfTheSumOfSquaredProducts) {
   // Random rows at 1900 AD (taken unblended), each run through the whole
   // computation; its outcome (nine errors bit for bit, or the report of
@@ -204,6 +275,7 @@ TEST(Derivation, ErrorIsTheRootOfTheSumOfSquaredProducts) {
     sum_overflows += ends == exact::outcome::overflow && !want.at_gh;
     gauss_coefficients g;
     model::math_status status = model::compute_gauss_coefficients(1900.0, t, g);
+    expect_prepared_path_agrees(t, 1900.0, status, g);
     if (ends != exact::outcome::value) {
       model::math_status expected_status = ends == exact::outcome::power_overflow
                                                ? model::math_status::power_overflow
@@ -268,6 +340,7 @@ TEST(Derivation, ShortSignificandsMeetEveryTie) {
     reference_run want = run_reference(row);
     gauss_coefficients g;
     model::math_status status = model::compute_gauss_coefficients(1900.0, t, g);
+    expect_prepared_path_agrees(t, 1900.0, status, g);
     if (want.ends != exact::outcome::value) {  // far exponents: a square or a sum beyond the doubles
       ASSERT_EQ(status, want.ends == exact::outcome::power_overflow ? model::math_status::power_overflow
                                                                     : model::math_status::overflow);

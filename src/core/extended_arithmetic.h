@@ -17,6 +17,7 @@
 //   to_double(0)              -> +0
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -95,12 +96,15 @@ inline bool is_fast(double x) {
   return (biased >= 1023 - 511 && biased < 1023 + 511) || (std::bit_cast<std::uint64_t>(x) << 1) == 0;
 }
 
+// All ones where `b`, else 0: the selects below are masks, not branches.
+inline std::uint64_t mask_of(bool b) { return -static_cast<std::uint64_t>(b); }
+
 // The factor of x, which is of the fast form.
 inline fast_factor fast_factor_of(double x) {
   auto bits = std::bit_cast<std::uint64_t>(x);
   auto biased = static_cast<int>((bits >> 52) & 0x7ff);
   std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-  return {biased != 0 ? m : 0, biased - 1023};  // only 0 has a biased exponent of 0 here
+  return {m & mask_of(biased != 0), biased - 1023};  // only 0 has a biased exponent of 0 here
 }
 
 inline bool fast_form(double x, fast_factor& f) {
@@ -111,38 +115,46 @@ inline bool fast_form(double x, fast_factor& f) {
 
 // kept + 1 where the bits cut off lie above half a unit of its last bit,
 // or at the half with kept odd (to nearest, ties to even): `round` is the
-// first bit cut off, `sticky` whether any below it is set.
+// first bit cut off (0 or 1), `sticky` whether any below it is set.
 inline std::uint64_t round_to_nearest_even(std::uint64_t kept, std::uint64_t round, bool sticky) {
   return kept + (round & (static_cast<std::uint64_t>(sticky) | (kept & 1)));
 }
 
-// x², 64 bits kept: square64 for a factor of the fast form. The 41 or 42
-// bits cut off lie in the square's low word; a rounding that carries out of
-// 64 bits gives 2^64, one bit higher.
+// The 128-bit product of two significands with bit 63 set (or 0) lies in
+// [2^126, 2^128): its high word has its leading bit at 63 or at 62. Shifted
+// left by `low_top` (1 where it is at 62), the leading bit is at 127, and
+// the bits to keep and those to cut lie at fixed places.
+struct normalised_product {
+  std::uint64_t hi, lo;
+  unsigned low_top;  // 1 when the product lies below 2^127
+};
+
+inline normalised_product normalise(uint128 p) {
+  auto hi = static_cast<std::uint64_t>(p >> 64);
+  auto lo = static_cast<std::uint64_t>(p);
+  auto low_top = static_cast<unsigned>(~hi >> 63);
+  return {(hi << low_top) | ((lo >> 63) & low_top), lo << low_top, low_top};
+}
+
+// x², 64 bits kept: square64 for a factor of the fast form, from the square
+// of its significand placed at bit 63. A rounding that carries out of 64
+// bits gives 2^64, one bit higher.
 inline extended fast_square(fast_factor f) {
-  uint128 p = uint128{f.m} * f.m;
-  auto top = static_cast<unsigned>(p >> 105);  // 1 when the square has 106 bits
-  unsigned shift = 41 + top;
-  auto low = static_cast<std::uint64_t>(p);
-  std::uint64_t kept = round_to_nearest_even(static_cast<std::uint64_t>(p >> shift), (low >> (shift - 1)) & 1,
-                                             (low & ((std::uint64_t{1} << (shift - 1)) - 1)) != 0);
-  auto carry = static_cast<unsigned>(kept == 0 && f.m != 0);
+  std::uint64_t m = f.m << 11;
+  normalised_product p = normalise(uint128{m} * m);
+  std::uint64_t kept = round_to_nearest_even(p.hi, p.lo >> 63, (p.lo << 1) != 0);
+  auto carry = static_cast<unsigned>(kept == 0 && m != 0);
   kept |= std::uint64_t{carry} << 63;
-  return {kept, 2 * f.e + static_cast<int>(top + carry)};
+  return {kept, 2 * f.e + 1 - static_cast<int>(p.low_top) + static_cast<int>(carry)};
 }
 
 // a·b, 53 bits kept: mul53 for two squares of the fast form (0 gives 0).
 inline extended fast_product(extended a, extended b) {
-  uint128 p = uint128{a.significand} * b.significand;
-  auto hi = static_cast<std::uint64_t>(p >> 64);
-  auto lo = static_cast<std::uint64_t>(p);
-  auto top = static_cast<unsigned>(hi >> 63);  // 1 when the product has 128 bits
-  unsigned shift = 10 + top;                   // of the high word; the low word is all below
-  std::uint64_t kept = round_to_nearest_even(hi >> shift, (hi >> (shift - 1)) & 1,
-                                             ((hi & ((std::uint64_t{1} << (shift - 1)) - 1)) | lo) != 0);
+  normalised_product p = normalise(uint128{a.significand} * b.significand);
+  std::uint64_t kept = round_to_nearest_even(p.hi >> 11, (p.hi >> 10) & 1, ((p.hi & 0x3ff) | p.lo) != 0);
   auto carry = static_cast<unsigned>(kept >> 53);
   kept >>= carry;
-  return {kept << 11, a.exponent + b.exponent + static_cast<int>(top + carry)};
+  return {kept << 11, a.exponent + b.exponent + 1 - static_cast<int>(p.low_top) + static_cast<int>(carry)};
 }
 
 // The 53-bit value v (a product of the fast form) times 2^-scale, where v
@@ -151,10 +163,10 @@ inline extended fast_product(extended a, extended b) {
 // and so rounds away.
 inline double fast_scaled(extended v, int scale) {
   int d = v.exponent - scale;  // at most 0
-  bool kept = d >= -60 && v.significand != 0;
-  double m = static_cast<double>(static_cast<std::int64_t>(kept ? v.significand >> 11 : 0));
-  auto power = std::bit_cast<double>(static_cast<std::uint64_t>(1023 + (kept ? d : 0) - 52) << 52);
-  return m * power;
+  std::uint64_t keep = mask_of(d >= -60);
+  auto m = static_cast<std::int64_t>((v.significand >> 11) & keep);
+  auto power = std::bit_cast<double>(static_cast<std::uint64_t>(1023 - 52 + (d & static_cast<int>(keep))) << 52);
+  return static_cast<double>(m) * power;
 }
 
 // The error from its two products: sqrt(p + q), the sum and the root each
@@ -164,21 +176,24 @@ inline double fast_scaled(extended v, int scale) {
 // double (then `root` is not set).
 inline bool fast_root_of_sum(extended p, extended q, double& root) {
   constexpr int kNoExponent = -(1 << 20);  // below that of any product: a zero's
-  int ep = p.significand != 0 ? p.exponent : kNoExponent;
-  int eq = q.significand != 0 ? q.exponent : kNoExponent;
-  int scale = ep > eq ? ep : eq;
-  p.exponent = ep;
-  q.exponent = eq;
+  auto exponent_of = [](extended v) {
+    auto nonzero = static_cast<int>(mask_of(v.significand != 0));
+    return (v.exponent & nonzero) | (kNoExponent & ~nonzero);
+  };
+  p.exponent = exponent_of(p);
+  q.exponent = exponent_of(q);
+  int scale = std::max(p.exponent, q.exponent);
   double s = fast_scaled(p, scale) + fast_scaled(q, scale);  // in [1, 4), or 0
   int sum_exponent = scale + static_cast<int>(s >= 2.0);
   if (s != 0.0 && sum_exponent > 1023) return false;
   // s · 2^scale with an even power: the root is the root of s (times 2
   // where scale is odd, exactly) times 2^(scale/2).
   int odd = scale & 1;
-  double r = std::sqrt(odd != 0 ? s * 2.0 : s);
+  auto twice_if_odd = std::bit_cast<double>(static_cast<std::uint64_t>(1023 + odd) << 52);  // 1 or 2
+  double r = std::sqrt(s * twice_if_odd);
   auto half = static_cast<std::int64_t>((scale - odd) / 2);
-  double scaled = std::bit_cast<double>(std::bit_cast<std::uint64_t>(r) + static_cast<std::uint64_t>(half << 52));
-  root = s != 0.0 ? scaled : 0.0;
+  std::uint64_t bits = std::bit_cast<std::uint64_t>(r) + static_cast<std::uint64_t>(half << 52);
+  root = std::bit_cast<double>(bits & mask_of(s != 0.0));
   return true;
 }
 

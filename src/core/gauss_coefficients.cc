@@ -41,7 +41,7 @@ math_status propagated_error(double u, double eu, double v, double ev, double& e
 
 // The error of one product whose four factors are all of the fast form:
 // false where its sum exceeds the largest double.
-inline bool fast_error(double u, double eu, extended v2, extended ev2, double& error) {
+[[gnu::always_inline]] inline bool fast_error(double u, double eu, extended v2, extended ev2, double& error) {
   extended p = fast_product(fast_square(fast_factor_of(u)), ev2);
   extended q = fast_product(fast_square(fast_factor_of(eu)), v2);
   return fast_root_of_sum(p, q, error);

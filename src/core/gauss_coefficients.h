@@ -23,12 +23,14 @@ namespace model {
 
 constexpr std::size_t kGaussCount = 9;
 
+// Filled by compute_gauss_coefficients (left uninitialised before: it is
+// made for every epoch of a series).
 struct gauss_coefficients {
-  double row_pos = 0;       // time / 5 + 1, in 1 .. 381
-  std::size_t row_index = 0;  // the lower row, 1 .. 381
-  double coef_row[kRowValues] = {};  // c1 .. c20, 0-based here
-  double gh[kGaussCount] = {};
-  double egh[kGaussCount] = {};  // never negative
+  double row_pos;              // time / 5 + 1, in 1 .. 381
+  std::size_t row_index;       // the lower row, 1 .. 381
+  double coef_row[kRowValues];  // c1 .. c20, 0-based here
+  double gh[kGaussCount];
+  double egh[kGaussCount];  // never negative
 };
 
 enum class math_status { ok, power_overflow, overflow };

@@ -3,8 +3,15 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "core/extended_arithmetic.h"
+
+#if defined(__x86_64__) && defined(__GNUC__) && __LDBL_MANT_DIG__ == 64
+#define KOSTREL_X87_PATH 1
+#else
+#define KOSTREL_X87_PATH 0
+#endif
 
 namespace model {
 namespace {
@@ -134,17 +141,110 @@ bool blends_are_fast(double lower, const double* upper) {
 // The coefficients from the blended row: gh[0] is the scale c1 itself;
 // every other coefficient is its normalised one times c1, negated; then
 // the first-order propagation of the errors of both factors of each.
-math_status derive(gauss_coefficients& out, bool all_fast) {
-  const double* c = out.coef_row;
-  out.gh[0] = c[kScaleColumn];
+math_status derive_gh(const double* c, double* gh) {
+  gh[0] = c[kScaleColumn];
   bool finite = true;
   for (std::size_t i = 1; i < kGaussCount; ++i) {
     double product = c[coefficient_column(i)] * c[kScaleColumn];
     finite &= !overflowed(product);
-    out.gh[i] = -product;
+    gh[i] = -product;
   }
-  if (!finite) return math_status::overflow;
-  return all_fast ? all_fast_errors(c, out.egh) : propagated_errors(c, out.egh);
+  return finite ? math_status::ok : math_status::overflow;
+}
+
+math_status derive(gauss_coefficients& out) {
+  if (math_status st = derive_gh(out.coef_row, out.gh); st != math_status::ok) return st;
+  return propagated_errors(out.coef_row, out.egh);
+}
+
+// ---- Many epochs from a prepared table ---------------------------------------
+
+// Epochs go in blocks: each is blended and its gh derived; its errors are
+// computed at once where its pair of rows is not all of the fast form, and
+// together with the block's other fast ones afterwards.
+constexpr std::size_t kBlock = 32;
+
+struct block_rows {
+  double c[kBlock][kRowValues];  // the blended rows of the fast epochs
+  std::size_t epoch[kBlock];     // their places in the block
+  std::size_t count = 0;
+};
+
+// The errors of the block's fast epochs on the portable path.
+void portable_block_errors(const block_rows& rows, double* egh, math_status* status) {
+  for (std::size_t k = 0; k < rows.count; ++k)
+    status[rows.epoch[k]] = all_fast_errors(rows.c[k], egh + rows.epoch[k] * kGaussCount);
+}
+
+#if KOSTREL_X87_PATH
+// On x86-64 the x87 unit rounds each operation once to the precision its
+// control word sets, with an exponent of 15 bits: with 64 bits a square of
+// a double is square64; with 53 bits a product, a sum and a root are mul53,
+// add53 and sqrt53; none meets a range limit for factors of the fast form.
+// So the errors of the block's fast epochs are the squares of all their
+// factors under one control word, then the products, sums and roots under
+// another: two changes of the control word for the block (each costs as
+// much as many operations), and the old one put back. The squares pass
+// through each change in memory, so that no operation moves across it.
+// The portable path (all_fast_errors) gives the same bits.
+void fast_block_errors(const block_rows& rows, double* egh, math_status* status) {
+  std::uint16_t saved;
+  asm volatile("fnstcw %0" : "=m"(saved));
+  // Precision control (bits 8-9): 11 for 64 bits, 10 for 53; rounding
+  // (bits 10-11) 00: to nearest; the exception masks stay as they are.
+  const auto precision64 = static_cast<std::uint16_t>((saved & ~0x0f00) | 0x0300);
+  const auto precision53 = static_cast<std::uint16_t>((saved & ~0x0f00) | 0x0200);
+  long double squares[kBlock][kRowValues];
+  asm volatile("fldcw %0" : : "m"(precision64) : "memory");
+  for (std::size_t k = 0; k < rows.count; ++k)
+    for (std::size_t j = 0; j < kRowValues; ++j) {
+      long double x = rows.c[k][j];
+      squares[k][j] = x * x;
+    }
+  asm volatile("fldcw %1" : "+m"(squares) : "m"(precision53) : "memory");
+  constexpr long double kLargest = 1.7976931348623157e308L;
+  for (std::size_t k = 0; k < rows.count; ++k) {
+    const long double* sq = squares[k];
+    double* e = egh + rows.epoch[k] * kGaussCount;
+    bool ok = true;
+    for (std::size_t i = 0; i < kGaussCount; ++i) {
+      long double s = sq[coefficient_column(i)] * sq[kScaleErrorColumn] +
+                      sq[error_column(coefficient_column(i))] * sq[kScaleColumn];
+      ok &= s <= kLargest;
+      e[i] = static_cast<double>(__builtin_sqrtl(s));  // exact: 53 bits
+    }
+    status[rows.epoch[k]] = ok ? math_status::ok : math_status::overflow;
+  }
+  asm volatile("fldcw %0" : : "m"(saved) : "memory");
+}
+#else
+void fast_block_errors(const block_rows& rows, double* egh, math_status* status) {
+  portable_block_errors(rows, egh, status);
+}
+#endif
+
+// One block of at most kBlock epochs.
+void compute_block(const double* times, std::size_t n, const coef_table_type& table, const prepared_table& prepared,
+                   series_path path, double* gh, double* egh, math_status* status) {
+  block_rows rows;
+  for (std::size_t k = 0; k < n; ++k) {
+    gauss_coefficients g;
+    g.row_pos = times[k] / 5.0 + 1.0;
+    g.row_index = select_row(g.row_pos);
+    status[k] = interpolate(table, prepared.differences.row(g.row_index), g);
+    if (status[k] == math_status::ok) status[k] = derive_gh(g.coef_row, gh + k * kGaussCount);
+    if (status[k] != math_status::ok) continue;
+    if (!prepared.blends_fast[g.row_index - 1]) {
+      status[k] = propagated_errors(g.coef_row, egh + k * kGaussCount);
+      continue;
+    }
+    std::memcpy(rows.c[rows.count], g.coef_row, sizeof g.coef_row);
+    rows.epoch[rows.count++] = k;
+  }
+  if (path == series_path::portable)
+    portable_block_errors(rows, egh, status);
+  else
+    fast_block_errors(rows, egh, status);
 }
 
 }  // namespace
@@ -169,16 +269,20 @@ math_status compute_gauss_coefficients(double time, const coef_table_type& table
   out.row_pos = time / 5.0 + 1.0;
   out.row_index = select_row(out.row_pos);
   if (math_status st = interpolate(table, nullptr, out); st != math_status::ok) return st;
-  return derive(out, false);
+  return derive(out);
 }
 
-math_status compute_gauss_coefficients(double time, const coef_table_type& table, const prepared_table& prepared,
-                                       gauss_coefficients& out) {
-  out.row_pos = time / 5.0 + 1.0;
-  out.row_index = select_row(out.row_pos);
-  if (math_status st = interpolate(table, prepared.differences.row(out.row_index), out); st != math_status::ok)
-    return st;
-  return derive(out, prepared.blends_fast[out.row_index - 1]);
+series_outcome compute_series(const double* times, std::size_t n, const coef_table_type& table,
+                              const prepared_table& prepared, double* gh, double* egh, series_path path) {
+  for (std::size_t first = 0; first < n; first += kBlock) {
+    const std::size_t count = n - first < kBlock ? n - first : kBlock;
+    math_status status[kBlock];
+    compute_block(times + first, count, table, prepared, path, gh + first * kGaussCount,
+                  egh + first * kGaussCount, status);
+    for (std::size_t k = 0; k < count; ++k)
+      if (status[k] != math_status::ok) return {first + k, status[k]};
+  }
+  return {n, math_status::ok};
 }
 
 }  // namespace model

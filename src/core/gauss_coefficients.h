@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "core/coef_table.h"
 
@@ -55,8 +56,23 @@ void prepare_table(const coef_table_type& table, prepared_table& prepared);
 // The preparation of the pair of rows i, i+1 alone (i = 381: the last row).
 void prepare_row(const coef_table_type& table, std::size_t i, prepared_table& prepared);
 
-// The same computation, the same bits, from a table and its preparation.
-math_status compute_gauss_coefficients(double time, const coef_table_type& table, const prepared_table& prepared,
-                                       gauss_coefficients& out);
+// The model at each of times[0 .. n−1] (years AD, checked by the caller,
+// read once each) from a table and its preparation: gh and egh of epoch k
+// at [9k, 9k+9) of `gh` and `egh`, the same bits as compute_gauss_coefficients
+// gives one by one. On x86-64 the errors of the fast form are the x87 unit's
+// (its control word is set for the call and put back). The outcome names
+// the first epoch whose computation fails, or n.
+struct series_outcome {
+  std::size_t failed_at;
+  math_status status;
+};
+
+// `path`: the fastest this machine has, or the portable one of every
+// machine (for the tests that hold the two against each other).
+enum class series_path { fastest, portable };
+
+series_outcome compute_series(const double* times, std::size_t n, const coef_table_type& table,
+                              const prepared_table& prepared, double* gh, double* egh,
+                              series_path path = series_path::fastest);
 
 }  // namespace model

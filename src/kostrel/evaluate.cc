@@ -35,27 +35,25 @@ std::string shortest(double x) {
                            " a result exceeds the largest double (floating-point error: overflow)");
 }
 
-// The computation of one epoch in range, into nine values and nine errors.
-void compute(const table& t, const table::data& d, double epoch, double* gh, double* egh) {
-  model::gauss_coefficients g;
-  model::math_status st = model::compute_gauss_coefficients(epoch, d.values, d.prepared, g);
-  if (st != model::math_status::ok) fail_math(t, epoch, st);
-  for (std::size_t i = 0; i < coefficient_count; ++i) {
-    gh[i] = g.gh[i];
-    egh[i] = g.egh[i];
-  }
-}
-
 static_assert(coefficient_count == model::kGaussCount);
 
-// The epochs may change under the call (another thread, a mapped file):
-// each is read once into a local, and what is checked is what is used.
-void compute_range(const table& t, const table::data& d, std::span<const double> epochs,
-                   std::size_t first, std::size_t count, double* gh, double* egh) {
-  for (std::size_t k = first; k < first + count; ++k) {
-    double epoch = epochs[k];
-    if (!in_model(epoch)) fail_epoch(epoch, " at index " + std::to_string(k));
-    compute(t, d, epoch, gh + k * coefficient_count, egh + k * coefficient_count);
+// Epochs [first, first + count) of `epochs` into gh and egh (all epochs'
+// arrays). The epochs may change under the call (another thread, a mapped
+// file): each is read once into a local, and what is checked is what is
+// computed from.
+void compute_range(const table& t, const table::data& d, std::span<const double> epochs, std::size_t first,
+                   std::size_t count, double* gh, double* egh) {
+  constexpr std::size_t kStep = 256;
+  double local[kStep];
+  for (std::size_t begin = first; begin < first + count; begin += kStep) {
+    const std::size_t n = std::min(kStep, first + count - begin);
+    for (std::size_t k = 0; k < n; ++k) {
+      local[k] = epochs[begin + k];
+      if (!in_model(local[k])) fail_epoch(local[k], " at index " + std::to_string(begin + k));
+    }
+    model::series_outcome r = model::compute_series(local, n, d.values, d.prepared, gh + begin * coefficient_count,
+                                                    egh + begin * coefficient_count);
+    if (r.status != model::math_status::ok) fail_math(t, local[r.failed_at], r.status);
   }
 }
 
@@ -74,7 +72,9 @@ coefficients table::evaluate(double epoch) const {
   if (!in_model(epoch)) fail_epoch(epoch, "");
   coefficients c;
   c.epoch = epoch;
-  compute(*this, *data_, epoch, c.values.data(), c.errors.data());
+  model::series_outcome r =
+      model::compute_series(&epoch, 1, data_->values, data_->prepared, c.values.data(), c.errors.data());
+  if (r.status != model::math_status::ok) fail_math(*this, epoch, r.status);
   return c;
 }
 

@@ -193,13 +193,17 @@ void expect_prepared_path_agrees(const coef_table_type& t, double time, model::m
   static model::prepared_table prepared;
   std::size_t row = time >= 1900.0 ? model::kEpochRows : static_cast<std::size_t>(time / 5.0 + 1.0);
   model::prepare_row(t, row, prepared);
-  gauss_coefficients p;
-  ASSERT_EQ(model::compute_gauss_coefficients(time, t, prepared, p), status) << time;
-  if (status != model::math_status::ok) return;
-  for (std::size_t i = 0; i < model::kGaussCount; ++i) {
-    ASSERT_TRUE(same_bits(p.gh[i], g.gh[i])) << time << " gh " << i;
-    ASSERT_TRUE(same_bits(p.egh[i], g.egh[i])) << std::hexfloat << time << " egh " << i << ": " << p.egh[i]
-                                               << " expected " << g.egh[i];
+  for (model::series_path path : {model::series_path::fastest, model::series_path::portable}) {
+    gauss_coefficients p;
+    model::series_outcome r = model::compute_series(&time, 1, t, prepared, p.gh, p.egh, path);
+    ASSERT_EQ(r.status, status) << time;
+    ASSERT_EQ(r.failed_at, status == model::math_status::ok ? 1u : 0u);
+    if (status != model::math_status::ok) continue;
+    for (std::size_t i = 0; i < model::kGaussCount; ++i) {
+      ASSERT_TRUE(same_bits(p.gh[i], g.gh[i])) << time << " gh " << i;
+      ASSERT_TRUE(same_bits(p.egh[i], g.egh[i])) << std::hexfloat << time << " egh " << i << ": " << p.egh[i]
+                                                 << " expected " << g.egh[i];
+    }
   }
 }
 

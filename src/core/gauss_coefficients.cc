@@ -124,18 +124,24 @@ math_status interpolate(const coef_table_type& table, const double* differences,
 }
 
 // Whether every blend of lower and upper (upper absent for the last row) is
-// of the fast form: both 0, or of one sign with both in [2^-509, 2^509).
-// A blend then lies between the two, or beyond one by a rounding at most,
-// so inside [2^-511, 2^511); where the signs differ or one is 0, a blend
-// may cancel to a value below the fast form.
+// of the fast form, 0 or in [2^-511, 2^511). It is where lower and upper
+// are each 0 or in [2^-400, 2^509) in magnitude, of either sign:
+//   above: a blend lies between lower and upper, or beyond one of them by a
+//     rounding at most, so below 2^510;
+//   below: the weight w = row_pos − row_index is 0 (the blend is lower) or
+//     at least 2^-52 (a multiple of the spacing of row_pos ≥ 1). With lower
+//     0 the blend is w·upper rounded, 0 or above 2^-453. Otherwise, with
+//     t = w·d rounded: where |t| ≤ |lower|/2 the blend is at least half of
+//     |lower|; where |t| is larger, t and lower are both multiples of
+//     2^-454, and so is their sum, so the blend is 0 or at least that.
 bool blends_are_fast(double lower, const double* upper) {
-  auto inside = [](double x) {
-    auto biased = static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff);
-    return biased >= 1023 - 509 && biased < 1023 + 509;
+  auto zero_or_inside = [](double x) {
+    auto bits = std::bit_cast<std::uint64_t>(x);
+    auto biased = static_cast<int>((bits >> 52) & 0x7ff);
+    return (bits << 1) == 0 || (biased >= 1023 - 400 && biased < 1023 + 509);
   };
   if (upper == nullptr) return is_fast(lower);
-  if (lower == 0.0 && *upper == 0.0) return true;
-  return inside(lower) && inside(*upper) && std::signbit(lower) == std::signbit(*upper);
+  return zero_or_inside(lower) && zero_or_inside(*upper);
 }
 
 // The coefficients from the blended row: gh[0] is the scale c1 itself;

@@ -210,7 +210,8 @@ void expect_prepared_path_agrees(const coef_table_type& t, double time, model::m
 // Values at the edges of the fast form of a pair's blends: near 2^±509 and
 // 2^±511, of either sign, zeros, and tiny or huge ones beyond.
 double edge_value(std::mt19937_64& rng) {
-  static const int exponents[] = {-512, -511, -510, -509, -508, -300, -20, 0, 20, 300, 508, 509, 510, 511};
+  static const int exponents[] = {-512, -511, -510, -509, -508, -402, -401, -400, -399, -300,
+                                  -20,  0,    20,   300,  508,  509,  510,  511};
   std::uint64_t pick = rng() % 16;
   if (pick == 0) return rng() % 2 ? 0.0 : -0.0;
   double m = 1.0 + static_cast<double>(rng() >> 12) * 0x1p-52;
@@ -241,7 +242,16 @@ TEST(Derivation, APreparedPairOfRowsGivesTheSameBits) {
     for (std::uint64_t edges = rng() % 3; edges > 0; --edges) {
       std::size_t j = rng() % model::kRowValues;
       t.row(1)[j] = edge_value(rng);
-      t.row(2)[j] = rng() % 3 == 0 ? t.row(1)[j] * (1.0 + 0x1p-30) : edge_value(rng);
+      // Beside the first: a close neighbour, the other sign, the other
+      // sign a little apart (a blend then cancels to a small value).
+      double first = t.row(1)[j];
+      switch (rng() % 5) {
+        case 0: t.row(2)[j] = first * (1.0 + 0x1p-30); break;
+        case 1: t.row(2)[j] = std::nextafter(first, 0.0); break;
+        case 2: t.row(2)[j] = -first; break;
+        case 3: t.row(2)[j] = -first * (1.0 + 0x1p-40); break;
+        default: t.row(2)[j] = edge_value(rng);
+      }
       t.row(model::kEpochRows)[j] = edge_value(rng);
     }
     model::prepare_row(t, 1, prepared);

@@ -5,9 +5,12 @@
 The NumPy version is the model's interpolation and error formula in plain
 vectorised double arithmetic: its values are the same doubles, its errors
 are not (the model's squares keep a 64-bit significand, NumPy's 53 bits).
-Both run here, in one process, on the same epochs; the best of a few runs
-of each is printed side by side, kostrel on one thread and on as many as
-this process may use (its default).
+It runs over the whole array at once, and in chunks of 8192 epochs whose
+temporaries stay in the caches: the whole-array figure swings with the page
+faults of its large temporaries, the chunked one is the fair peer. All run
+here, in one process, on the same epochs, in interleaved rounds; the median
+of the rounds of each is printed side by side, kostrel on one thread and on
+as many as this process may use (its default).
 """
 
 import argparse
@@ -20,7 +23,8 @@ import numpy as np
 import kostrel
 
 EPOCHS = 10**6
-RUNS = 5
+RUNS = 7
+CHUNK = 8192
 
 
 def numpy_model(values, t):
@@ -40,13 +44,25 @@ def numpy_model(values, t):
     return gh, egh
 
 
-def best_time(run):
-    best = float("inf")
+def chunked_numpy_model(values, t):
+    """numpy_model over chunks of CHUNK epochs, into arrays made once."""
+    gh = np.empty((len(t), 9))
+    egh = np.empty((len(t), 9))
+    for first in range(0, len(t), CHUNK):
+        gh[first:first + CHUNK], egh[first:first + CHUNK] = numpy_model(values, t[first:first + CHUNK])
+    return gh, egh
+
+
+def median_times(runs):
+    """Each run RUNS times, the runs interleaved: the median seconds and the last result of each."""
+    seconds = [[] for _ in runs]
+    results = [None] * len(runs)
     for _ in range(RUNS):
-        start = time.perf_counter()
-        result = run()
-        best = min(best, time.perf_counter() - start)
-    return best, result
+        for k, run in enumerate(runs):
+            start = time.perf_counter()
+            results[k] = run()
+            seconds[k].append(time.perf_counter() - start)
+    return [sorted(s)[len(s) // 2] for s in seconds], results
 
 
 def main():
@@ -56,20 +72,23 @@ def main():
     table = kostrel.load_table(parser.parse_args().table)
     epochs = np.random.default_rng(41).uniform(0.0, 1900.0, EPOCHS)
 
-    t_one, _ = best_time(lambda: table.evaluate(epochs, threads=1))
-    t_kostrel, (gh, egh) = best_time(lambda: table.evaluate(epochs))
-    t_numpy, (np_gh, np_egh) = best_time(lambda: numpy_model(table.values, epochs))
+    (t_one, t_kostrel, t_chunked, t_numpy), (_, (gh, egh), _, (np_gh, np_egh)) = median_times([
+        lambda: table.evaluate(epochs, threads=1),
+        lambda: table.evaluate(epochs),
+        lambda: chunked_numpy_model(table.values, epochs),
+        lambda: numpy_model(table.values, epochs)])
 
     same_gh = np.count_nonzero(gh.view(np.uint64) == np_gh.view(np.uint64))
     same_egh = np.count_nonzero(egh.view(np.uint64) == np_egh.view(np.uint64))
     worst = np.max(np.abs(egh - np_egh) / egh)
-    print(f"{EPOCHS} epochs, best of {RUNS} runs, table {table.source}")
+    print(f"{EPOCHS} epochs, median of {RUNS} interleaved rounds, table {table.source}")
     threads = len(os.sched_getaffinity(0))
-    print(f"{'':36}{'s':>9}{'ns/epoch':>10}{'/ NumPy':>9}")
+    print(f"{'':46}{'s':>9}{'ns/epoch':>10}{'/ chunked':>11}")
     for name, seconds in [("kostrel Table.evaluate, 1 thread", t_one),
                           (f"kostrel Table.evaluate, {threads} threads", t_kostrel),
-                          ("plain NumPy (53-bit errors)", t_numpy)]:
-        print(f"{name:36}{seconds:9.4f}{seconds / EPOCHS * 1e9:10.1f}{seconds / t_numpy:9.2f}")
+                          (f"plain NumPy, chunks of {CHUNK} (53-bit errors)", t_chunked),
+                          ("plain NumPy, whole array (53-bit errors)", t_numpy)]:
+        print(f"{name:46}{seconds:9.4f}{seconds / EPOCHS * 1e9:10.1f}{seconds / t_chunked:11.2f}")
     print(f"values identical: {same_gh} of {gh.size}; errors identical: {same_egh} of {egh.size}, "
           f"largest relative difference {worst:.2e}")
 

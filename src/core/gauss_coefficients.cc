@@ -229,23 +229,42 @@ void fast_block_errors(const block_rows& rows, double* egh, math_status* status)
 }
 #endif
 
+// The blend of a pair of rows of the fast form, and its gh: no blend is
+// beyond the doubles and no product of two blends either (both below
+// 2^511), so neither needs the check for an overflow.
+inline void fast_blend(const coef_table_type& table, const prepared_table& prepared, double row_pos,
+                       std::size_t row_index, double* c, double* gh) {
+  const double* lower = table.row(row_index);
+  if (row_index == kEpochRows) {
+    std::memcpy(c, lower, kRowValues * sizeof(double));
+  } else {
+    const double* d = prepared.differences.row(row_index);
+    double weight = row_pos - static_cast<double>(row_index);
+    for (std::size_t j = 0; j < kRowValues; ++j) c[j] = weight * d[j] + lower[j];
+  }
+  gh[0] = c[kScaleColumn];
+  for (std::size_t i = 1; i < kGaussCount; ++i) gh[i] = -(c[coefficient_column(i)] * c[kScaleColumn]);
+}
+
 // One block of at most kBlock epochs.
 void compute_block(const double* times, std::size_t n, const coef_table_type& table, const prepared_table& prepared,
                    series_path path, double* gh, double* egh, math_status* status) {
   block_rows rows;
   for (std::size_t k = 0; k < n; ++k) {
-    gauss_coefficients g;
-    g.row_pos = times[k] / 5.0 + 1.0;
-    g.row_index = select_row(g.row_pos);
-    status[k] = interpolate(table, prepared.differences.row(g.row_index), g);
-    if (status[k] == math_status::ok) status[k] = derive_gh(g.coef_row, gh + k * kGaussCount);
-    if (status[k] != math_status::ok) continue;
-    if (!prepared.blends_fast[g.row_index - 1]) {
-      status[k] = propagated_errors(g.coef_row, egh + k * kGaussCount);
+    double row_pos = times[k] / 5.0 + 1.0;
+    std::size_t row_index = select_row(row_pos);
+    if (prepared.blends_fast[row_index - 1]) {
+      fast_blend(table, prepared, row_pos, row_index, rows.c[rows.count], gh + k * kGaussCount);
+      rows.epoch[rows.count++] = k;
       continue;
     }
-    std::memcpy(rows.c[rows.count], g.coef_row, sizeof g.coef_row);
-    rows.epoch[rows.count++] = k;
+    gauss_coefficients g;
+    g.row_pos = row_pos;
+    g.row_index = row_index;
+    status[k] = interpolate(table, prepared.differences.row(row_index), g);
+    if (status[k] == math_status::ok) status[k] = derive(g);
+    std::memcpy(gh + k * kGaussCount, g.gh, sizeof g.gh);
+    std::memcpy(egh + k * kGaussCount, g.egh, sizeof g.egh);
   }
   if (path == series_path::portable)
     portable_block_errors(rows, egh, status);

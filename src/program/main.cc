@@ -1,11 +1,13 @@
 // kostrel: the regional archaeomagnetic field model KOSTREL.J-41 for Europe
-// at one epoch, 0 to 1900 AD. No arguments; the dialog is on the console,
-// the results go to "coeff_kostrel.j-41.dat".
+// at one epoch, 0 to 1900 AD. The dialog is on the console, the results go
+// to "coeff_kostrel.j-41.dat"; `--help` and `--version` alone answer and end.
+#include "program/command_line.h"
 #include "program/console.h"
 #include "program/run.h"
 #include "program/run_end.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (textio::answered_command_line(argc, argv)) return 0;
   textio::install_run_end();
   textio::start_console();
   model::run();

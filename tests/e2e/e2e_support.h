@@ -272,14 +272,19 @@ inline void reset_signals() {
 // With `shell_script`, sh runs the script instead, with the program as $0.
 [[noreturn]] inline void exec_program(const std::string& dir,
                                      const std::function<void()>& setup = {},
-                                     const char* shell_script = nullptr) {
+                                     const char* shell_script = nullptr,
+                                     const std::vector<std::string>& args = {}) {
   if (chdir(dir.c_str()) != 0) _exit(126);
   reset_signals();
   if (setup) setup();
-  if (shell_script != nullptr)
+  if (shell_script != nullptr) {
     execl("/bin/sh", "sh", "-c", shell_script, KOSTREL_BINARY, static_cast<char*>(nullptr));
-  else
-    execl(KOSTREL_BINARY, KOSTREL_BINARY, static_cast<char*>(nullptr));
+  } else {
+    std::vector<char*> argv{const_cast<char*>(KOSTREL_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(KOSTREL_BINARY, argv.data());
+  }
   _exit(127);
 }
 
@@ -317,7 +322,8 @@ inline void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
 // starts (to lower a resource limit, say).
 inline run_result run_program(const std::string& dir, const std::string& input,
                               stdout_mode mode = stdout_mode::captured,
-                              const std::function<void()>& setup = {}) {
+                              const std::function<void()>& setup = {},
+                              const std::vector<std::string>& args = {}) {
   run_result r;
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) {
@@ -347,7 +353,7 @@ inline run_result run_program(const std::string& dir, const std::string& input,
     dup2(err[1], 2);
     for (int fd : {in[0], out[0], out[1], err[0], err[1]})
       if (fd > 2) close(fd);
-    detail::exec_program(dir, setup);
+    detail::exec_program(dir, setup, nullptr, args);
   }
   close(in[0]);
   close(out[1]);

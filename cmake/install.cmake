@@ -3,6 +3,7 @@
 #   include/kostrel/*.h
 #   lib/libkostrel.a and the CMake package lib/cmake/kostrel/ (config,
 #     version and targets files; the target kostrel::kostrel)
+#   lib/pkgconfig/kostrel.pc
 #   share/man/man1/kostrel.1, kostrel-series.1 (rules in man/CMakeLists.txt)
 #   share/doc/kostrel/README.md
 # The directories are GNUInstallDirs' (lib is lib/<multiarch> on Debian when
@@ -39,5 +40,11 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/kostrelConfigVersion.cmak
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/kostrelConfig.cmake ${PROJECT_BINARY_DIR}/kostrelConfigVersion.cmake
   DESTINATION ${KOSTREL_PACKAGE_DIR})
+
+# pkg-config: <libdir>/pkgconfig/kostrel.pc.
+file(RELATIVE_PATH KOSTREL_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+string(REGEX REPLACE "/$" "" KOSTREL_PC_TO_PREFIX "${KOSTREL_PC_TO_PREFIX}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/kostrel.pc.in ${PROJECT_BINARY_DIR}/kostrel.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/kostrel.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -1,7 +1,8 @@
 # cmake -P script of the test install_then_build_example (tests/install.cmake).
-# Inputs: BUILD_DIR, SOURCE_DIR, WORK_DIR, GENERATOR, CXX, CXX_FLAGS,
-# LINKER_FLAGS (the build's compiler and flags, so that a sanitizer build's
-# library links into the example).
+# Inputs: BUILD_DIR, SOURCE_DIR, WORK_DIR, GENERATOR, LIBDIR (the build's
+# library directory: lib, or lib/<multiarch> with the prefix /usr), CXX,
+# CXX_FLAGS, LINKER_FLAGS (the build's compiler and flags, so that a
+# sanitizer build's library links into the example).
 
 function(run what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -23,16 +24,17 @@ file(MAKE_DIRECTORY ${WORK_DIR})
 
 run("cmake --install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
-# The layout of an installed prefix (lib is lib/ because the build's prefix
-# is not /usr).
+# The layout of an installed prefix.
 foreach(file
     bin/kostrel
     bin/kostrel-series
     include/kostrel/kostrel.h
-    lib/libkostrel.a
-    lib/cmake/kostrel/kostrelConfig.cmake
-    lib/cmake/kostrel/kostrelConfigVersion.cmake
-    lib/cmake/kostrel/kostrelTargets.cmake
+    include/kostrel/version.h
+    ${LIBDIR}/libkostrel.a
+    ${LIBDIR}/cmake/kostrel/kostrelConfig.cmake
+    ${LIBDIR}/cmake/kostrel/kostrelConfigVersion.cmake
+    ${LIBDIR}/cmake/kostrel/kostrelTargets.cmake
+    ${LIBDIR}/pkgconfig/kostrel.pc
     share/man/man1/kostrel.1
     share/man/man1/kostrel-series.1
     share/doc/kostrel/README.md)
@@ -61,6 +63,20 @@ h21    -320.4774 +-  417.3194
 g22   -3792.1235 +-  427.9724
 h22   -2691.9772 +-  452.4138
 ]])
+set(example_output "${run_output}")
+
+# A consumer built as a user of pkg-config builds one: the compiler, the
+# example's source and what pkg-config gives, nothing else.
+set(ENV{PKG_CONFIG_PATH} ${prefix}/${LIBDIR}/pkgconfig)
+run("pkg-config" pkg-config --cflags --libs kostrel)
+string(STRIP "${run_output}" pkg_flags)
+separate_arguments(pkg_flags UNIX_COMMAND "${pkg_flags}")
+separate_arguments(extra_flags UNIX_COMMAND "${CXX_FLAGS} ${LINKER_FLAGS}")
+run("build with pkg-config" ${CXX} -std=c++20 ${extra_flags} ${SOURCE_DIR}/examples/cpp/coefficients_at.cc
+    ${pkg_flags} -o ${WORK_DIR}/with_pkg_config)
+set(built_with_cmake "${example_output}")
+run("run the pkg-config build" ${WORK_DIR}/with_pkg_config ${SOURCE_DIR}/SCH_coeff_J-41.inp 1502.5)
+expect_equal("the pkg-config build's output" "${run_output}" "${built_with_cmake}")
 
 run("the installed kostrel-series" ${prefix}/bin/kostrel-series --version)
 expect_equal("kostrel-series --version" "${run_output}" "kostrel-series 1.0.0\n")

@@ -109,8 +109,8 @@ TEST(LoadTable, FileFaultsAndNothingCreated) {
   // or lie blocks after the start.
   std::ofstream("straddle.inp") << std::string(65533, ' ') + "q12345 7\n";
   std::ofstream("far.inp") << std::string(140000, ' ') + "\n\n  z1\n";
-  mkdir("dir.inp", 0755);
-  symlink("loop.inp", "loop.inp");
+  ASSERT_EQ(mkdir("dir.inp", 0755), 0);
+  ASSERT_EQ(symlink("loop.inp", "loop.inp"), 0);
 
   const error_case cases[] = {
       {"missing", "missing.inp", "F6416", "missing.inp: file not found"},

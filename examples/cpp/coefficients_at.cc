@@ -8,13 +8,13 @@
 #include <kostrel/kostrel.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 int main(int argc, char** argv) {
   std::string path = argc > 1 ? argv[1] : std::string(kostrel::default_table_name);
-  double epoch = argc > 2 ? std::strtod(argv[2], nullptr) : 1502.5;
   try {
+    // The epoch as the program reads its answer: "abc" is an error, not 0 AD.
+    double epoch = argc > 2 ? kostrel::parse_number(argv[2]) : 1502.5;
     kostrel::table t = kostrel::load_table(path);
     kostrel::coefficients c = kostrel::evaluate(t, epoch);
     std::printf("KOSTREL.J-41 (kostrel %s) at %g AD, nT:\n", std::string(kostrel::version()).c_str(), c.epoch);

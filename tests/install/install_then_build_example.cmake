@@ -65,6 +65,12 @@ h22   -2691.9772 +-  452.4138
 ]])
 set(example_output "${run_output}")
 
+# An epoch that is not a number is the library's error, not 0 AD.
+execute_process(COMMAND ${WORK_DIR}/build/coefficients_at ${SOURCE_DIR}/SCH_coeff_J-41.inp abc
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+expect_equal("the example's status for abc" "${status}" "1")
+expect_equal("the example's message for abc" "${err}" "coefficients_at: 'abc': invalid number (F6103)\n")
+
 # A consumer built as a user of pkg-config builds one: the compiler, the
 # example's source and what pkg-config gives, nothing else.
 set(ENV{PKG_CONFIG_PATH} ${prefix}/${LIBDIR}/pkgconfig)

@@ -6,7 +6,13 @@
 //
 // Columns: the epoch (years AD), the nine coefficients (nT) in the order
 // of kostrel::coefficient_names, then their 95% errors (nT), each named
-// "e_" and the coefficient's name.
+// "e_" and the coefficient's name. With a sample table, each row begins
+// with the sample's other fields (and the header with their names), in
+// the input's order, quoted where they hold a comma, a quote or a line end
+// (RFC 4180):
+//
+//   sample,site,epoch,g00,...
+//   A1,"Roma, Forum",1250,33112.5,...
 #pragma once
 
 #include <kostrel/kostrel.h>
@@ -14,9 +20,11 @@
 #include <span>
 
 #include "output_file.h"
+#include "sample_table.h"
 
 namespace series {
 
-void write_csv(std::span<const kostrel::coefficients> rows, output_stream& out);
+void write_csv(std::span<const kostrel::coefficients> rows, output_stream& out,
+               const sample_table* samples = nullptr);
 
 }  // namespace series

@@ -48,8 +48,20 @@ void append_head(std::string& s, std::string_view table_path) {
   s += "],\n  \"series\": [";
 }
 
-void append_entry(std::string& s, const kostrel::coefficients& c) {
-  s += "{\"epoch\": ";
+void append_entry(std::string& s, const kostrel::coefficients& c, const sample_table* samples, std::size_t k) {
+  s += '{';
+  if (samples != nullptr) {
+    const std::size_t width = samples->names.size();
+    s += "\"fields\": {";
+    for (std::size_t i = 0; i < width; ++i) {
+      if (i > 0) s += ", ";
+      append_string(s, samples->names[i]);
+      s += ": ";
+      append_string(s, samples->fields[k * width + i]);
+    }
+    s += "}, ";
+  }
+  s += "\"epoch\": ";
   kostrel::append_shortest(s, c.epoch);
   s += ", \"values\": ";
   append_numbers(s, c.values);
@@ -61,11 +73,11 @@ void append_entry(std::string& s, const kostrel::coefficients& c) {
 }  // namespace
 
 void write_json(std::span<const kostrel::coefficients> rows, std::string_view table_path,
-                output_stream& out) {
+                output_stream& out, const sample_table* samples) {
   append_head(out.buffer(), table_path);
   for (std::size_t k = 0; k < rows.size(); ++k) {
     out.buffer() += k == 0 ? "\n    " : ",\n    ";
-    append_entry(out.buffer(), rows[k]);
+    append_entry(out.buffer(), rows[k], samples, k);
     out.maybe_flush();
   }
   out.buffer() += rows.empty() ? "]\n}\n" : "\n  ]\n}\n";

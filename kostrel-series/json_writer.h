@@ -13,6 +13,9 @@
 //   }
 //
 // "table" is the table's path as given (with --table), escaped for JSON.
+// With a sample table, each entry begins with its sample's other fields,
+// by the names of their columns, as strings:
+//       {"fields": {"sample": "A1", "site": "Roma, Forum"}, "epoch": 1250, ...}
 #pragma once
 
 #include <kostrel/kostrel.h>
@@ -21,10 +24,11 @@
 #include <string_view>
 
 #include "output_file.h"
+#include "sample_table.h"
 
 namespace series {
 
 void write_json(std::span<const kostrel::coefficients> rows, std::string_view table_path,
-                output_stream& out);
+                output_stream& out, const sample_table* samples = nullptr);
 
 }  // namespace series

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "epoch_list.h"
 #include "json_writer.h"
 #include "output_file.h"
+#include "sample_table.h"
 #include "series_errors.h"
 #include "series_options.h"
 #include "svg_plot.h"
@@ -27,16 +29,23 @@ namespace {
 
 using namespace series;
 
-std::vector<double> epochs_of(const series_options& o) {
+// The epochs of a range, of a list, or of a sample table's column (whose
+// other fields then go into `samples`).
+std::vector<double> epochs_of(const series_options& o, std::optional<sample_table>& samples) {
   if (!o.epochs_file) return epoch_range(o.from, o.to, o.step);
-  if (*o.epochs_file == "-") return read_epochs(0, "<stdin>");
+  auto read = [&](int fd, const std::string& name) {
+    if (!o.column) return read_epochs(fd, name);
+    samples = read_sample_table(fd, name, *o.column, o.separator);
+    return std::move(samples->epochs);
+  };
+  if (*o.epochs_file == "-") return read(0, "<stdin>");
   int fd;
   do {
     fd = ::open(o.epochs_file->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) throw run_failure(*o.epochs_file + ": " + std::strerror(errno));
   try {
-    std::vector<double> epochs = read_epochs(fd, *o.epochs_file);
+    std::vector<double> epochs = read(fd, *o.epochs_file);
     ::close(fd);
     return epochs;
   } catch (...) {
@@ -70,12 +79,13 @@ std::vector<kostrel::coefficients> evaluate_all(const kostrel::table& t, const s
   return rows;
 }
 
-void write_outputs(const series_options& o, const std::vector<kostrel::coefficients>& rows) {
+void write_outputs(const series_options& o, const std::vector<kostrel::coefficients>& rows,
+                   const sample_table* samples) {
   if (o.plot_file)
     replace_file(*o.plot_file, render_plot(rows, std::filesystem::path(o.table).filename().string()));
   output_stream out(1, "standard output");
-  if (o.format == output_format::csv) write_csv(rows, out);
-  if (o.format == output_format::json) write_json(rows, o.table, out);
+  if (o.format == output_format::csv) write_csv(rows, out, samples);
+  if (o.format == output_format::json) write_json(rows, o.table, out, samples);
   out.finish();
 }
 
@@ -95,9 +105,10 @@ int run(int argc, char** argv) {
     return print(e.text);
   }
   refuse_plot_over_inputs(o);
-  std::vector<double> epochs = epochs_of(o);
+  std::optional<sample_table> samples;
+  std::vector<double> epochs = epochs_of(o, samples);
   kostrel::table t = kostrel::load_table(o.table);
-  write_outputs(o, evaluate_all(t, epochs, o.threads));
+  write_outputs(o, evaluate_all(t, epochs, o.threads), samples ? &*samples : nullptr);
   return 0;
 }
 

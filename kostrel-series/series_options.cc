@@ -10,7 +10,8 @@ namespace series {
 
 const std::string_view usage_line =
     "usage: kostrel-series [--table FILE] [--from YEAR] [--to YEAR] [--step YEARS] "
-    "[--epochs FILE|-] [--format csv|json|none] [--plot FILE.svg] [--threads N] [--help] [--version]";
+    "[--epochs FILE|- [--column NAME] [--separator ,|;|tab]] [--format csv|json|none] [--plot FILE.svg] "
+    "[--threads N] [--help] [--version]";
 
 namespace {
 
@@ -60,8 +61,14 @@ class help_formatter : public CLI::Formatter {
 
 // The texts as given; they are converted once they have passed their checks.
 struct option_texts {
-  std::string from, to, step, format, threads;
+  std::string from, to, step, format, threads, separator;
 };
+
+std::string separator_problem(const std::string& text) {
+  return text == "," || text == ";" || text == "tab" || text == "\t"
+             ? ""
+             : "'" + kostrel::shown_text(text) + "' is not one of , ; tab";
+}
 
 void declare(CLI::App& app, series_options& o, option_texts& t) {
   app.add_option("--table", o.table,
@@ -76,13 +83,22 @@ void declare(CLI::App& app, series_options& o, option_texts& t) {
   auto* step = app.add_option("--step", t.step, "the epochs' spacing, years, above 0 (default: 5)")
                    ->type_name("YEARS")
                    ->check(CLI::Validator(step_problem, ""));
-  app.add_option("--epochs", o.epochs_file,
-                 "read the epochs from FILE (- for standard input), one per line, "
-                 "instead of --from, --to, --step")
-      ->type_name("FILE|-")
-      ->excludes(from)
-      ->excludes(to)
-      ->excludes(step);
+  auto* epochs = app.add_option("--epochs", o.epochs_file,
+                                "read the epochs from FILE (- for standard input), one per line, "
+                                "instead of --from, --to, --step")
+                     ->type_name("FILE|-")
+                     ->excludes(from)
+                     ->excludes(to)
+                     ->excludes(step);
+  auto* column = app.add_option("--column", o.column,
+                                "the epochs file is a CSV table with a header row: take the epochs from "
+                                "column NAME and keep the other fields of each row in front of the output")
+                     ->type_name("NAME")
+                     ->needs(epochs);
+  app.add_option("--separator", t.separator, "the CSV table's separator (default: found in its header)")
+      ->type_name(",|;|tab")
+      ->needs(column)
+      ->check(CLI::Validator(separator_problem, ""));
   app.add_option("--format", t.format, "standard output: csv (default), json or none")
       ->type_name("csv|json|none")
       ->check(CLI::Validator(format_problem, ""));
@@ -115,6 +131,7 @@ void convert(const option_texts& t, series_options& o) {
   if (!t.from.empty()) o.from = *epoch_number(t.from);
   if (!t.to.empty()) o.to = *epoch_number(t.to);
   if (!t.step.empty()) o.step = *epoch_number(t.step);
+  if (!t.separator.empty()) o.separator = t.separator == "tab" || t.separator == "\t" ? '\t' : t.separator[0];
   if (!t.threads.empty()) o.threads = static_cast<unsigned>(std::stoul(t.threads));
   if (t.format == "json") o.format = output_format::json;
   if (t.format == "none") o.format = output_format::none;

@@ -2,6 +2,7 @@
 //
 //   kostrel-series [--table FILE] [--from YEAR] [--to YEAR] [--step YEARS]
 //                  [--epochs FILE|-] [--format csv|json|none]
+//                  [--column NAME [--separator ,|;|tab]]
 //                  [--plot FILE.svg] [--threads N] [--help] [--version]
 //
 // Every option, its default and its check are declared in one place
@@ -28,6 +29,8 @@ struct series_options {
   double to = 1900;    // years AD
   double step = 5;     // years
   std::optional<std::string> epochs_file;  // "-": standard input
+  std::optional<std::string> column;       // the epochs file is a CSV table, its epochs in this column
+  char separator = 0;                      // of that table; 0: detected
   output_format format = output_format::csv;
   std::optional<std::string> plot_file;
   unsigned threads = 1;  // 0: one per processor

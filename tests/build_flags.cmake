@@ -4,5 +4,5 @@ add_test(NAME build_flags_as_given
     -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
     -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/build_flags_as_given
     -DGENERATOR=${CMAKE_GENERATOR}
-    -P ${CMAKE_CURRENT_SOURCE_DIR}/build/flags_as_given.cmake)
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/build_flags/flags_as_given.cmake)
 set_tests_properties(build_flags_as_given PROPERTIES TIMEOUT 300)

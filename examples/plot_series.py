@@ -28,7 +28,7 @@ def plot(table, output, note):
         ax.fill_between(epochs, gh[:, i] - egh[:, i], gh[:, i] + egh[:, i],
                         color="tab:blue", alpha=0.25, linewidth=0, label="95% band")
         ax.plot(epochs, gh[:, i], color="tab:blue", linewidth=1.2, label="value")
-        ax.set_title(f"${name[0]}_{{{name[1:]}}}$", fontsize=12)
+        ax.set_title(f"${name[0]}_{{{name[1]}}}^{{{name[2]}}}$", fontsize=12)  # g₁⁰ for g10
         ax.set_xlim(kostrel.FIRST_EPOCH, kostrel.LAST_EPOCH)
         ax.grid(True, linewidth=0.4, alpha=0.5)
         if i % 3 == 0:

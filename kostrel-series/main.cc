@@ -23,7 +23,7 @@
 #include "sample_table.h"
 #include "series_errors.h"
 #include "series_options.h"
-#include "svg_plot.h"
+#include "plot.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ std::vector<kostrel::coefficients> evaluate_all(const kostrel::table& t, const s
 void write_outputs(const series_options& o, const std::vector<kostrel::coefficients>& rows,
                    const sample_table* samples) {
   if (o.plot_file)
-    replace_file(*o.plot_file, render_plot(rows, std::filesystem::path(o.table).filename().string()));
+    replace_file(*o.plot_file, render_plot(rows, std::filesystem::path(o.table).filename().string(), o.plot));
   output_stream out(1, "standard output");
   if (o.format == output_format::csv) write_csv(rows, out, samples);
   if (o.format == output_format::json) write_json(rows, o.table, out, samples);

@@ -51,4 +51,8 @@ void replace_file(const std::string& path, std::string_view content);
 
 bool same_file(const std::string& a, const std::string& b);
 
+// Whether `path` (after links) exists and is not a regular file: a
+// terminal, a pipe, a FIFO, a directory, /dev/stdout.
+bool names_special_file(const std::string& path);
+
 }  // namespace series

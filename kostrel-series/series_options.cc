@@ -4,14 +4,15 @@
 #include <kostrel/kostrel.h>
 
 #include "number_text.h"
+#include "output_file.h"
 #include "series_errors.h"
 
 namespace series {
 
 const std::string_view usage_line =
     "usage: kostrel-series [--table FILE] [--from YEAR] [--to YEAR] [--step YEARS] "
-    "[--epochs FILE|- [--column NAME] [--separator ,|;|tab]] [--format csv|json|none] [--plot FILE.svg] "
-    "[--threads N] [--help] [--version]";
+    "[--epochs FILE|- [--column NAME] [--separator ,|;|tab]] [--format csv|json|none] "
+    "[--plot FILE.svg|.pdf|.png [--title TEXT] [--width W] [--height H]] [--threads N] [--help] [--version]";
 
 namespace {
 
@@ -61,8 +62,30 @@ class help_formatter : public CLI::Formatter {
 
 // The texts as given; they are converted once they have passed their checks.
 struct option_texts {
-  std::string from, to, step, format, threads, separator;
+  std::string from, to, step, format, threads, separator, width, height;
 };
+
+// The plot's format comes from its name's extension; a terminal, a pipe or
+// a FIFO whose name has none of the three gets SVG, as it always has.
+std::optional<plot_format> plot_format_for(const std::string& name) {
+  if (std::optional<plot_format> f = plot_format_of(name)) return f;
+  if (names_special_file(name)) return plot_format::svg;
+  return std::nullopt;
+}
+
+std::string plot_name_problem(const std::string& text) {
+  return plot_format_for(text) ? "" : "'" + kostrel::shown_text(text) + "' does not end in .svg, .pdf or .png";
+}
+
+// A page side in points (SVG, PDF) or pixels (PNG).
+std::string side_problem(const std::string& text, double least) {
+  std::optional<double> v = epoch_number(text);
+  if (!v) return "'" + kostrel::shown_text(text) + "' is not a number";
+  if (!(*v >= least && *v <= max_plot_side))
+    return kostrel::shown_text(text) + " is not from " + std::to_string(static_cast<int>(least)) + " to " +
+           std::to_string(static_cast<int>(max_plot_side));
+  return "";
+}
 
 std::string separator_problem(const std::string& text) {
   return text == "," || text == ";" || text == "tab" || text == "\t"
@@ -102,8 +125,22 @@ void declare(CLI::App& app, series_options& o, option_texts& t) {
   app.add_option("--format", t.format, "standard output: csv (default), json or none")
       ->type_name("csv|json|none")
       ->check(CLI::Validator(format_problem, ""));
-  app.add_option("--plot", o.plot_file, "also draw the coefficients into an SVG file")
-      ->type_name("FILE.svg");
+  auto* plot = app.add_option("--plot", o.plot_file,
+                              "also draw the coefficients into FILE, as SVG, PDF or PNG by its extension")
+                   ->type_name("FILE.svg|.pdf|.png")
+                   ->check(CLI::Validator(plot_name_problem, ""));
+  app.add_option("--title", o.plot.title, "the plot's title (default: the model's name)")
+      ->type_name("TEXT")
+      ->needs(plot);
+  app.add_option("--width", t.width,
+                 "the plot's width, points (SVG, PDF) or pixels (PNG) (default: 1000, or the height's share)")
+      ->type_name("W")
+      ->needs(plot)
+      ->check(CLI::Validator([](const std::string& s) { return side_problem(s, min_plot_side); }, ""));
+  app.add_option("--height", t.height, "the plot's height, likewise, 0.5 to 1.5 times the width (default: 746)")
+      ->type_name("H")
+      ->needs(plot)
+      ->check(CLI::Validator([](const std::string& s) { return side_problem(s, min_plot_side); }, ""));
   app.add_option("--threads", t.threads, "evaluate on N threads, 0 for one per processor (default: 1)")
       ->type_name("N")
       ->check(CLI::Validator(threads_problem, ""));
@@ -131,6 +168,11 @@ void convert(const option_texts& t, series_options& o) {
   if (!t.from.empty()) o.from = *epoch_number(t.from);
   if (!t.to.empty()) o.to = *epoch_number(t.to);
   if (!t.step.empty()) o.step = *epoch_number(t.step);
+  if (o.plot_file) o.plot.format = *plot_format_for(*o.plot_file);
+  if (!t.width.empty()) o.plot.width = *epoch_number(t.width);
+  if (!t.height.empty()) o.plot.height = *epoch_number(t.height);
+  if (plot_size page = size_of(o.plot); !fits(page))
+    throw usage_error("a plot of " + t.width + " x " + t.height + " is not from half to 1.5 times as high as wide");
   if (!t.separator.empty()) o.separator = t.separator == "tab" || t.separator == "\t" ? '\t' : t.separator[0];
   if (!t.threads.empty()) o.threads = static_cast<unsigned>(std::stoul(t.threads));
   if (t.format == "json") o.format = output_format::json;
@@ -142,7 +184,7 @@ void convert(const option_texts& t, series_options& o) {
 
 series_options parse_options(int argc, const char* const* argv) {
   CLI::App app{"The Gauss coefficients of the field model KOSTREL.J-41 and their 95% errors (nT)\n"
-               "over a range or a list of epochs, as CSV, JSON and an SVG plot.",
+               "over a range or a list of epochs, as CSV, JSON and a plot (SVG, PDF, PNG).",
                "kostrel-series"};
   app.formatter(std::make_shared<help_formatter>());
   app.get_formatter()->column_width(22);

@@ -3,7 +3,8 @@
 //   kostrel-series [--table FILE] [--from YEAR] [--to YEAR] [--step YEARS]
 //                  [--epochs FILE|-] [--format csv|json|none]
 //                  [--column NAME [--separator ,|;|tab]]
-//                  [--plot FILE.svg] [--threads N] [--help] [--version]
+//                  [--plot FILE.svg|.pdf|.png [--title TEXT] [--width W] [--height H]]
+//                  [--threads N] [--help] [--version]
 //
 // Every option, its default and its check are declared in one place
 // (series_options.cc, with CLI11), so --help and the usage errors agree.
@@ -15,6 +16,8 @@
 #include <kostrel/kostrel.h>
 
 #include <optional>
+
+#include "plot.h"
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,7 +35,8 @@ struct series_options {
   std::optional<std::string> column;       // the epochs file is a CSV table, its epochs in this column
   char separator = 0;                      // of that table; 0: detected
   output_format format = output_format::csv;
-  std::optional<std::string> plot_file;
+  std::optional<std::string> plot_file;   // .svg, .pdf or .png
+  plot_style plot;                        // its format (from the name), title and size
   unsigned threads = 1;  // 0: one per processor
 };
 

@@ -5,6 +5,9 @@ if(TARGET kostrel-series)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   # CI installs librsvg2-bin; without it the plot tests fail and say so.
   find_program(RSVG_CONVERT rsvg-convert)
+  # CI installs poppler-utils: pdftoppm renders the PDF plots, pdftotext reads their text.
+  find_program(PDFTOPPM pdftoppm)
+  find_program(PDFTOTEXT pdftotext)
   file(GLOB SERIES_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/kostrel-series/*_test.cc)
   foreach(source ${SERIES_TEST_SOURCES})
     get_filename_component(name ${source} NAME_WE)
@@ -17,7 +20,9 @@ if(TARGET kostrel-series)
       KOSTREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       KOSTREL_PYTHON="${Python3_EXECUTABLE}"
       KOSTREL_CHECK_PLOT="${CMAKE_CURRENT_SOURCE_DIR}/kostrel-series/check_plot.py"
-      KOSTREL_RSVG_CONVERT="${RSVG_CONVERT}")
+      KOSTREL_RSVG_CONVERT="${RSVG_CONVERT}"
+      KOSTREL_PDFTOPPM="${PDFTOPPM}"
+      KOSTREL_PDFTOTEXT="${PDFTOTEXT}")
     add_dependencies(${target} kostrel-series)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
   endforeach()

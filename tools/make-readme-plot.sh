@@ -17,17 +17,19 @@ fi
 program=$(realpath "${1:-$root/build/release/kostrel-series/kostrel-series}")
 picture=docs/kostrel-series-plot.svg
 
-cd "$root"  # so that the figure's title names the table SCH_coeff_J-41.inp, not a path
+cd "$root"  # so that the figure's subtitle names the table SCH_coeff_J-41.inp, not a path
+# The picture says inside itself that its data are made up.
+title="MADE-UP demonstration data, not the KOSTREL.J-41 model"
 if ((check)); then
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch"' EXIT
-  "$program" --table SCH_coeff_J-41.inp --format none --plot "$scratch/plot.svg"
+  "$program" --table SCH_coeff_J-41.inp --format none --title "$title" --plot "$scratch/plot.svg"
   if ! cmp -s "$scratch/plot.svg" "$picture"; then
     echo "$picture is not what kostrel-series draws now: run bash tools/make-readme-plot.sh" >&2
     exit 1
   fi
 else
   mkdir -p docs
-  "$program" --table SCH_coeff_J-41.inp --format none --plot "$picture"
+  "$program" --table SCH_coeff_J-41.inp --format none --title "$title" --plot "$picture"
   echo "wrote $picture"
 fi

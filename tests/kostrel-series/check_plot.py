@@ -1,31 +1,23 @@
 """Facts about a plot of kostrel-series, for plot_test.cc.
 
-usage: check_plot.py PLOT.svg OUT.png RSVG_CONVERT
+usage: check_plot.py PLOT OUT.png RSVG_CONVERT PDFTOPPM
 
-Parses the SVG with Python's XML parser (a document that is not well-formed
-fails here), renders it to PNG with rsvg-convert, decodes the PNG (8-bit
-RGB or RGBA, with zlib and the five PNG filters) and prints one fact a line:
-root, polylines, polygons, texts (all text joined), png_size, colours (the
-number of distinct pixel colours) and inked (the share of pixels that are
-not white).
+Renders the plot to PNG as a reader of each format would (an SVG with
+rsvg-convert, a PDF with pdftoppm, both at 72 dpi so that a point is a
+pixel; a PNG is read as it is), decodes the PNG (8-bit RGB or RGBA, with
+zlib and the five PNG filters) and prints one fact a line: format (from
+the file's first bytes), png_size, colours (the number of distinct pixel
+colours), inked (the share of pixels that are not white) and
+panels_inked (how many of the nine cells of the 3 x 3 grid below the
+title hold at least 100 pixels of the blues of the value lines and bands).
+An SVG that is not well-formed XML fails here.
 """
+import shutil
 import struct
 import subprocess
 import sys
 import xml.etree.ElementTree as ET
 import zlib
-
-SVG = "{http://www.w3.org/2000/svg}"
-
-
-def svg_facts(path):
-    root = ET.parse(path).getroot()
-    texts = " ".join("".join(t.itertext()) for t in root.iter(SVG + "text"))
-    print("root", root.tag)
-    print("polylines", len(list(root.iter(SVG + "polyline"))))
-    print("polygons", len(list(root.iter(SVG + "polygon"))))
-    print("texts", texts)
-
 
 def png_rows(path):
     data = open(path, "rb").read()
@@ -72,21 +64,41 @@ def png_rows(path):
 def png_facts(path):
     width, height, bpp, rows = png_rows(path)
     colours, inked = set(), 0
-    for line in rows:
+    panels = [0] * 9
+    for y, line in enumerate(rows):
         for x in range(0, len(line), bpp):
             px = line[x:x + bpp]
             colours.add(px)
             if px[:3] != b"\xff\xff\xff" and (bpp == 3 or px[3] != 0):
                 inked += 1
+            if px[2] - px[0] > 50:  # the blues of the value lines and bands
+                cx, cy = x // bpp, y
+                if cx >= 0.1 * width and 0.1 * height <= cy < 0.92 * height:
+                    column = min(2, int((cx - 0.1 * width) / (0.9 * width / 3)))
+                    row = min(2, int((cy - 0.1 * height) / (0.82 * height / 3)))
+                    panels[3 * row + column] += 1
     print("png_size", f"{width}x{height}")
     print("colours", len(colours))
     print("inked", f"{inked / (width * height):.4f}")
+    print("panels_inked", sum(1 for n in panels if n >= 100))
 
 
 def main():
-    svg, png, rsvg = sys.argv[1:4]
-    svg_facts(svg)
-    subprocess.run([rsvg, "-o", png, svg], check=True)
+    plot, png, rsvg, pdftoppm = sys.argv[1:5]
+    head = open(plot, "rb").read(8)
+    if head.startswith(b"<?xml") or head.startswith(b"<svg"):
+        ET.parse(plot)
+        print("format svg")
+        subprocess.run([rsvg, "--dpi-x", "72", "--dpi-y", "72", "-o", png, plot], check=True)
+    elif head.startswith(b"%PDF-"):
+        print("format pdf")
+        subprocess.run([pdftoppm, "-png", "-r", "72", "-singlefile", plot, png[:-4]], check=True)
+    elif head == b"\x89PNG\r\n\x1a\n":
+        print("format png")
+        shutil.copyfile(plot, png)
+    else:
+        print("format unknown")
+        return
     png_facts(png)
 
 

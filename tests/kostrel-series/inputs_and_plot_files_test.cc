@@ -68,10 +68,10 @@ TEST(SeriesPlotFiles, ThroughSymbolicLinksTheTargetGetsThePlotAndTheLinkStays) {
 
 TEST(SeriesPlotFiles, ALinkToStandardOutputWritesWhereStandardOutputGoes) {
   temp_dir dir;
-  ASSERT_EQ(::symlink("/proc/self/fd/1", (dir / "out").c_str()), 0);
-  run_result to_file = run_series(plot_args(dir / "out"), run_options().stdout_to(dir / "f.svg"));
+  ASSERT_EQ(::symlink("/proc/self/fd/1", (dir / "out.svg").c_str()), 0);
+  run_result to_file = run_series(plot_args(dir / "out.svg"), run_options().stdout_to(dir / "f.svg"));
   EXPECT_EQ(to_file.status, 0) << to_file.err;
-  EXPECT_TRUE(is_link(dir / "out"));
+  EXPECT_TRUE(is_link(dir / "out.svg"));
   EXPECT_TRUE(is_svg(read_file(dir / "f.svg")));
   run_result to_pipe = run_series(plot_args("/dev/stdout"));
   EXPECT_EQ(to_pipe.status, 0) << to_pipe.err;
@@ -104,22 +104,23 @@ TEST(SeriesPlotFiles, AFileTheUserMayNotWriteIsRefusedAndKept) {
 }
 
 TEST(SeriesPlotFiles, APlotOverTheTableOrTheEpochListIsRefusedBeforeAnythingIsWritten) {
+  // Names a plot may have: a table or a list may be named anything.
   temp_dir dir;
   const std::string table = read_file(kBundledTable);
-  write_file(dir / "t.inp", table);
-  write_file(dir / "ages.txt", "1500\n");
-  ASSERT_EQ(::link((dir / "t.inp").c_str(), (dir / "hard.inp").c_str()), 0);
-  ASSERT_EQ(::symlink("t.inp", (dir / "soft.inp").c_str()), 0);
+  write_file(dir / "t.svg", table);
+  write_file(dir / "ages.png", "1500\n");
+  ASSERT_EQ(::link((dir / "t.svg").c_str(), (dir / "hard.pdf").c_str()), 0);
+  ASSERT_EQ(::symlink("t.svg", (dir / "soft.svg").c_str()), 0);
   struct row {
     std::vector<std::string> args;
     std::string message;
   };
   const row rows[] = {
-      {{"--table", "t.inp", "--plot", "t.inp"}, "--plot t.inp is the table t.inp"},
-      {{"--table", "t.inp", "--plot", "hard.inp"}, "--plot hard.inp is the table t.inp"},
-      {{"--table", "soft.inp", "--plot", "t.inp", "--format", "none"}, "--plot t.inp is the table soft.inp"},
-      {{"--table", "t.inp", "--epochs", "ages.txt", "--plot", "./ages.txt"},
-       "--plot ./ages.txt is the epochs list ages.txt"},
+      {{"--table", "t.svg", "--plot", "t.svg"}, "--plot t.svg is the table t.svg"},
+      {{"--table", "t.svg", "--plot", "hard.pdf"}, "--plot hard.pdf is the table t.svg"},
+      {{"--table", "soft.svg", "--plot", "t.svg", "--format", "none"}, "--plot t.svg is the table soft.svg"},
+      {{"--table", "t.svg", "--epochs", "ages.png", "--plot", "./ages.png"},
+       "--plot ./ages.png is the epochs list ages.png"},
   };
   for (const row& r : rows) {
     run_result got = run_series(r.args, run_options().in_dir(dir.path()));
@@ -127,9 +128,9 @@ TEST(SeriesPlotFiles, APlotOverTheTableOrTheEpochListIsRefusedBeforeAnythingIsWr
     EXPECT_EQ(got.out, "");
     EXPECT_EQ(got.err, "kostrel-series: " + r.message + "\n");
   }
-  EXPECT_EQ(read_file(dir / "t.inp"), table);
-  EXPECT_EQ(read_file(dir / "ages.txt"), "1500\n");
-  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"ages.txt", "hard.inp", "soft.inp", "t.inp"}));
+  EXPECT_EQ(read_file(dir / "t.svg"), table);
+  EXPECT_EQ(read_file(dir / "ages.png"), "1500\n");
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"ages.png", "hard.pdf", "soft.svg", "t.svg"}));
 }
 
 // A read that fails is a failure, not the end of the list.
@@ -241,9 +242,18 @@ TEST(SeriesOutputs, NamesThatAreNotUtf8AreEscapedInJsonAndSvg) {
   EXPECT_EQ(json.status, 0) << json.err;
   EXPECT_NE(json.out.find("  \"table\": \"t\xef\xbf\xbd<&\\\"'>.inp\",\n"), std::string::npos) << json.out;
   EXPECT_EQ(json.out.find('\xff'), std::string::npos);
+  // The SVG is well-formed XML (its text is drawn as glyphs); the PDF's
+  // text shows the name with U+FFFD for the byte that is not UTF-8.
   std::string svg = read_file(dir / "p.svg");
-  EXPECT_NE(svg.find("t\xef\xbf\xbd&lt;&amp;&quot;&apos;&gt;.inp"), std::string::npos);
   EXPECT_EQ(svg.find('\xff'), std::string::npos);
+  EXPECT_EQ(std::system((std::string(KOSTREL_PYTHON) + " -c 'import sys, xml.etree.ElementTree as E; E.parse(sys.argv[1])' '" +
+                         (dir / "p.svg") + "'").c_str()),
+            0);
+  run_result pdf = run_series({"--table", name, "--format", "none", "--plot", "p.pdf"}, run_options().in_dir(dir.path()));
+  EXPECT_EQ(pdf.status, 0) << pdf.err;
+  std::string text_file = dir / "p.txt";
+  ASSERT_EQ(std::system((std::string(KOSTREL_PDFTOTEXT) + " '" + (dir / "p.pdf") + "' '" + text_file + "'").c_str()), 0);
+  EXPECT_NE(read_file(text_file).find("table t\xef\xbf\xbd<&\"'>.inp"), std::string::npos) << read_file(text_file);
 }
 
 // A plot whose reader has gone gives the reason, not a silent SIGPIPE.

@@ -1,6 +1,8 @@
-// The plot of kostrel-series: well-formed SVG (checked by Python's XML
-// parser), nine panels, the model's and the table's names, and a PNG
-// rendering by rsvg-convert that is neither empty nor blank.
+// The plot of kostrel-series in each of its formats, rendered as a reader
+// would: SVG by rsvg-convert (and parsed as XML), PDF by pdftoppm (its
+// text read by pdftotext), PNG read back; each of the size asked for,
+// neither blank nor empty, with ink in all nine panels.
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
@@ -12,59 +14,115 @@
 namespace series_test {
 namespace {
 
-// check_plot.py prints "key value" lines; an SVG that is not well-formed
-// XML makes it fail with the parser's message.
-std::map<std::string, std::string> plot_facts(const std::string& svg, const std::string& png) {
-  std::map<std::string, std::string> facts;
-  std::string rsvg = KOSTREL_RSVG_CONVERT;
-  if (rsvg.empty() || rsvg.ends_with("NOTFOUND")) {
-    ADD_FAILURE() << "rsvg-convert not found: install librsvg2-bin";
-    return facts;
-  }
-  std::string command = std::string(KOSTREL_PYTHON) + " " + KOSTREL_CHECK_PLOT + " " + svg + " " + png +
-                        " " + rsvg + " 2>&1";
-  FILE* p = ::popen(command.c_str(), "r");
+bool found(const char* tool) { return std::string(tool).size() > 0 && !std::string(tool).ends_with("NOTFOUND"); }
+
+std::string output_of(const std::string& command) {
+  FILE* p = ::popen((command + " 2>&1").c_str(), "r");
   std::string out;
   char buf[4096];
   for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  int status = ::pclose(p);
-  EXPECT_EQ(status, 0) << out;
-  std::istringstream lines(out);
+  EXPECT_EQ(::pclose(p), 0) << command << ": " << out;
+  return out;
+}
+
+// check_plot.py prints "key value" lines.
+std::map<std::string, std::string> plot_facts(const std::string& plot, const std::string& png) {
+  std::map<std::string, std::string> facts;
+  if (!found(KOSTREL_RSVG_CONVERT) || !found(KOSTREL_PDFTOPPM)) {
+    ADD_FAILURE() << "rsvg-convert or pdftoppm not found: install librsvg2-bin and poppler-utils";
+    return facts;
+  }
+  std::istringstream lines(output_of(std::string(KOSTREL_PYTHON) + " " + KOSTREL_CHECK_PLOT + " '" + plot + "' '" +
+                                     png + "' " + KOSTREL_RSVG_CONVERT + " " + KOSTREL_PDFTOPPM));
   for (std::string key, value; lines >> key && std::getline(lines >> std::ws, value);) facts[key] = value;
   return facts;
 }
 
-TEST(SeriesPlot, TheBundledTableIsAWellFormedNonBlankFigure) {
-  temp_dir dir;
-  run_result r = run_series({"--table", kBundledTable, "--format", "none", "--plot", dir / "plot.svg"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  std::map<std::string, std::string> f = plot_facts(dir / "plot.svg", dir / "plot.png");
-  EXPECT_EQ(f["root"], "{http://www.w3.org/2000/svg}svg");
-  EXPECT_EQ(f["polylines"], "9");  // a value line per panel
-  EXPECT_EQ(f["polygons"], "9");   // a band per panel
-  EXPECT_NE(f["texts"].find("KOSTREL.J-41"), std::string::npos);
-  EXPECT_NE(f["texts"].find("SCH_coeff_J-41.inp"), std::string::npos);
-  EXPECT_NE(f["texts"].find("years AD"), std::string::npos);
-  EXPECT_NE(f["texts"].find("nT"), std::string::npos);
-  EXPECT_EQ(f["png_size"], "1000x746");
-  // Not blank: many colours (lines, bands, anti-aliased text) and a fair
-  // share of pixels that are not white, but far from all of them.
-  EXPECT_GE(std::stoi(f["colours"]), 100);
-  EXPECT_GE(std::stod(f["inked"]), 0.05);
-  EXPECT_LE(std::stod(f["inked"]), 0.6);
+TEST(SeriesPlot, EachFormatIsAFigureOfTheSizeAskedForWithAllNinePanels) {
+  const struct {
+    const char* file;
+    const char* format;
+    std::vector<std::string> size_args;
+    const char* size;
+  } cases[] = {
+      {"plot.svg", "svg", {}, "1000x746"},
+      {"plot.pdf", "pdf", {}, "1000x746"},
+      {"plot.png", "png", {}, "1000x746"},
+      {"Plot.PNG", "png", {"--width", "1600", "--height", "1200"}, "1600x1200"},
+      {"wide.pdf", "pdf", {"--width", "1400"}, "1400x1044"},  // the default's shape
+      {"small.svg", "svg", {"--width", "480", "--height", "360"}, "480x360"},
+      {"tall.png", "png", {"--width", "800", "--height", "1200"}, "800x1200"},
+  };
+  for (const auto& c : cases) {
+    temp_dir dir;
+    std::vector<std::string> args = {"--table", kBundledTable, "--format", "none", "--plot", dir / c.file};
+    args.insert(args.end(), c.size_args.begin(), c.size_args.end());
+    run_result r = run_series(args);
+    ASSERT_EQ(r.status, 0) << c.file << ": " << r.err;
+    std::map<std::string, std::string> f = plot_facts(dir / c.file, dir / "rendered.png");
+    EXPECT_EQ(f["format"], c.format) << c.file;
+    EXPECT_EQ(f["png_size"], c.size) << c.file;
+    EXPECT_EQ(f["panels_inked"], "9") << c.file;
+    // Not blank: many colours (lines, bands, anti-aliased text) and a fair
+    // share of pixels that are not white, but far from all of them.
+    EXPECT_GE(std::stoi(f["colours"]), 100) << c.file;
+    EXPECT_GE(std::stod(f["inked"]), 0.05) << c.file;
+    EXPECT_LE(std::stod(f["inked"]), 0.6) << c.file;
+  }
 }
 
-TEST(SeriesPlot, ListedEpochsInAnyOrderAndASingleEpochAreWellFormed) {
+TEST(SeriesPlot, TheTextShowsTheTitleTheTableTheAxesAndTheLastEpoch) {
+  if (!found(KOSTREL_PDFTOTEXT)) GTEST_SKIP() << "pdftotext not found: install poppler-utils";
+  temp_dir dir;
+  for (const std::vector<std::string>& extra : {std::vector<std::string>{}, {"--title", "Made-up data, 0\xe2\x80\x93" "1900 AD"}}) {
+    std::vector<std::string> args = {"--table", kBundledTable, "--format", "none", "--plot", dir / "plot.pdf"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    ASSERT_EQ(run_series(args).status, 0);
+    std::string text = output_of(std::string(KOSTREL_PDFTOTEXT) + " '" + (dir / "plot.pdf") + "' -");
+    EXPECT_NE(text.find(extra.empty() ? "KOSTREL.J-41 Gauss coefficients and their 95% bands"
+                                      : "Made-up data, 0\xe2\x80\x93" "1900 AD"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("table SCH_coeff_J-41.inp"), std::string::npos);
+    EXPECT_NE(text.find("epoch (years AD)"), std::string::npos);
+    EXPECT_NE(text.find("coefficient (nT)"), std::string::npos);
+    EXPECT_NE(text.find("1900"), std::string::npos) << "the last epoch is labelled";
+  }
+}
+
+TEST(SeriesPlot, ListedEpochsInAnyOrderAndASingleEpochAreFigures) {
   const char* lists[] = {"1900\n0\n1502.5\n700\n", "1502.5\n"};
   for (const char* list : lists) {
     temp_dir dir;
     run_result r = run_series({"--table", kBundledTable, "--epochs", "-", "--format", "none", "--plot",
-                               dir / "plot.svg"},
+                               dir / "plot.png"},
                               run_options().with_input(list));
     ASSERT_EQ(r.status, 0) << r.err;
-    std::map<std::string, std::string> f = plot_facts(dir / "plot.svg", dir / "plot.png");
-    EXPECT_EQ(f["root"], "{http://www.w3.org/2000/svg}svg");
+    std::map<std::string, std::string> f = plot_facts(dir / "plot.png", dir / "rendered.png");
+    EXPECT_EQ(f["format"], "png");
     EXPECT_GE(std::stoi(f["colours"]), 50);
+  }
+}
+
+TEST(SeriesPlot, PlotOptionsAreChecked) {
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--plot", "field.jpg"}, "--plot: 'field.jpg' does not end in .svg, .pdf or .png"},
+      {{"--plot", "field"}, "--plot: 'field' does not end in .svg, .pdf or .png"},
+      {{"--plot", "a.svg", "--width", "99"}, "--width: 99 is not from 100 to 20000"},
+      {{"--plot", "a.svg", "--width", "1000", "--height", "300"},
+       "a plot of 1000 x 300 is not from half to 1.5 times as high as wide"},
+      {{"--plot", "a.svg", "--height", "x"}, "--height: 'x' is not a number"},
+      {{"--title", "t"}, "--title requires --plot"},
+  };
+  for (const auto& c : cases) {
+    temp_dir dir;
+    run_result r = run_series(c.args, run_options().in_dir(dir.path()));
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_EQ(r.err, "kostrel-series: " + c.message + "\n" + kUsage);
+    EXPECT_TRUE(dir.entries().empty()) << c.message;
   }
 }
 

@@ -1,22 +1,10 @@
 # cmake -P script of the test install_then_build_example (tests/install.cmake).
 # Inputs: BUILD_DIR, SOURCE_DIR, WORK_DIR, GENERATOR, LIBDIR (the build's
-# library directory: lib, or lib/<multiarch> with the prefix /usr), CXX,
+# library directory: lib/<multiarch> on Debian, else lib), CXX,
 # CXX_FLAGS, LINKER_FLAGS (the build's compiler and flags, so that a
 # sanitizer build's library links into the example).
 
-function(run what)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${what} failed (${status}):\n${out}\n${err}")
-  endif()
-  set(run_output "${out}" PARENT_SCOPE)
-endfunction()
-
-function(expect_equal what actual expected)
-  if(NOT actual STREQUAL expected)
-    message(FATAL_ERROR "${what}:\n--- expected\n${expected}\n--- got\n${actual}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
 
 set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})

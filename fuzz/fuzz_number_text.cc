@@ -1,4 +1,4 @@
-// libFuzzer target: any bytes as a value text. parse_number must not crash,
+// libFuzzer target: any bytes as a value text. convert_number_text must not crash,
 // must leave its target alone unless it reads a number, must agree bit for
 // bit with the stepwise reference of the reading's 80-bit steps on every
 // text, and with the exact reference except where that marks the exact
@@ -40,7 +40,7 @@ const char* name(textio::number_status s) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   double out = kUntouched;
-  textio::number_status s = textio::parse_number(text.data(), text.data() + text.size(), out);
+  textio::number_status s = textio::convert_number_text(text.data(), text.data() + text.size(), out);
   test_support::exact_reading x = test_support::exact_number_reading(text);
   if (s != textio::number_status::ok && std::bit_cast<std::uint64_t>(out) != std::bit_cast<std::uint64_t>(kUntouched)) {
     disagree(text, s, out, x);

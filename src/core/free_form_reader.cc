@@ -226,7 +226,7 @@ inline void store_value(const free_form_source& s, read_state& st, const char* p
                         const char* at, double& target) {
   if (n > kValueTextCap) fail(s, failure::invalid_number, at);
   double v;
-  number_status status = parse_number(p, p + n, v);
+  number_status status = convert_number_text(p, p + n, v);
   if (status != number_status::ok) fail_conversion(s, status, at);
   target = v;
   st.last_value = v;

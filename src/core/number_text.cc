@@ -153,7 +153,7 @@ number_status to_double(const extended80& v, bool negative, double& out) {
 }  // namespace
 }  // namespace detail
 
-number_status parse_number(const char* first, const char* last, double& out) {
+number_status convert_number_text(const char* first, const char* last, double& out) {
   using namespace detail;
   double value = 0;
   if (parse_short_number(first, last, value) == last) {

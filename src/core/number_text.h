@@ -30,6 +30,6 @@ enum class number_status {
 
 // Converts the text [first, last). On a status other than ok, `out` is left
 // unchanged.
-number_status parse_number(const char* first, const char* last, double& out);
+number_status convert_number_text(const char* first, const char* last, double& out);
 
 }  // namespace textio

@@ -276,7 +276,7 @@ constexpr auto kShortScales = [] {
 // 19 digits in the mantissa (leading zeros included), at most 5 in the
 // exponent, and a decimal exponent E of at most 63 either way, read from p
 // on and not beyond end.
-// Returns the first byte after it, `out` holding the value parse_number
+// Returns the first byte after it, `out` holding the value convert_number_text
 // gives that text, or nullptr (`out` unchanged) when the text at p does not
 // start that way. What follows the shape is the caller's to judge: "1.5E3.0"
 // stops at the second ".".

@@ -8,7 +8,7 @@ namespace kostrel {
 
 double parse_number(std::string_view text) {
   double value = 0;
-  switch (textio::parse_number(text.data(), text.data() + text.size(), value)) {
+  switch (textio::convert_number_text(text.data(), text.data() + text.size(), value)) {
     case textio::number_status::ok: return value;
     case textio::number_status::overflow:
       throw error("F6102", "'" + shown_text(text) + "': number overflow");

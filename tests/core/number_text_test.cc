@@ -1,4 +1,4 @@
-// Tests of textio::parse_number: the syntax, the rounding rule's marked
+// Tests of textio::convert_number_text: the syntax, the rounding rule's marked
 // cases, the powers-of-ten table against GMP, and a differential run over
 // random texts against the exact reference.
 #include "core/number_text.h"
@@ -25,7 +25,7 @@
 namespace {
 
 using textio::number_status;
-using textio::parse_number;
+using textio::convert_number_text;
 
 struct reading {
   number_status status;
@@ -34,7 +34,7 @@ struct reading {
 
 reading read(std::string_view text) {
   double out = 12345.0;
-  number_status status = parse_number(text.data(), text.data() + text.size(), out);
+  number_status status = convert_number_text(text.data(), text.data() + text.size(), out);
   return {status, out};
 }
 

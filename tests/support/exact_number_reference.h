@@ -1,5 +1,5 @@
 // Test support: an exact reading of a number's text, for differential tests
-// of textio::parse_number.
+// of textio::convert_number_text.
 //
 // It applies the reading's rules with exact integer arithmetic (GMP): the
 // syntax, the 24 significant digits and the exponent limits, the cut of M to

@@ -2,7 +2,7 @@
 // character at a time over the whole input held in memory, written from the
 // reading rules and not from the reader. Tests and the fuzz target compare
 // the reader against it; the conversion of a value text is the shared
-// parse_number, since the model checks the tokenizer, not the conversion.
+// convert_number_text, since the model checks the tokenizer, not the conversion.
 #pragma once
 
 #include <cstddef>
@@ -160,7 +160,7 @@ inline model_result model_read(const std::string& bytes, std::size_t count, doub
       if (null_value) continue;
       if (text.size() > 260) throw model_failure{6103};
       double v;
-      switch (textio::parse_number(text.data(), text.data() + text.size(), v)) {
+      switch (textio::convert_number_text(text.data(), text.data() + text.size(), v)) {
         case textio::number_status::ok: break;
         case textio::number_status::invalid: throw model_failure{6103};
         case textio::number_status::overflow: throw model_failure{6102};

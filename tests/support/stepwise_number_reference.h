@@ -1,6 +1,6 @@
 // Test support: the reading of a number's text carried out step by step as
 // the rules state it, with exact integer arithmetic (GMP), for differential
-// tests of textio::parse_number that leave no case out.
+// tests of textio::convert_number_text that leave no case out.
 //
 // Where exact_number_reading takes the exact value M * 10^E, this one
 // repeats the reading's own computation: M cut to its leading 64 bits

@@ -79,10 +79,19 @@ std::vector<kostrel::coefficients> evaluate_all(const kostrel::table& t, const s
   return rows;
 }
 
+// The drawing libraries' caches go when the figure is drawn, on every way
+// out.
+struct plot_caches {
+  ~plot_caches() { release_plot_caches(); }
+};
+
 void write_outputs(const series_options& o, const std::vector<kostrel::coefficients>& rows,
                    const sample_table* samples) {
-  if (o.plot_file)
-    replace_file(*o.plot_file, render_plot(rows, std::filesystem::path(o.table).filename().string(), o.plot));
+  if (o.plot_file) {
+    plot_caches release;
+    std::string figure = render_plot(rows, std::filesystem::path(o.table).filename().string(), o.plot);
+    replace_file(*o.plot_file, figure);
+  }
   output_stream out(1, "standard output");
   if (o.format == output_format::csv) write_csv(rows, out, samples);
   if (o.format == output_format::json) write_json(rows, o.table, out, samples);

@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cctype>
@@ -282,6 +283,11 @@ void check(cairo_status_t status) {
 }
 
 }  // namespace
+
+void release_plot_caches() noexcept {
+  cairo_debug_reset_static_data();
+  FcFini();
+}
 
 plot_size size_of(const plot_style& style) {
   constexpr double shape = default_plot_height / default_plot_width;

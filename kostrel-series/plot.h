@@ -56,6 +56,11 @@ bool fits(plot_size size);
 // in any case), or nothing.
 std::optional<plot_format> plot_format_of(std::string_view file_name);
 
+// Releases what cairo and fontconfig keep for later figures (font faces,
+// the font configuration), so that the program ends with nothing held.
+// Call it once no more figures are drawn.
+void release_plot_caches() noexcept;
+
 // The figure's bytes; throws run_failure where cairo fails.
 std::string render_plot(std::span<const kostrel::coefficients> rows, std::string_view table_name,
                         const plot_style& style);

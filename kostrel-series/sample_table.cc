@@ -74,6 +74,10 @@ class csv_records {
     for (;;) {
       if (at_ < text_.size() && text_[at_] == '"') {
         read_quoted(field);
+        if (at_ < text_.size() && text_[at_] != separator && text_[at_] != '\n' &&
+            !(text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n') &&
+            !(text_[at_] == '\r' && at_ + 1 == text_.size()))
+          throw usage_error(name_ + ":" + std::to_string(next_line_) + ": text after the closing quote of a field");
       } else {
         while (at_ < text_.size() && text_[at_] != separator && text_[at_] != '\n' &&
                !(text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n'))
@@ -145,7 +149,11 @@ double epoch_of_cell(std::string_view cell, const std::string& at) {
 }  // namespace
 
 sample_table read_sample_table(int fd, const std::string& name, const std::string& column, char separator) {
-  std::string text = read_all(fd, name);
+  return parse_sample_table(read_all(fd, name), name, column, separator);
+}
+
+sample_table parse_sample_table(std::string_view text, const std::string& name, const std::string& column,
+                                char separator) {
   csv_records records(text, name);
   if (separator == 0) separator = records.detect_separator();
   std::vector<std::string> header;

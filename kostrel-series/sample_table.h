@@ -17,12 +17,14 @@
 //   "samples.csv:4: column 2 (age) is empty"                 (usage_error)
 //   "samples.csv:1: no column 'age' in the header"           (usage_error)
 //   "samples.csv:5: 3 fields where the header has 4"         (usage_error)
+//   "samples.csv:2: text after the closing quote of a field" (usage_error)
 //   "samples.csv: more than 64 MiB"                          (run_failure)
 // A refused read is a run_failure with the system's reason.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace series {
@@ -34,5 +36,9 @@ struct sample_table {
 };
 
 sample_table read_sample_table(int fd, const std::string& name, const std::string& column, char separator);
+
+// The same from a text in memory (no size bound).
+sample_table parse_sample_table(std::string_view text, const std::string& name, const std::string& column,
+                                char separator);
 
 }  // namespace series

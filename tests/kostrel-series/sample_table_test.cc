@@ -82,6 +82,7 @@ TEST(SeriesSampleTable, BadCellsAndTablesNameTheirLineAndColumn) {
       {"age,age\n1,2\n", "samples.csv:1: column 'age' appears twice"},
       {"sample,age\nA,1250,x\n", "samples.csv:2: 3 fields where the header has 2"},
       {"sample,age\n\"A,1250\n", "samples.csv:2: a quoted field that does not end"},
+      {"sample,age\n\"A\"x,1250\n", "samples.csv:2: text after the closing quote of a field"},
       {"", "samples.csv: no header row"},
   };
   for (const row& r : rows) {

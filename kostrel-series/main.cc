@@ -13,6 +13,7 @@
 #include <cstring>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -65,16 +66,24 @@ void refuse_plot_over_inputs(const series_options& o) {
                   kostrel::shown_text(*o.epochs_file));
 }
 
+// The series through the library's bulk evaluate, a block at a time, so
+// that the block's arrays are all the memory it takes beside the rows.
 std::vector<kostrel::coefficients> evaluate_all(const kostrel::table& t, const std::vector<double>& epochs,
                                                 unsigned threads) {
   constexpr std::size_t k9 = kostrel::coefficient_count;
-  std::vector<double> values(k9 * epochs.size()), errors(k9 * epochs.size());
-  t.evaluate(epochs, values, errors, threads);
+  constexpr std::size_t kBlock = std::size_t{1} << 16;
   std::vector<kostrel::coefficients> rows(epochs.size());
-  for (std::size_t k = 0; k < epochs.size(); ++k) {
-    rows[k].epoch = epochs[k];
-    std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(k9 * k), k9, rows[k].values.begin());
-    std::copy_n(errors.begin() + static_cast<std::ptrdiff_t>(k9 * k), k9, rows[k].errors.begin());
+  std::vector<double> values(k9 * std::min(kBlock, epochs.size())), errors(values.size());
+  for (std::size_t first = 0; first < epochs.size(); first += kBlock) {
+    const std::size_t n = std::min(kBlock, epochs.size() - first);
+    t.evaluate(std::span(epochs).subspan(first, n), std::span(values).first(k9 * n), std::span(errors).first(k9 * n),
+               threads);
+    for (std::size_t k = 0; k < n; ++k) {
+      kostrel::coefficients& c = rows[first + k];
+      c.epoch = epochs[first + k];
+      std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(k9 * k), k9, c.values.begin());
+      std::copy_n(errors.begin() + static_cast<std::ptrdiff_t>(k9 * k), k9, c.errors.begin());
+    }
   }
   return rows;
 }

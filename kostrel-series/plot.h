@@ -43,6 +43,7 @@ struct plot_style {
 
 inline constexpr double default_plot_width = 1000, default_plot_height = 746;
 inline constexpr double min_plot_side = 100, max_plot_side = 20000;
+inline constexpr double max_png_side = 8192;  // pixels: at most 256 MiB of image
 
 // The page's width and height for a style, and whether the shape is one
 // the figure fits (a height from half to 1.5 times the width).

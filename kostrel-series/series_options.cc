@@ -171,8 +171,12 @@ void convert(const option_texts& t, series_options& o) {
   if (o.plot_file) o.plot.format = *plot_format_for(*o.plot_file);
   if (!t.width.empty()) o.plot.width = *epoch_number(t.width);
   if (!t.height.empty()) o.plot.height = *epoch_number(t.height);
-  if (plot_size page = size_of(o.plot); !fits(page))
+  plot_size page = size_of(o.plot);
+  if (!fits(page))
     throw usage_error("a plot of " + t.width + " x " + t.height + " is not from half to 1.5 times as high as wide");
+  if (o.plot.format == plot_format::png && (page.width > max_png_side || page.height > max_png_side))
+    throw usage_error("a PNG plot is at most " + std::to_string(static_cast<int>(max_png_side)) +
+                      " pixels on a side");
   if (!t.separator.empty()) o.separator = t.separator == "tab" || t.separator == "\t" ? '\t' : t.separator[0];
   if (!t.threads.empty()) o.threads = static_cast<unsigned>(std::stoul(t.threads));
   if (t.format == "json") o.format = output_format::json;

@@ -116,6 +116,7 @@ TEST(SeriesPlot, PlotOptionsAreChecked) {
        "a plot of 1000 x 300 is not from half to 1.5 times as high as wide"},
       {{"--plot", "a.svg", "--height", "x"}, "--height: 'x' is not a number"},
       {{"--title", "t"}, "--title requires --plot"},
+      {{"--plot", "big.png", "--width", "9000"}, "a PNG plot is at most 8192 pixels on a side"},
   };
   for (const auto& c : cases) {
     temp_dir dir;

@@ -2,13 +2,11 @@
 
 #include <kostrel/kostrel.h>
 
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
+#include "input_file.h"
 #include "number_text.h"
 #include "series_errors.h"
 
@@ -96,14 +94,8 @@ class epoch_lines {
 
 std::vector<double> read_epochs(int fd, const std::string& name) {
   epoch_lines lines(name);
-  char block[65536];
-  for (;;) {
-    ssize_t got = ::read(fd, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw run_failure(name + ": " + std::strerror(errno));
-    if (got == 0) return lines.finish();
-    lines.take(std::string_view(block, static_cast<std::size_t>(got)));
-  }
+  read_blocks(fd, name, [&](std::string_view block) { lines.take(block); });
+  return lines.finish();
 }
 
 }  // namespace series

@@ -1,16 +1,11 @@
 // kostrel-series: the Gauss coefficients of KOSTREL.J-41 and their 95%
 // errors over a range or a list of epochs, as CSV or JSON on standard
-// output and as an SVG plot. Exit status 0, 1 (a table or file that
+// output and as a plot (SVG, PDF, PNG). Exit status 0, 1 (a table or file that
 // cannot be read or written) or 2 (a usage error).
 #include <kostrel/kostrel.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <cstdio>
 #include <optional>
 #include <span>
@@ -19,6 +14,7 @@
 
 #include "csv_writer.h"
 #include "epoch_list.h"
+#include "input_file.h"
 #include "json_writer.h"
 #include "output_file.h"
 #include "sample_table.h"
@@ -40,19 +36,9 @@ std::vector<double> epochs_of(const series_options& o, std::optional<sample_tabl
     return std::move(samples->epochs);
   };
   if (*o.epochs_file == "-") return read(0, "<stdin>");
-  int fd;
-  do {
-    fd = ::open(o.epochs_file->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) throw run_failure(*o.epochs_file + ": " + std::strerror(errno));
-  try {
-    std::vector<double> epochs = read(fd, *o.epochs_file);
-    ::close(fd);
-    return epochs;
-  } catch (...) {
-    ::close(fd);
-    throw;
-  }
+  std::vector<double> epochs;
+  with_input_file(*o.epochs_file, [&](int fd) { epochs = read(fd, *o.epochs_file); });
+  return epochs;
 }
 
 // A plot over the table or the epochs list would destroy what it is drawn

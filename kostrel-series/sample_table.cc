@@ -2,14 +2,11 @@
 
 #include <kostrel/kostrel.h>
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <optional>
 #include <string_view>
 
 #include "epoch_list.h"
+#include "input_file.h"
 #include "number_text.h"
 #include "series_errors.h"
 
@@ -20,15 +17,11 @@ constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
 
 std::string read_all(int fd, const std::string& name) {
   std::string text;
-  char block[65536];
-  for (;;) {
-    ssize_t got = ::read(fd, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw run_failure(name + ": " + std::strerror(errno));
-    if (got == 0) return text;
-    if (text.size() + static_cast<std::size_t>(got) > kMaxBytes) throw run_failure(name + ": more than 64 MiB");
-    text.append(block, static_cast<std::size_t>(got));
-  }
+  read_blocks(fd, name, [&](std::string_view block) {
+    if (text.size() + block.size() > kMaxBytes) throw run_failure(name + ": more than 64 MiB");
+    text.append(block);
+  });
+  return text;
 }
 
 // The records of a CSV text, one at a time.

@@ -74,7 +74,7 @@ double to_double(extended v);
 // square of two 53-bit significands is of 105 or 106 bits, a product of two
 // 64-bit ones of 127 or 128 bits; the sum of two 53-bit products, scaled by
 // one power of two into [1, 4), is an IEEE double addition, and its root an
-// IEEE root. Which path an error takes is decided by its caller (fast_form
+// IEEE root. Which path an error takes is decided by its caller (is_fast
 // of every factor, or of every value a pair of rows can blend to).
 //
 // No branch depends on the data: a rounding adds its increment, a carry
@@ -105,12 +105,6 @@ inline fast_factor fast_factor_of(double x) {
   auto biased = static_cast<int>((bits >> 52) & 0x7ff);
   std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
   return {m & mask_of(biased != 0), biased - 1023};  // only 0 has a biased exponent of 0 here
-}
-
-inline bool fast_form(double x, fast_factor& f) {
-  if (!is_fast(x)) return false;
-  f = fast_factor_of(x);
-  return true;
 }
 
 // kept + 1 where the bits cut off lie above half a unit of its last bit,

@@ -19,7 +19,7 @@
 
 #include <span>
 
-#include "output_file.h"
+#include "output_stream.h"
 #include "sample_table.h"
 
 namespace series {

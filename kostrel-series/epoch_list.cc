@@ -92,7 +92,7 @@ class epoch_lines {
 
 }  // namespace
 
-std::vector<double> read_epochs(int fd, const std::string& name) {
+std::vector<double> read_epochs(textio::os_handle fd, const std::string& name) {
   epoch_lines lines(name);
   read_blocks(fd, name, [&](std::string_view block) { lines.take(block); });
   return lines.finish();

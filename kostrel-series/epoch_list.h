@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace series {
 
 inline constexpr std::size_t max_epochs = 1'000'000;
@@ -35,6 +37,6 @@ inline constexpr std::size_t max_line_bytes = 4096;
 
 std::vector<double> epoch_range(double from, double to, double step);
 
-std::vector<double> read_epochs(int fd, const std::string& name);
+std::vector<double> read_epochs(textio::os_handle fd, const std::string& name);
 
 }  // namespace series

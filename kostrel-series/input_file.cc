@@ -1,39 +1,32 @@
 #include "input_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "series_errors.h"
 
 namespace series {
 
-void read_blocks(int fd, const std::string& name, const std::function<void(std::string_view)>& take) {
+void read_blocks(textio::os_handle handle, const std::string& name,
+                 const std::function<void(std::string_view)>& take) {
   char block[65536];
   for (;;) {
-    ssize_t got = ::read(fd, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw run_failure(name + ": " + std::strerror(errno));
+    std::size_t got = 0;
+    if (int error = textio::read_some(handle, block, sizeof block, &got); error != 0)
+      throw run_failure(name + ": " + textio::error_reason(error));
     if (got == 0) return;
-    take(std::string_view(block, static_cast<std::size_t>(got)));
+    take(std::string_view(block, got));
   }
 }
 
-void with_input_file(const std::string& path, const std::function<void(int)>& use) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) throw run_failure(path + ": " + std::strerror(errno));
+void with_input_file(const std::string& path, const std::function<void(textio::os_handle)>& use) {
+  textio::os_handle handle = textio::kNoHandle;
+  if (int error = textio::open_to_read(path.c_str(), &handle); error != 0)
+    throw run_failure(path + ": " + textio::error_reason(error));
   try {
-    use(fd);
+    use(handle);
   } catch (...) {
-    ::close(fd);
+    textio::platform().close_file(handle);
     throw;
   }
-  ::close(fd);
+  textio::platform().close_file(handle);
 }
 
 }  // namespace series

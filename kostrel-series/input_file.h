@@ -1,11 +1,11 @@
 // Where kostrel-series reads (the epochs list, a sample table):
 //
-// read_blocks(fd, name, take): the descriptor block by block to its end,
+// read_blocks(handle, name, take): the handle block by block to its end,
 // each block handed to `take` as it comes; a refused read throws
 // run_failure "<name>: <the system's reason>" ("<stdin>: Is a directory").
 //
 // with_input_file(path, use): `path` opened for reading (run_failure
-// "<path>: <reason>" where it cannot be), its descriptor handed to `use`,
+// "<path>: <reason>" where it cannot be), its handle handed to `use`,
 // and closed on every way out.
 #pragma once
 
@@ -13,10 +13,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace series {
 
-void read_blocks(int fd, const std::string& name, const std::function<void(std::string_view)>& take);
+void read_blocks(textio::os_handle handle, const std::string& name,
+                 const std::function<void(std::string_view)>& take);
 
-void with_input_file(const std::string& path, const std::function<void(int)>& use);
+void with_input_file(const std::string& path, const std::function<void(textio::os_handle)>& use);
 
 }  // namespace series

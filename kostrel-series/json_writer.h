@@ -23,7 +23,7 @@
 #include <span>
 #include <string_view>
 
-#include "output_file.h"
+#include "output_stream.h"
 #include "sample_table.h"
 
 namespace series {

@@ -5,7 +5,6 @@
 #include <kostrel/kostrel.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <span>
@@ -16,7 +15,9 @@
 #include "epoch_list.h"
 #include "input_file.h"
 #include "json_writer.h"
+#include "file_identity.h"
 #include "output_file.h"
+#include "output_stream.h"
 #include "sample_table.h"
 #include "series_errors.h"
 #include "series_options.h"
@@ -30,14 +31,14 @@ using namespace series;
 // other fields then go into `samples`).
 std::vector<double> epochs_of(const series_options& o, std::optional<sample_table>& samples) {
   if (!o.epochs_file) return epoch_range(o.from, o.to, o.step);
-  auto read = [&](int fd, const std::string& name) {
+  auto read = [&](textio::os_handle fd, const std::string& name) {
     if (!o.column) return read_epochs(fd, name);
     samples = read_sample_table(fd, name, *o.column, o.separator);
     return std::move(samples->epochs);
   };
-  if (*o.epochs_file == "-") return read(0, "<stdin>");
+  if (*o.epochs_file == "-") return read(textio::platform().standard_handle(textio::std_channel::input), "<stdin>");
   std::vector<double> epochs;
-  with_input_file(*o.epochs_file, [&](int fd) { epochs = read(fd, *o.epochs_file); });
+  with_input_file(*o.epochs_file, [&](textio::os_handle fd) { epochs = read(fd, *o.epochs_file); });
   return epochs;
 }
 
@@ -87,7 +88,7 @@ void write_outputs(const series_options& o, const std::vector<kostrel::coefficie
     std::string figure = render_plot(rows, std::filesystem::path(o.table).filename().string(), o.plot);
     replace_file(*o.plot_file, figure);
   }
-  output_stream out(1, "standard output");
+  output_stream out = standard_output_stream();
   if (o.format == output_format::csv) write_csv(rows, out, samples);
   if (o.format == output_format::json) write_json(rows, o.table, out, samples);
   out.finish();
@@ -95,7 +96,7 @@ void write_outputs(const series_options& o, const std::vector<kostrel::coefficie
 
 // --help and --version: their text on standard output, status 0.
 int print(const std::string& text) {
-  output_stream out(1, "standard output");
+  output_stream out = standard_output_stream();
   out.buffer() = text;
   out.finish();
   return 0;
@@ -128,8 +129,7 @@ int say(const std::string& message, int status, bool with_usage) {
 int main(int argc, char** argv) {
   // A plot over the file-size limit, or a pipe or FIFO whose reader has
   // gone, is a reported failure (status 1 with the reason), not a signal.
-  std::signal(SIGXFSZ, SIG_IGN);
-  std::signal(SIGPIPE, SIG_IGN);
+  textio::platform().prepare_process();
   try {
     return run(argc, argv);
   } catch (const usage_error& e) {

@@ -132,17 +132,6 @@ void write_through_temporary(const std::string& name, const std::string& shown, 
 
 }  // namespace
 
-output_stream::output_stream(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
-  buffer_.reserve(flush_size + 4096);
-}
-
-void output_stream::flush() {
-  std::string_view pending = buffer_;
-  int err = write_all(fd_, pending);
-  buffer_.clear();
-  if (err != 0) fail(name_, err);
-}
-
 void replace_file(const std::string& path, std::string_view content) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) {
@@ -160,17 +149,6 @@ void replace_file(const std::string& path, std::string_view content) {
     return write_in_place(path, content);
   if (::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) fail(path, errno);
   write_through_temporary(name, path, content, &st);
-}
-
-bool names_special_file(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
-}
-
-bool same_file(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
 }
 
 }  // namespace series

@@ -57,6 +57,13 @@ bool fits(plot_size size);
 // in any case), or nothing.
 std::optional<plot_format> plot_format_of(std::string_view file_name);
 
+// Whether this build draws plots: it needs cairo, which some systems'
+// builds do without.
+#ifndef KOSTREL_SERIES_PLOTS
+#define KOSTREL_SERIES_PLOTS 1
+#endif
+inline constexpr bool plots_drawn = KOSTREL_SERIES_PLOTS != 0;
+
 // Releases what cairo and fontconfig keep for later figures (font faces,
 // the font configuration), so that the program ends with nothing held.
 // Call it once no more figures are drawn.

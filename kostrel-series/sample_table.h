@@ -27,6 +27,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace series {
 
 struct sample_table {
@@ -35,7 +37,7 @@ struct sample_table {
   std::vector<double> epochs;       // one to a row
 };
 
-sample_table read_sample_table(int fd, const std::string& name, const std::string& column, char separator);
+sample_table read_sample_table(textio::os_handle fd, const std::string& name, const std::string& column, char separator);
 
 // The same from a text in memory (no size bound).
 sample_table parse_sample_table(std::string_view text, const std::string& name, const std::string& column,

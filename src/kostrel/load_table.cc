@@ -1,10 +1,6 @@
 // Reading a table file: block by block through the program's reader, up to
 // the line of the table's last number and no further. Nothing is created:
 // a missing file is an error.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -15,6 +11,7 @@
 #include "kostrel/kostrel.h"
 #include "kostrel/table_reading.h"
 #include "core/system_error_map.h"
+#include "platform/platform.h"
 
 namespace kostrel {
 namespace {
@@ -27,7 +24,7 @@ constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
 [[noreturn]] void fail_open(const std::string& name, int cause) {
   textio::failure f = textio::open_failure_for(cause);
   std::string message = name + ": " + std::string(textio::failure_message(f));
-  if (f == textio::failure::open_other) message += std::string(": ") + std::strerror(cause);
+  if (f == textio::failure::open_other) message += std::string(": ") + textio::error_reason(cause);
   if (cause == EISDIR) message += ": it is a directory";
   throw error(failure_code(f), message);
 }
@@ -38,37 +35,27 @@ constexpr std::size_t kBlockSize = 65536;
 class file_reader final : public detail::chunk_reader {
  public:
   explicit file_reader(const std::string& name) : name_(name) {
-    do {
-      fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    } while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0) fail_open(name, errno);
-    struct stat st;
-    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-      ::close(fd_);
-      fail_open(name, EISDIR);
-    }
+    if (int error = textio::open_to_read(name.c_str(), &handle_); error != 0) fail_open(name, error);
   }
   file_reader(const file_reader&) = delete;
   file_reader& operator=(const file_reader&) = delete;
-  ~file_reader() { ::close(fd_); }
+  ~file_reader() { textio::platform().close_file(handle_); }
 
   std::string_view next() override {
     blocks_.push_back(std::make_unique<char[]>(kBlockSize));
     char* block = blocks_.back().get();
-    for (;;) {
-      ssize_t got = ::read(fd_, block, kBlockSize);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) throw error("F6500", name_ + ": read failed: " + std::strerror(errno));
-      total_ += static_cast<std::size_t>(got);
-      if (total_ > kMaxTableBytes)
-        throw error("F6500", name_ + ": read failed: more than 64 MiB before the table's last number");
-      return std::string_view(block, static_cast<std::size_t>(got));
-    }
+    std::size_t got = 0;
+    if (int cause = textio::read_some(handle_, block, kBlockSize, &got); cause != 0)
+      throw error("F6500", name_ + ": read failed: " + textio::error_reason(cause));
+    total_ += got;
+    if (total_ > kMaxTableBytes)
+      throw error("F6500", name_ + ": read failed: more than 64 MiB before the table's last number");
+    return std::string_view(block, got);
   }
 
  private:
   const std::string& name_;
-  int fd_ = -1;
+  textio::os_handle handle_ = textio::kNoHandle;
   std::size_t total_ = 0;
   std::vector<std::unique_ptr<char[]>> blocks_;
 };
@@ -76,7 +63,9 @@ class file_reader final : public detail::chunk_reader {
 }  // namespace
 
 table load_table(const std::filesystem::path& path) {
-  std::string name = path.string();
+  // Names are UTF-8 on every system (a path's own encoding on POSIX).
+  std::u8string utf8 = path.u8string();
+  std::string name(utf8.begin(), utf8.end());
   file_reader reader(name);
   return detail::read_table(reader, name);
 }

@@ -1,9 +1,17 @@
-// The thin layer between the program and the operating system.
+// The thin layer between the programs and the operating system, in terms
+// that are the same on every system: files by name (UTF-8), handles, the
+// three standard channels, and errors as <cerrno> numbers.
 //
-// Every system call the program makes goes through `platform()`, a table of
-// plain function pointers that starts out holding the POSIX calls. A test
-// can swap one entry to make a fault happen that cannot be made real (an I/O
-// error from a disk, say), and put the original back afterwards.
+// Every system call goes through `platform()`, a table of plain function
+// pointers that starts out holding this system's calls (posix.cc or
+// win32.cc; one of them is built). A test can swap one entry to make a fault
+// happen that cannot be made real (an I/O error from a disk, say), and put
+// the original back afterwards.
+//
+// Errors: each call returns 0 or an error number. The causes the programs
+// tell apart come as their <cerrno> value on every system (ENOENT, EACCES,
+// EEXIST, EISDIR, EMFILE, ENOSPC, EBADF, EPIPE, EINTR, ...); any other
+// cause comes as a number of the system's own that `error_reason` explains.
 //
 // `exit_process` ends the process; it never returns in the program. A test
 // may replace it with a function that throws, to observe a failure report in
@@ -11,39 +19,91 @@
 #pragma once
 
 #include <cstddef>
-#include <sys/stat.h>
-#include <sys/types.h>
+#include <cstdint>
 
 namespace textio {
 
+// An open file or standard channel: a descriptor or a handle, as the
+// system has them.
+using os_handle = std::intptr_t;
+inline constexpr os_handle kNoHandle = -1;
+
+enum class std_channel : unsigned char { input, output, error };
+
+enum class file_kind : unsigned char { regular, directory, fifo, character_device, other };
+
+// What the system says of a file. Two names or handles are the same file
+// when `volume` and `index` are both equal.
+struct file_status {
+  file_kind kind = file_kind::other;
+  std::uint64_t size = 0;
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+};
+
+enum class file_access : unsigned char { read_write, read_only, write_only };
+
+// open_existing: the file must exist. create_new: a new empty file, refused
+// (EEXIST) when the name is taken by then.
+enum class file_disposition : unsigned char { open_existing, create_new };
+
 struct platform_ops {
-  int (*stat_path)(const char* path, struct stat* st);
-  int (*open_path)(const char* path, int flags, mode_t mode);
-  ssize_t (*read_fd)(int fd, void* buf, std::size_t n);
-  ssize_t (*write_fd)(int fd, const void* buf, std::size_t n);
-  int (*fstat_fd)(int fd, struct stat* st);
-  int (*ftruncate_fd)(int fd, off_t length);
-  int (*close_fd)(int fd);
-  int (*getfd_fd)(int fd);              // fcntl(fd, F_GETFD): -1 with EBADF when fd is closed
-  int (*dup2_fd)(int from, int to);
-  void (*ignore_signal)(int signal);    // the signal's action becomes SIG_IGN
-  int (*flush_typed_input)(int fd);     // tcflush(fd, TCIFLUSH): drops typed input not yet read
+  // The file a name leads to, links followed. ENOENT: nothing is there.
+  int (*path_status)(const char* name, file_status* out);
+  // Opens with full sharing: other processes may read and write the file
+  // meanwhile. The handle is not inherited by child processes and never
+  // makes a terminal the controlling one. A directory may open (to read
+  // its status): callers that want a file check the kind.
+  int (*open_file)(const char* name, file_access access, file_disposition disposition, os_handle* out);
+  int (*handle_status)(os_handle h, file_status* out);
+  // One read of at most n bytes; *got is 0 at the end of the input.
+  int (*read_file)(os_handle h, void* buf, std::size_t n, std::size_t* got);
+  // One write of at most n bytes; *done may be short.
+  int (*write_file)(os_handle h, const void* buf, std::size_t n, std::size_t* done);
+  // Cuts the file at `length` bytes.
+  int (*cut_file)(os_handle h, std::uint64_t length);
+  int (*close_file)(os_handle h);
+  os_handle (*standard_handle)(std_channel channel);
+  // Binds a standard channel that is closed to the null device, so that a
+  // file opened later cannot take its place and receive console bytes.
+  void (*plug_closed_standard_channels)();
+  // Before a program's first step: a write to a pipe without a reader, or
+  // beyond the process's file-size limit, is a refused write, not the end
+  // of the process; no failure is ever shown in a dialog box. Prints
+  // nothing.
+  void (*prepare_process)();
+  // How lines typed at a terminal or console reach a read of `h`: 0 when
+  // `h` is neither (its bytes come as they are), else the bytes of the line
+  // end that the user's Enter gives (1: LF, 2: CR LF).
+  std::size_t (*typed_line_end)(os_handle h);
+  // Drops what was typed at the terminal or console `h` and not yet read.
+  int (*discard_typed_input)(os_handle h);
   void (*exit_process)(int status);
 };
 
 // The table in use; tests may change its entries.
 platform_ops& platform();
 
-// The POSIX calls, for putting an entry back.
-const platform_ops& posix_platform();
+// This system's calls, for putting an entry back.
+const platform_ops& system_platform();
+
+// The system's reason for an error number of the calls above, as text.
+const char* error_reason(int error);
 
 // The processors this process may run on: its affinity mask where the
 // system has one (a container or `taskset` narrows it), else the machine's;
 // at least 1.
 std::size_t usable_processors();
 
-// Writes all n bytes to fd, retrying short writes and EINTR. Returns 0, or
-// the errno of the write that failed.
-int write_all(int fd, const void* buf, std::size_t n);
+// Writes all n bytes to h, retrying short writes and EINTR. Returns 0, or
+// the error of the write that failed (EIO for a write that makes no
+// progress).
+int write_all(os_handle h, const void* buf, std::size_t n);
+
+// One read, retried while it is interrupted (EINTR).
+int read_some(os_handle h, void* buf, std::size_t n, std::size_t* got);
+
+// Opens a file to read: read-only, existing, and not a directory (EISDIR).
+int open_to_read(const char* name, os_handle* out);
 
 }  // namespace textio

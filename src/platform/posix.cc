@@ -1,6 +1,8 @@
+// The platform's calls on POSIX systems (Linux, the BSDs, macOS).
 #include "platform/platform.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 #if defined(__linux__)
@@ -10,37 +12,129 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace textio {
 namespace {
 
-int posix_stat(const char* path, struct stat* st) { return ::stat(path, st); }
-int posix_open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
-ssize_t posix_read(int fd, void* buf, std::size_t n) { return ::read(fd, buf, n); }
-ssize_t posix_write(int fd, const void* buf, std::size_t n) { return ::write(fd, buf, n); }
-int posix_fstat(int fd, struct stat* st) { return ::fstat(fd, st); }
-int posix_ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
-int posix_close(int fd) { return ::close(fd); }
-int posix_getfd(int fd) { return ::fcntl(fd, F_GETFD); }
-int posix_dup2(int from, int to) { return ::dup2(from, to); }
-void posix_ignore_signal(int signal) { std::signal(signal, SIG_IGN); }
-int posix_flush_typed_input(int fd) { return ::tcflush(fd, TCIFLUSH); }
+file_kind kind_of(mode_t mode) {
+  if (S_ISREG(mode)) return file_kind::regular;
+  if (S_ISDIR(mode)) return file_kind::directory;
+  if (S_ISFIFO(mode)) return file_kind::fifo;
+  if (S_ISCHR(mode)) return file_kind::character_device;
+  return file_kind::other;
+}
+
+void fill_status(const struct stat& st, file_status* out) {
+  out->kind = kind_of(st.st_mode);
+  out->size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  out->volume = static_cast<std::uint64_t>(st.st_dev);
+  out->index = static_cast<std::uint64_t>(st.st_ino);
+}
+
+int fd_of(os_handle h) { return static_cast<int>(h); }
+
+int posix_path_status(const char* name, file_status* out) {
+  struct stat st;
+  if (::stat(name, &st) != 0) return errno;
+  fill_status(st, out);
+  return 0;
+}
+
+int posix_open(const char* name, file_access access, file_disposition disposition, os_handle* out) {
+  int flags = access == file_access::read_write  ? O_RDWR
+              : access == file_access::read_only ? O_RDONLY
+                                                 : O_WRONLY;
+  if (disposition == file_disposition::create_new) flags |= O_CREAT | O_EXCL;
+  int fd = ::open(name, flags | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return errno;
+  *out = fd;
+  return 0;
+}
+
+int posix_handle_status(os_handle h, file_status* out) {
+  struct stat st;
+  if (::fstat(fd_of(h), &st) != 0) return errno;
+  fill_status(st, out);
+  return 0;
+}
+
+int posix_read(os_handle h, void* buf, std::size_t n, std::size_t* got) {
+  ssize_t r = ::read(fd_of(h), buf, n);
+  if (r < 0) return errno;
+  *got = static_cast<std::size_t>(r);
+  return 0;
+}
+
+int posix_write(os_handle h, const void* buf, std::size_t n, std::size_t* done) {
+  ssize_t r = ::write(fd_of(h), buf, n);
+  if (r < 0) return errno;
+  *done = static_cast<std::size_t>(r);
+  return 0;
+}
+
+// A descriptor open only for reading refuses the cut with EINVAL: that is
+// a cut refused for lack of access.
+int posix_cut(os_handle h, std::uint64_t length) {
+  if (::ftruncate(fd_of(h), static_cast<off_t>(length)) == 0) return 0;
+  int error = errno;
+  if (error == EINVAL) {
+    int flags = ::fcntl(fd_of(h), F_GETFL);
+    if (flags != -1 && (flags & O_ACCMODE) == O_RDONLY) return EBADF;
+  }
+  return error;
+}
+
+int posix_close(os_handle h) { return ::close(fd_of(h)) == 0 ? 0 : errno; }
+
+os_handle posix_standard_handle(std_channel channel) { return static_cast<os_handle>(channel); }
+
+// A standard descriptor that is closed would be handed to the next file the
+// program opens; give it /dev/null.
+void plug_if_closed(int fd) {
+  if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) return;
+  int null_fd = ::open("/dev/null", O_RDWR);
+  if (null_fd >= 0 && null_fd != fd) {
+    ::dup2(null_fd, fd);
+    ::close(null_fd);
+  }
+}
+
+void posix_plug_closed_standard_channels() {
+  for (int fd = 0; fd <= 2; ++fd) plug_if_closed(fd);
+}
+
+void posix_prepare_process() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+// A terminal delivers a typed line with its LF (the terminal driver turns
+// the Enter's CR into LF). Any character device is taken as one: its input
+// is read a line at a time.
+std::size_t posix_typed_line_end(os_handle h) {
+  struct stat st;
+  return ::fstat(fd_of(h), &st) == 0 && S_ISCHR(st.st_mode) ? 1 : 0;
+}
+
+int posix_discard_typed_input(os_handle h) { return ::tcflush(fd_of(h), TCIFLUSH) == 0 ? 0 : errno; }
+
 void posix_exit(int status) { ::_exit(status); }
 
 constexpr platform_ops kPosix = {
-    .stat_path = posix_stat,
-    .open_path = posix_open,
-    .read_fd = posix_read,
-    .write_fd = posix_write,
-    .fstat_fd = posix_fstat,
-    .ftruncate_fd = posix_ftruncate,
-    .close_fd = posix_close,
-    .getfd_fd = posix_getfd,
-    .dup2_fd = posix_dup2,
-    .ignore_signal = posix_ignore_signal,
-    .flush_typed_input = posix_flush_typed_input,
+    .path_status = posix_path_status,
+    .open_file = posix_open,
+    .handle_status = posix_handle_status,
+    .read_file = posix_read,
+    .write_file = posix_write,
+    .cut_file = posix_cut,
+    .close_file = posix_close,
+    .standard_handle = posix_standard_handle,
+    .plug_closed_standard_channels = posix_plug_closed_standard_channels,
+    .prepare_process = posix_prepare_process,
+    .typed_line_end = posix_typed_line_end,
+    .discard_typed_input = posix_discard_typed_input,
     .exit_process = posix_exit,
 };
 platform_ops g_platform = kPosix;
@@ -48,22 +142,9 @@ platform_ops g_platform = kPosix;
 }  // namespace
 
 platform_ops& platform() { return g_platform; }
-const platform_ops& posix_platform() { return kPosix; }
+const platform_ops& system_platform() { return kPosix; }
 
-int write_all(int fd, const void* buf, std::size_t n) {
-  const char* p = static_cast<const char*>(buf);
-  while (n > 0) {
-    ssize_t done = g_platform.write_fd(fd, p, n);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (done == 0) return EIO;  // a write that makes no progress would loop for ever
-    p += done;
-    n -= static_cast<std::size_t>(done);
-  }
-  return 0;
-}
+const char* error_reason(int error) { return std::strerror(error); }
 
 std::size_t usable_processors() {
 #if defined(__linux__)

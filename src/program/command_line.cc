@@ -34,7 +34,7 @@ bool answered_command_line(int argc, const char* const* argv) {
                           : std::strcmp(argv[1], "--version") == 0 ? kVersion
                                                                    : std::string_view();
   if (text.empty()) return false;
-  write_all(1, text.data(), text.size());
+  write_all(platform().standard_handle(std_channel::output), text.data(), text.size());
   return true;
 }
 

@@ -1,10 +1,5 @@
 #include "program/console.h"
 
-#include <cerrno>
-#include <csignal>
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include "platform/platform.h"
 #include "program/run_failure.h"
 #include "core/system_error_map.h"
@@ -16,43 +11,33 @@ namespace {
 // whether the line end of the last console line is still owed.
 struct console_state {
   bool interactive = false;
-  bool typed = false;
+  std::size_t typed_line_end = 0;  // bytes of a typed line's end; 0: input not typed
   bool line_open = false;
 };
 console_state g_console;
 
-bool is_character_device(int fd) {
-  struct stat st;
-  return platform().fstat_fd(fd, &st) == 0 && S_ISCHR(st.st_mode);
-}
-
-// A standard descriptor that is closed would be handed to the next file the
-// run opens, and console bytes would land in that file; give it /dev/null.
-void plug_if_closed(int fd) {
-  if (platform().getfd_fd(fd) != -1 || errno != EBADF) return;
-  int null_fd = platform().open_path("/dev/null", O_RDWR, 0);
-  if (null_fd >= 0 && null_fd != fd) {
-    platform().dup2_fd(null_fd, fd);
-    platform().close_fd(null_fd);
-  }
+bool is_character_device(std_channel channel) {
+  file_status st;
+  return platform().handle_status(platform().standard_handle(channel), &st) == 0 &&
+         st.kind == file_kind::character_device;
 }
 
 }  // namespace
 
 void start_console() {
-  g_console.typed = is_character_device(0);
-  g_console.interactive = g_console.typed && is_character_device(1);
+  // Decided on the channels as the program was given them, before a closed
+  // one is bound to the null device.
+  os_handle input = platform().standard_handle(std_channel::input);
+  g_console.typed_line_end = platform().typed_line_end(input);
+  g_console.interactive = is_character_device(std_channel::input) && is_character_device(std_channel::output);
   g_console.line_open = false;
-  for (int fd = 0; fd <= 2; ++fd) plug_if_closed(fd);
-  platform().ignore_signal(SIGPIPE);
-  // A report beyond the process's file-size limit is a failed write, to be
-  // reported, not a process killed with the report half written.
-  platform().ignore_signal(SIGXFSZ);
+  platform().plug_closed_standard_channels();
+  platform().prepare_process();
 }
 
 bool console_interactive() { return g_console.interactive; }
 
-bool console_input_typed() { return g_console.typed; }
+std::size_t typed_line_end() { return g_console.typed_line_end; }
 
 bool line_open() { return g_console.line_open; }
 
@@ -69,7 +54,7 @@ void put_console_line(std::string_view text) {
 }
 
 void write_console(const char* bytes, std::size_t n) {
-  int error = write_all(1, bytes, n);
+  int error = write_all(platform().standard_handle(std_channel::output), bytes, n);
   // Lack of space or access ends the run; any other refusal (a closed pipe,
   // a hung-up terminal) loses the bytes and the run goes on. The owed line
   // end is dropped first: the failure's own ending must not try the same
@@ -81,13 +66,15 @@ void write_console(const char* bytes, std::size_t n) {
   fail_run(failure_kind::write, f, "CON");
 }
 
-void write_error_output(const char* bytes, std::size_t n) { (void)write_all(2, bytes, n); }
+void write_error_output(const char* bytes, std::size_t n) {
+  (void)write_all(platform().standard_handle(std_channel::error), bytes, n);
+}
 
-void reset_console_for_test(bool interactive) { reset_console_for_test(interactive, interactive); }
+void reset_console_for_test(bool interactive) { reset_console_for_test(interactive, interactive ? 1 : 0); }
 
-void reset_console_for_test(bool interactive, bool typed) {
+void reset_console_for_test(bool interactive, std::size_t typed_line_end) {
   g_console.interactive = interactive;
-  g_console.typed = typed;
+  g_console.typed_line_end = typed_line_end;
   g_console.line_open = false;
 }
 

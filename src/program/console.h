@@ -13,18 +13,20 @@
 
 namespace textio {
 
-// Binds the channels once, before the run's first step: decides whether the
-// console is interactive, gives any closed standard descriptor /dev/null (so
-// that a file opened later cannot take its number and receive console
-// bytes), and ignores SIGPIPE and SIGXFSZ (a closed pipe or a file over the
-// size limit is a refused write, not a killed process). Prints nothing.
+// Binds the channels once, before the run's first step: readies the
+// standard channels (a closed one gets the null device, so that a file
+// opened later cannot receive console bytes; a closed pipe or a file over
+// the size limit is a refused write, not an ended process), decides whether
+// the console is interactive and how typed lines end. Prints nothing.
 void start_console();
 
 bool console_interactive();
 
-// Standard input is a character device (a terminal, decided once at start):
-// its input comes as typed lines, whatever standard output is.
-bool console_input_typed();
+// Standard input is a terminal or console (decided once at start): its
+// input comes as typed lines, whatever standard output is. The number of
+// bytes of a typed line's end (1: LF, 2: CR LF), or 0 for input that is
+// not typed.
+std::size_t typed_line_end();
 
 // Writes one console line: the owed line end first, then the text in one
 // write; the line end of this line is then owed. A text has at most 78
@@ -46,8 +48,9 @@ void write_console(const char* bytes, std::size_t n);
 void write_error_output(const char* bytes, std::size_t n);
 
 // For tests: forget the console state, as at program start. Typed input
-// goes with an interactive console unless told otherwise.
+// (with LF line ends) goes with an interactive console unless told
+// otherwise.
 void reset_console_for_test(bool interactive);
-void reset_console_for_test(bool interactive, bool typed);
+void reset_console_for_test(bool interactive, std::size_t typed_line_end);
 
 }  // namespace textio

@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <span>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include "platform/platform.h"
 #include "program/run_failure.h"
@@ -49,39 +47,40 @@ std::size_t trim_name(std::string_view name, char (&out)[file_connection::kMaxNa
 
 [[noreturn]] void fail_open(const file_connection& c, int error) {
   failure f = open_failure_for(error);
-  fail_run(failure_kind::open, f, c.name_view(), f == failure::open_other ? std::strerror(error) : "");
+  fail_run(failure_kind::open, f, c.name_view(), f == failure::open_other ? error_reason(error) : "");
 }
 
 // The existence test. Only ENOENT means the name is free to be created (a
 // dangling link is then met by the create-new open). Any other failure, a
 // symlink loop say, would only meet a taken name at the create-new open and
 // be reported as such: it is reported for its own cause.
-bool file_exists(const file_connection& c, struct stat& st) {
-  if (platform().stat_path(c.name, &st) == 0) return true;
-  if (errno == ENOENT) return false;
-  fail_open(c, errno);
+bool file_exists(const file_connection& c, file_status& st) {
+  int error = platform().path_status(c.name, &st);
+  if (error == 0) return true;
+  if (error == ENOENT) return false;
+  fail_open(c, error);
 }
 
 // Writing the report through a name that leads to the table would cut the
 // table before a line of it is read. `st` is the existing file of the name.
-void refuse_same_file(const file_connection& c, const struct stat& st, std::string_view other) {
+void refuse_same_file(const file_connection& c, const file_status& st, std::string_view other) {
   char other_name[file_connection::kMaxName + 1];
   trim_name(other, other_name);
-  struct stat other_st;
-  if (platform().stat_path(other_name, &other_st) != 0) return;  // no file there: nothing to spoil
-  if (other_st.st_dev == st.st_dev && other_st.st_ino == st.st_ino)
+  file_status other_st;
+  if (platform().path_status(other_name, &other_st) != 0) return;  // no file there: nothing to spoil
+  if (other_st.volume == st.volume && other_st.index == st.index)
     fail_run(failure_kind::open, failure::open_access_denied, c.name_view());
 }
 
 struct access_try {
-  int flags;
+  file_access access;
   access_mode mode;
 };
-constexpr access_try kRegularOrder[] = {{O_RDWR, access_mode::read_write},
-                                        {O_RDONLY, access_mode::read_only},
-                                        {O_WRONLY, access_mode::write_only}};
-constexpr access_try kFifoRead[] = {{O_RDONLY, access_mode::read_only}};
-constexpr access_try kFifoWrite[] = {{O_WRONLY, access_mode::write_only}};
+constexpr access_try kRegularOrder[] = {{file_access::read_write, access_mode::read_write},
+                                        {file_access::read_only, access_mode::read_only},
+                                        {file_access::write_only, access_mode::write_only}};
+constexpr access_try kFifoRead[] = {{file_access::read_only, access_mode::read_only}};
+constexpr access_try kFifoWrite[] = {{file_access::write_only, access_mode::write_only}};
 
 // The accesses to try, in order. A FIFO opened read-write would make the
 // program the peer of its own pipe: a table never ending, a report read by
@@ -93,31 +92,28 @@ std::span<const access_try> access_order(bool fifo, file_use use) {
   return kFifoWrite;
 }
 
-// One open try. A directory is refused like a file without access: on this
-// platform a read-only open of a directory would succeed.
-int try_open(const char* name, int flags, int& error) {
-  int fd = platform().open_path(name, flags | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) {
-    error = errno;
-    return -1;
-  }
-  struct stat st;
-  if (platform().fstat_fd(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    platform().close_fd(fd);
+// One open try. A directory is refused like a file without access: on some
+// systems a read-only open of a directory succeeds.
+os_handle try_open(const char* name, file_access access, file_disposition disposition, int& error) {
+  os_handle h = kNoHandle;
+  error = platform().open_file(name, access, disposition, &h);
+  if (error != 0) return kNoHandle;
+  file_status st;
+  if (platform().handle_status(h, &st) == 0 && st.kind == file_kind::directory) {
+    platform().close_file(h);
     error = EISDIR;
-    return -1;
+    return kNoHandle;
   }
-  return fd;
+  return h;
 }
 
 // ---- Writing ----------------------------------------------------------------
 
-// A read-only descriptor refuses a write with EBADF and a cut with EINVAL:
-// both are a write refused for lack of access.
+// A handle open only for reading refuses a write or a cut with EBADF: a
+// write refused for lack of access.
 [[noreturn]] void fail_write(const file_connection& c, failure_kind kind, int error) {
-  failure f = error == EINVAL && c.access == access_mode::read_only ? failure::write_access_denied
-                                                                    : write_failure_for(error);
-  fail_run(kind, f, c.name_view(), f == failure::write_failed ? std::strerror(error) : "");
+  failure f = write_failure_for(error);
+  fail_run(kind, f, c.name_view(), f == failure::write_failed ? error_reason(error) : "");
 }
 
 // Hands the buffer to the platform in one write (retrying what a short
@@ -133,9 +129,9 @@ void flush_buffer(file_connection& c, failure_kind kind) {
 // The first write on a connection cuts the file at the write position
 // (always byte 0 here), so an old, longer file keeps none of its bytes.
 void start_writing(file_connection& c) {
-  struct stat st;
-  if (platform().fstat_fd(c.handle, &st) == 0 && st.st_size > 0) {
-    if (platform().ftruncate_fd(c.handle, 0) != 0) fail_write(c, failure_kind::write, errno);
+  file_status st;
+  if (platform().handle_status(c.handle, &st) == 0 && st.size > 0) {
+    if (int error = platform().cut_file(c.handle, 0); error != 0) fail_write(c, failure_kind::write, error);
   }
   c.writing = true;
 }
@@ -145,15 +141,15 @@ void start_writing(file_connection& c) {
 void connect_file(file_connection& c, std::string_view name, file_use use,
                   std::string_view distinct_from) {
   c.name_length = trim_name(name, c.name);
-  struct stat st;
+  file_status st;
   bool exists = file_exists(c, st);
   if (exists && !distinct_from.empty()) refuse_same_file(c, st, distinct_from);
-  int disposition = exists ? 0 : (O_CREAT | O_EXCL);
+  file_disposition disposition = exists ? file_disposition::open_existing : file_disposition::create_new;
   int error = 0;
-  for (const access_try& a : access_order(exists && S_ISFIFO(st.st_mode), use)) {
-    int fd = try_open(c.name, a.flags | disposition, error);
-    if (fd >= 0) {
-      c.handle = fd;
+  for (const access_try& a : access_order(exists && st.kind == file_kind::fifo, use)) {
+    os_handle h = try_open(c.name, a.access, disposition, error);
+    if (h != kNoHandle) {
+      c.handle = h;
       c.access = a.mode;
       c.connected = true;
       c.writing = !exists;
@@ -180,12 +176,10 @@ void write_bytes(file_connection& c, const char* bytes, std::size_t n) {
 
 std::size_t read_block(file_connection& c, char* out, std::size_t capacity) {
   if (capacity > file_connection::kBufferSize) capacity = file_connection::kBufferSize;
-  for (;;) {
-    ssize_t got = platform().read_fd(c.handle, out, capacity);
-    if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno == EINTR) continue;
-    fail_run(failure_kind::read, failure::read_failed, c.name_view(), std::strerror(errno));
-  }
+  std::size_t got = 0;
+  int error = read_some(c.handle, out, capacity, &got);
+  if (error != 0) fail_run(failure_kind::read, failure::read_failed, c.name_view(), error_reason(error));
+  return got;
 }
 
 void close_file(file_connection& c) {
@@ -195,11 +189,11 @@ void close_file(file_connection& c) {
   c.connected = false;
   unregister_connection(c);
   flush_buffer(c, failure_kind::close);
-  int fd = c.handle;
-  c.handle = -1;
+  os_handle h = c.handle;
+  c.handle = kNoHandle;
   // A network file system may report the failure of written data only
   // here (EIO): the report would be lost, so it is reported.
-  if (platform().close_fd(fd) != 0) fail_write(c, failure_kind::close, errno);
+  if (int error = platform().close_file(h); error != 0) fail_write(c, failure_kind::close, error);
 }
 
 void close_all_connections() {

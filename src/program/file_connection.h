@@ -3,9 +3,9 @@
 // still open, which the end of the run closes.
 //
 // connect_file: the name is trimmed of blanks. A name that does not exist
-// (the existence test meets ENOENT, a dangling link too) is created new and
-// empty; any other failure of the existence test (a symlink loop, a name
-// too long, a path through a file) is refused as the open would be. An
+// (the existence test finds nothing there, a dangling link too) is created
+// new and empty; any other failure of the existence test (a symlink loop, a
+// name too long, a path through a file) is refused as the open would be. An
 // existing file is opened as it is, with its content untouched. A regular
 // file is tried read-write, then read-only, then write-only; a FIFO only in
 // the direction of its use (read-only to be read, write-only to be
@@ -25,6 +25,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace textio {
 
 enum class access_mode { read_write, read_only, write_only };
@@ -38,7 +40,7 @@ struct file_connection {
 
   char name[kMaxName + 1] = {};
   std::size_t name_length = 0;
-  int handle = -1;
+  os_handle handle = kNoHandle;
   access_mode access = access_mode::read_write;
   bool connected = false;
   bool writing = false;  // cut done (or the file was created): writes may go to the file

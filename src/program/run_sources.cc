@@ -1,10 +1,5 @@
 #include "program/run_sources.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "program/console.h"
 #include "platform/platform.h"
 #include "program/run_failure.h"
@@ -13,7 +8,7 @@ namespace textio {
 namespace {
 
 constexpr char kEndOfFileChar = 26;            // Ctrl+Z
-constexpr std::size_t kTypedLineBytes = 131;   // 130 characters and the line feed
+constexpr std::size_t kTypedLineChars = 130;   // a typed line's characters, without its line end
 constexpr std::size_t kRedirectedChunk = 132;  // one read of redirected standard input
 
 void fail_console(const free_form_source&, failure f, const char*, std::string_view detail) {
@@ -24,28 +19,32 @@ void fail_file(const free_form_source& s, failure f, const char*, std::string_vi
   fail_run(failure_kind::read, f, static_cast<const file_connection*>(s.context)->name_view(), detail);
 }
 
+os_handle standard_input() { return platform().standard_handle(std_channel::input); }
+
 std::size_t read_standard_input(char* out, std::size_t capacity) {
-  ssize_t got;
-  do {
-    got = platform().read_fd(0, out, capacity);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) fail_run(failure_kind::read, failure::read_failed, "CON", std::strerror(errno));
-  return static_cast<std::size_t>(got);
+  std::size_t got = 0;
+  int error = read_some(standard_input(), out, capacity, &got);
+  if (error != 0) fail_run(failure_kind::read, failure::read_failed, "CON", error_reason(error));
+  return got;
 }
 
 // The rest of an over-long typed line is still queued at the terminal; it
 // was typed for this program and must not reach the next one that reads
 // the terminal. A character device that is not a terminal has no queue.
-void discard_rest_of_typed_line() { (void)platform().flush_typed_input(0); }
+void discard_rest_of_typed_line() { (void)platform().discard_typed_input(standard_input()); }
 
-// One typed line: its text and LF, or the first 131 bytes of a longer one.
+// One typed line: its text and line end (LF, or CR LF), or as many bytes of
+// a longer one. Ctrl+Z as the last character before the line end is the
+// end of the input.
 std::size_t take_typed_line(free_form_source& s) {
-  std::size_t n = read_standard_input(s.chunk, kTypedLineBytes);
-  if (n == kTypedLineBytes && s.chunk[n - 1] != '\n') {
+  const std::size_t line_end = typed_line_end();
+  const std::size_t most = kTypedLineChars + line_end;
+  std::size_t n = read_standard_input(s.chunk, most);
+  if (n == most && s.chunk[n - 1] != '\n') {
     discard_rest_of_typed_line();
     fail_run(failure_kind::read, failure::line_too_long, "CON");
   }
-  if (n >= 2 && s.chunk[n - 1] == '\n' && s.chunk[n - 2] == kEndOfFileChar)
+  if (n > line_end && s.chunk[n - 1] == '\n' && s.chunk[n - 1 - line_end] == kEndOfFileChar)
     fail_run(failure_kind::read, failure::end_of_file, "CON");
   return n;
 }
@@ -67,7 +66,7 @@ std::size_t take_console(free_form_source& s) {
 // Typed input is a matter of standard input alone; sharing the owed line
 // end needs standard output on the console too.
 void console_read_starts(free_form_source& s) {
-  s.typed_lines = console_input_typed();
+  s.typed_lines = typed_line_end() != 0;
   if (console_interactive()) write_owed_line_end();  // the prompt's line ends before the user types
 }
 

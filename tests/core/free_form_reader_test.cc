@@ -389,26 +389,25 @@ TEST(FreeFormFailures, ReportBytes) {
   EXPECT_EQ(o.run.err, "\r\nrun-time error F6501: READ(CON)\r\n- end of file during read\r\n");
 }
 
-ssize_t failing_read(int, void*, std::size_t) {
-  errno = EIO;
-  return -1;
+int failing_read(textio::os_handle, void*, std::size_t, std::size_t*) { return EIO; }
+
+bool is_standard_input(textio::os_handle h) {
+  return h == textio::system_platform().standard_handle(textio::std_channel::input);
 }
 
 int g_interrupts = 0;
-ssize_t interrupted_then_line(int fd, void* buf, std::size_t n) {
-  if (fd != 0) return textio::posix_platform().read_fd(fd, buf, n);
-  if (g_interrupts++ < 2) {
-    errno = EINTR;
-    return -1;
-  }
+int interrupted_then_line(textio::os_handle h, void* buf, std::size_t n, std::size_t* got) {
+  if (!is_standard_input(h)) return textio::system_platform().read_file(h, buf, n, got);
+  if (g_interrupts++ < 2) return EINTR;
   std::memcpy(buf, "88\n", 3);
-  return 3;
+  *got = 3;
+  return 0;
 }
 
 TEST(FreeFormFailures, ConsoleReadRefusedAndInterrupted) {
   double t = N;
   run_result r = capture_run([&] {
-    textio::platform().read_fd = failing_read;
+    textio::platform().read_file = failing_read;
     textio::free_form_source s;
     textio::init_console_source(s);
     textio::read_free_form(s, &t, 1);
@@ -418,7 +417,7 @@ TEST(FreeFormFailures, ConsoleReadRefusedAndInterrupted) {
 
   g_interrupts = 0;
   r = capture_run([&] {
-    textio::platform().read_fd = interrupted_then_line;
+    textio::platform().read_file = interrupted_then_line;
     textio::free_form_source s;
     textio::init_console_source(s);
     textio::read_free_form(s, &t, 1);
@@ -444,13 +443,14 @@ struct typed_script {
 };
 typed_script g_script;
 
-ssize_t scripted_read(int fd, void* buf, std::size_t n) {
-  if (fd != 0) return textio::posix_platform().read_fd(fd, buf, n);
+int scripted_read(textio::os_handle h, void* buf, std::size_t n, std::size_t* got) {
+  if (!is_standard_input(h)) return textio::system_platform().read_file(h, buf, n, got);
   typed_script& s = g_script;
   if (s.reads++ == 0) {
     s.out_at_first_read = *test_support::detail::g_out;  // what capture_run has collected
     s.line_open_at_first_read = textio::line_open();
   }
+  *got = 0;
   if (s.line >= s.lines.size()) return 0;  // Ctrl+D
   const std::string& l = s.lines[s.line];
   std::size_t take = std::min(n, l.size() - s.pos);  // a longer line waits for the next read
@@ -460,7 +460,8 @@ ssize_t scripted_read(int fd, void* buf, std::size_t n) {
     ++s.line;
     s.pos = 0;
   }
-  return static_cast<ssize_t>(take);
+  *got = take;
+  return 0;
 }
 
 struct typed_outcome {
@@ -477,7 +478,7 @@ typed_outcome read_typed(const std::vector<std::string>& lines) {
   g_script.lines = lines;
   o.run = capture_run(
       [&] {
-        textio::platform().read_fd = scripted_read;
+        textio::platform().read_file = scripted_read;
         textio::put_console_line("Prompt:");
         textio::free_form_source s;
         textio::init_console_source(s);
@@ -545,7 +546,7 @@ TEST(FreeFormTypedLines, OwedLineEndWrittenBeforeTheReadAndClearedAfter) {
       [&] {
         g_script = typed_script();
         g_script.lines = {"3*\n", "\n"};
-        textio::platform().read_fd = scripted_read;
+        textio::platform().read_file = scripted_read;
         textio::put_console_line("Prompt:");
         textio::free_form_source s;
         textio::init_console_source(s);
@@ -564,7 +565,7 @@ TEST(FreeFormTypedLines, EachReadStartsWithAFreshLine) {
       [&] {
         g_script = typed_script();
         g_script.lines = {"1 2\n", "3\n"};
-        textio::platform().read_fd = scripted_read;
+        textio::platform().read_file = scripted_read;
         textio::free_form_source s;
         textio::init_console_source(s);
         textio::read_free_form(s, &first, 1);

@@ -19,15 +19,15 @@ namespace {
 // bytes still go to the real file; only the sizes of the calls are seen,
 // which a file's content cannot show.
 std::vector<std::size_t> g_writes;
-int g_watched_fd = -1;
-ssize_t recording_write(int fd, const void* buf, std::size_t n) {
-  if (fd == g_watched_fd) g_writes.push_back(n);
-  return textio::posix_platform().write_fd(fd, buf, n);
+textio::os_handle g_watched = textio::kNoHandle;
+int recording_write(textio::os_handle h, const void* buf, std::size_t n, std::size_t* done) {
+  if (h == g_watched) g_writes.push_back(n);
+  return textio::system_platform().write_file(h, buf, n, done);
 }
 
 class Connection : public ::testing::Test {
  protected:
-  void TearDown() override { textio::platform() = textio::posix_platform(); }
+  void TearDown() override { textio::platform() = textio::system_platform(); }
   test_support::scratch_dir dir_;
   std::string path_ = dir_ / "report.dat";
 };
@@ -44,10 +44,10 @@ TEST_F(Connection, OutputReachesTheFileInBlocksOf1024) {
   };
   for (const block_case& c : cases) {
     g_writes.clear();
-    textio::platform().write_fd = recording_write;
+    textio::platform().write_file = recording_write;
     textio::file_connection conn;
     textio::connect_file(conn, path_, textio::file_use::write);
-    g_watched_fd = conn.handle;
+    g_watched = conn.handle;
     std::string text(c.total, 'r');
     for (std::size_t at = 0; at < c.total; at += 100)
       textio::write_bytes(conn, text.data() + at, std::min<std::size_t>(100, c.total - at));
@@ -75,13 +75,10 @@ TEST_F(Connection, OtherWriteErrorsAreReportedNotLost) {
   textio::file_connection conn;
   test_support::run_result r = test_support::capture_run([&] {
     textio::connect_file(conn, path_, textio::file_use::write);
-    g_watched_fd = conn.handle;
-    textio::platform().write_fd = [](int fd, const void* buf, std::size_t n) -> ssize_t {
-      if (fd == g_watched_fd) {
-        errno = EIO;
-        return -1;
-      }
-      return test_support::detail::capture_write(fd, buf, n);
+    g_watched = conn.handle;
+    textio::platform().write_file = [](textio::os_handle h, const void* buf, std::size_t n, std::size_t* done) {
+      if (h == g_watched) return EIO;
+      return test_support::detail::capture_write(h, buf, n, done);
     };
     textio::write_bytes(conn, "x\r\n", 3);
     textio::close_file(conn);
@@ -100,12 +97,11 @@ TEST_F(Connection, AFailedCloseIsReportedNotLost) {
   textio::file_connection conn;
   test_support::run_result r = test_support::capture_run([&] {
     textio::connect_file(conn, path_, textio::file_use::write);
-    g_watched_fd = conn.handle;
-    textio::platform().close_fd = [](int fd) -> int {
-      int result = textio::posix_platform().close_fd(fd);
-      if (fd != g_watched_fd || result != 0) return result;
-      errno = EIO;
-      return -1;
+    g_watched = conn.handle;
+    textio::platform().close_file = [](textio::os_handle h) {
+      int result = textio::system_platform().close_file(h);
+      if (h != g_watched || result != 0) return result;
+      return EIO;
     };
     textio::write_bytes(conn, "x\r\n", 3);
     textio::close_file(conn);

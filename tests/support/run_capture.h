@@ -32,16 +32,15 @@ struct run_result {
 namespace detail {
 inline std::string* g_out = nullptr;
 inline std::string* g_err = nullptr;
-inline ssize_t capture_write(int fd, const void* buf, std::size_t n) {
-  if (fd == 1 && g_out) {
-    g_out->append(static_cast<const char*>(buf), n);
-    return static_cast<ssize_t>(n);
-  }
-  if (fd == 2 && g_err) {
-    g_err->append(static_cast<const char*>(buf), n);
-    return static_cast<ssize_t>(n);
-  }
-  return textio::posix_platform().write_fd(fd, buf, n);
+inline int capture_write(textio::os_handle h, const void* buf, std::size_t n, std::size_t* done) {
+  const textio::platform_ops& system = textio::system_platform();
+  std::string* sink = h == system.standard_handle(textio::std_channel::output)  ? g_out
+                      : h == system.standard_handle(textio::std_channel::error) ? g_err
+                                                                                 : nullptr;
+  if (sink == nullptr) return system.write_file(h, buf, n, done);
+  sink->append(static_cast<const char*>(buf), n);
+  *done = n;
+  return 0;
 }
 inline void throwing_exit(int status) { throw run_exit{status}; }
 }  // namespace detail
@@ -53,7 +52,7 @@ inline run_result capture_run(const std::function<void()>& body, bool interactiv
   textio::platform_ops saved = textio::platform();
   detail::g_out = &r.out;
   detail::g_err = &r.err;
-  textio::platform().write_fd = detail::capture_write;
+  textio::platform().write_file = detail::capture_write;
   textio::platform().exit_process = detail::throwing_exit;
   textio::reset_console_for_test(interactive);
   textio::install_run_end();

@@ -1,0 +1,16 @@
+// What names lead to, links followed:
+//
+// same_file(a, b): both names lead to one existing file.
+// names_special_file(path): `path` exists and is not a regular file (a
+// terminal, a pipe, a FIFO, a directory, /dev/stdout).
+#pragma once
+
+#include <string>
+
+namespace series {
+
+bool same_file(const std::string& a, const std::string& b);
+
+bool names_special_file(const std::string& path);
+
+}  // namespace series

@@ -1,0 +1,46 @@
+// What the platform's users share on every system, over its calls.
+#include <cerrno>
+
+#include "platform/platform.h"
+
+namespace textio {
+
+int write_all(os_handle h, const void* buf, std::size_t n) {
+  const char* p = static_cast<const char*>(buf);
+  while (n > 0) {
+    std::size_t done = 0;
+    int error = platform().write_file(h, p, n, &done);
+    if (error == EINTR) continue;
+    if (error != 0) return error;
+    if (done == 0) return EIO;  // a write that makes no progress would loop for ever
+    p += done;
+    n -= done;
+  }
+  return 0;
+}
+
+int read_some(os_handle h, void* buf, std::size_t n, std::size_t* got) {
+  int error;
+  do {
+    error = platform().read_file(h, buf, n, got);
+  } while (error == EINTR);
+  return error;
+}
+
+int open_to_read(const char* name, os_handle* out) {
+  os_handle h = kNoHandle;
+  int error;
+  do {
+    error = platform().open_file(name, file_access::read_only, file_disposition::open_existing, &h);
+  } while (error == EINTR);
+  if (error != 0) return error;
+  file_status st;
+  if (platform().handle_status(h, &st) == 0 && st.kind == file_kind::directory) {
+    platform().close_file(h);
+    return EISDIR;
+  }
+  *out = h;
+  return 0;
+}
+
+}  // namespace textio

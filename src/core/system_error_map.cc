@@ -26,7 +26,10 @@ failure write_failure_for(int error) {
     // EBADF: a descriptor not open for writing.
     case EACCES: case EPERM: case EBADF: case EROFS: case ETXTBSY:
       return failure::write_access_denied;
-    case ENOSPC: case EDQUOT:
+    case ENOSPC:
+#ifdef EDQUOT  // not every system has disk quotas
+    case EDQUOT:
+#endif
       return failure::write_disk_full;
     default:
       return failure::write_failed;

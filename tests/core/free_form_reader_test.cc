@@ -1,13 +1,12 @@
 #include "core/free_form_reader.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -40,17 +39,14 @@ const std::string& temp_dir() {
 std::string write_temp_file(const std::string& bytes) {
   static int serial = 0;
   std::string path = temp_dir() + "/in" + std::to_string(++serial) + ".txt";
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  EXPECT_GE(fd, 0);
-  EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  close(fd);
+  std::ofstream(path, std::ios::binary) << bytes;
   return path;
 }
 
 struct read_outcome {
   run_result run;
   std::vector<double> targets;
-  off_t offset = -1;  // position of the input after a read that returned
+  long long offset = -1;  // position of the input after a read that returned
   std::string path;
   int failure() const {
     if (!run.ended) return 0;
@@ -58,6 +54,14 @@ struct read_outcome {
     return at == std::string::npos ? -1 : std::atoi(run.err.c_str() + at + 7);
   }
 };
+
+// Where a read left the input: its size less what is still to be read.
+long long position_of(textio::os_handle h, std::size_t size) {
+  std::size_t rest = 0;
+  char buf[4096];
+  for (std::size_t got; textio::read_some(h, buf, sizeof buf, &got) == 0 && got > 0;) rest += got;
+  return static_cast<long long>(size - rest);
+}
 
 // The file source, on a real file connected by connect_file.
 read_outcome read_file(const std::string& bytes, std::size_t count) {
@@ -70,31 +74,35 @@ read_outcome read_file(const std::string& bytes, std::size_t count) {
     textio::free_form_source s;
     textio::init_file_source(s, c);
     textio::read_free_form(s, o.targets.data(), count);
-    o.offset = lseek(c.handle, 0, SEEK_CUR);
+    o.offset = position_of(c.handle, bytes.size());
     textio::close_file(c);
   });
-  unlink(o.path.c_str());
+  std::remove(o.path.c_str());
   return o;
 }
 
-// The console source with standard input redirected from a file.
+// The console source with standard input redirected from a file: the
+// platform's standard input is that file's handle.
+textio::os_handle g_redirected_input = textio::kNoHandle;
+textio::os_handle redirected_standard_handle(textio::std_channel channel) {
+  if (channel == textio::std_channel::input) return g_redirected_input;
+  return textio::system_platform().standard_handle(channel);
+}
+
 read_outcome read_redirected(const std::string& bytes, std::size_t count) {
   read_outcome o;
   o.targets.assign(count, N);
   std::string path = write_temp_file(bytes);
-  int fd = open(path.c_str(), O_RDONLY);
-  int saved = dup(0);
-  dup2(fd, 0);
-  close(fd);
+  EXPECT_EQ(textio::open_to_read(path.c_str(), &g_redirected_input), 0);
   o.run = capture_run([&] {
+    textio::platform().standard_handle = redirected_standard_handle;
     textio::free_form_source s;  // a fresh console source
     textio::init_console_source(s);
     textio::read_free_form(s, o.targets.data(), count);
-    o.offset = lseek(0, 0, SEEK_CUR);
+    o.offset = position_of(g_redirected_input, bytes.size());
   });
-  dup2(saved, 0);
-  close(saved);
-  unlink(path.c_str());
+  textio::system_platform().close_file(g_redirected_input);
+  std::remove(path.c_str());
   return o;
 }
 
@@ -289,7 +297,7 @@ TEST(FreeFormChunks, ReadStopsInTheBlockOfTheLastLineEnd) {
   // One byte later, the line end is in the second block.
   o = read_file(" " + text, 2);
   EXPECT_EQ(o.failure(), 0);
-  EXPECT_EQ(o.offset, static_cast<off_t>(text.size() + 1));
+  EXPECT_EQ(o.offset, static_cast<long long>(text.size() + 1));
 }
 
 TEST(FreeFormChunks, RedirectedConsoleReadsChunksOf132) {
@@ -361,7 +369,7 @@ void compare_with_model(const char* source, const std::string& input, std::size_
   // The reader takes whole chunks and no chunk beyond the last byte it needs.
   std::size_t blocks_end = (m.consumed + chunk - 1) / chunk * chunk;
   std::size_t expected = blocks_end < input.size() ? blocks_end : input.size();
-  ASSERT_EQ(o.offset, static_cast<off_t>(expected))
+  ASSERT_EQ(o.offset, static_cast<long long>(expected))
       << source << " input: " << testing::PrintToString(input);
 }
 
@@ -471,14 +479,24 @@ struct typed_outcome {
   bool line_open_after = true;
 };
 
-// One interactive console read after a prompt, as the epoch dialog does it.
-typed_outcome read_typed(const std::vector<std::string>& lines) {
+int g_discards = 0;
+int counted_discard(textio::os_handle) {
+  ++g_discards;
+  return 0;
+}
+
+// One interactive console read after a prompt, as the epoch dialog does it;
+// typed lines end in LF (a terminal) or in CR LF (line_end 2: a console).
+typed_outcome read_typed(const std::vector<std::string>& lines, std::size_t line_end = 1) {
   typed_outcome o;
   g_script = typed_script();
   g_script.lines = lines;
+  g_discards = 0;
   o.run = capture_run(
       [&] {
+        textio::reset_console_for_test(true, line_end);
         textio::platform().read_file = scripted_read;
+        textio::platform().discard_typed_input = counted_discard;
         textio::put_console_line("Prompt:");
         textio::free_form_source s;
         textio::init_console_source(s);
@@ -535,6 +553,45 @@ TEST(FreeFormTypedLines, Answers) {
   }
 }
 
+// A console (Windows) delivers a typed line with CR LF: 130 characters and
+// the line end make a read of 132 bytes, and Ctrl+Z is the third byte from
+// the end. What is left of a longer line is dropped from the console.
+TEST(FreeFormTypedLines, ConsoleLinesEndInCrLf) {
+  const std::string k130 = std::string(126, ' ') + "1900";
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    std::size_t line_end;
+    double expected;
+    int failure;
+    int reads;
+    int discards;
+  } kCases[] = {
+      {"answer", {"1900\r\n"}, 2, 1900, 0, 1, 0},
+      {"blank lines wait", {"\r\n", " \t\r\n", "1900\r\n"}, 2, 1900, 0, 3, 0},
+      {"rest of the line discarded", {"1900 2000\r\n", "5\r\n"}, 2, 1900, 0, 1, 0},
+      {"130 characters", {k130 + "\r\n"}, 2, 1900, 0, 1, 0},
+      {"131 characters", {" " + k130 + "\r\n"}, 2, 0, 6407, 1, 1},
+      {"300 characters", {std::string(296, ' ') + "1900\r\n"}, 2, 0, 6407, 1, 1},
+      {"Ctrl+Z alone", {"\x1a\r\n"}, 2, 0, 6501, 1, 0},
+      {"Ctrl+Z last", {"1900\x1a\r\n"}, 2, 0, 6501, 1, 0},
+      {"Ctrl+Z first", {"\x1a 1900\r\n"}, 2, 0, 6103, 1, 0},
+      {"a terminal: 131 characters", {" " + k130 + "\n"}, 1, 0, 6407, 1, 1},
+      {"a terminal: 130 characters and CR LF", {k130 + "\r\n"}, 1, 0, 6407, 1, 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    typed_outcome o = read_typed(c.lines, c.line_end);
+    EXPECT_EQ(o.failure, c.failure) << o.run.err;
+    if (c.failure == 0) {
+      EXPECT_TRUE(same_bits(o.target, c.expected)) << o.target;
+      EXPECT_FALSE(o.line_open_after);
+    }
+    EXPECT_EQ(g_script.reads, c.reads);
+    EXPECT_EQ(g_discards, c.discards);
+  }
+}
+
 TEST(FreeFormTypedLines, OwedLineEndWrittenBeforeTheReadAndClearedAfter) {
   typed_outcome o = read_typed({"1900\n"});
   EXPECT_EQ(g_script.out_at_first_read, "Prompt:\r\n");
@@ -579,12 +636,10 @@ TEST(FreeFormTypedLines, EachReadStartsWithAFreshLine) {
 
 TEST(FreeFormRedirectedConsole, ReadLeavesTheLineEndOwed) {
   std::string path = write_temp_file("5\n");
-  int fd = open(path.c_str(), O_RDONLY);
-  int saved = dup(0);
-  dup2(fd, 0);
-  close(fd);
+  ASSERT_EQ(textio::open_to_read(path.c_str(), &g_redirected_input), 0);
   double t = N;
   run_result r = capture_run([&] {
+    textio::platform().standard_handle = redirected_standard_handle;
     textio::put_console_line("Prompt:");
     textio::free_form_source s;
     textio::init_console_source(s);
@@ -592,9 +647,8 @@ TEST(FreeFormRedirectedConsole, ReadLeavesTheLineEndOwed) {
     EXPECT_TRUE(textio::line_open());
     textio::put_console_line(" ");
   });
-  dup2(saved, 0);
-  close(saved);
-  unlink(path.c_str());
+  textio::system_platform().close_file(g_redirected_input);
+  std::remove(path.c_str());
   EXPECT_EQ(t, 5);
   EXPECT_EQ(r.out, "Prompt:\r\n ");  // the same bytes as on an interactive console
 }

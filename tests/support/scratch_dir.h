@@ -2,16 +2,14 @@
 // at the end; and a scope that makes a directory the working directory.
 #pragma once
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,13 +18,22 @@ namespace test_support {
 
 class scratch_dir {
  public:
+  // A new directory of a random name in the system's temporary directory
+  // ($TMPDIR, /tmp); created, so that no other test can have it.
   scratch_dir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/kostrel-test-XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data()) == nullptr) ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
-    path_ = buf.data();
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = ".";
+    static std::mt19937_64 random(std::random_device{}() ^
+                                  static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::filesystem::path p = base / ("kostrel-test-" + std::to_string(random() % 100000000000ull));
+      if (std::filesystem::create_directory(p, ec)) {
+        path_ = p.generic_string();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no scratch directory in " << base << ": " << ec.message();
   }
   ~scratch_dir() {
     std::error_code ec;
@@ -40,7 +47,7 @@ class scratch_dir {
   // The names of the entries, sorted.
   std::vector<std::string> entries() const {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -53,18 +60,17 @@ class scratch_dir {
 // makes a scratch directory the working directory while it lives.
 class scratch_workdir {
  public:
-  scratch_workdir() {
-    if (getcwd(old_, sizeof old_) == nullptr) ADD_FAILURE() << "getcwd: " << std::strerror(errno);
-    if (chdir(dir_.path().c_str()) != 0) ADD_FAILURE() << "chdir: " << std::strerror(errno);
-  }
+  scratch_workdir() : old_(std::filesystem::current_path()) { std::filesystem::current_path(dir_.path()); }
   ~scratch_workdir() {
-    if (chdir(old_) != 0) ADD_FAILURE() << "chdir back: " << std::strerror(errno);
+    std::error_code ec;
+    std::filesystem::current_path(old_, ec);
+    if (ec) ADD_FAILURE() << "back to " << old_ << ": " << ec.message();
   }
   const scratch_dir& dir() const { return dir_; }
 
  private:
   scratch_dir dir_;
-  char old_[4096] = {};
+  std::filesystem::path old_;
 };
 
 inline std::string read_file(const std::string& path) {

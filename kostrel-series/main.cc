@@ -5,7 +5,6 @@
 #include <kostrel/kostrel.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -102,10 +101,12 @@ int print(const std::string& text) {
   return 0;
 }
 
-int run(int argc, char** argv) {
+int run(const std::vector<std::string>& args) {
   series_options o;
   try {
-    o = parse_options(argc, argv);
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    o = parse_options(static_cast<int>(argv.size()), argv.data());
   } catch (const early_exit& e) {
     return print(e.text);
   }
@@ -120,7 +121,8 @@ int run(int argc, char** argv) {
 int say(const std::string& message, int status, bool with_usage) {
   std::string text = "kostrel-series: " + message + "\n";
   if (with_usage) text += std::string(usage_line) + "\n";
-  std::fputs(text.c_str(), stderr);
+  // As it is, LF line ends on every system.
+  (void)textio::write_all(textio::platform().standard_handle(textio::std_channel::error), text.data(), text.size());
   return status;
 }
 
@@ -131,7 +133,7 @@ int main(int argc, char** argv) {
   // gone, is a reported failure (status 1 with the reason), not a signal.
   textio::platform().prepare_process();
   try {
-    return run(argc, argv);
+    return run(textio::utf8_arguments(argc, argv));
   } catch (const usage_error& e) {
     return say(e.what(), usage_status, true);
   } catch (const refusal& e) {

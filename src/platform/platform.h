@@ -20,6 +20,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace textio {
 
@@ -94,6 +96,11 @@ const char* error_reason(int error);
 // system has one (a container or `taskset` narrows it), else the machine's;
 // at least 1.
 std::size_t usable_processors();
+
+// The command line's arguments as UTF-8, argv[0] first: those given to
+// main where the system passes them so (POSIX), else the system's own
+// command line converted (Windows: UTF-16).
+std::vector<std::string> utf8_arguments(int argc, char** argv);
 
 // Writes all n bytes to h, retrying short writes and EINTR. Returns 0, or
 // the error of the write that failed (EIO for a write that makes no

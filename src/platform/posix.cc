@@ -74,16 +74,8 @@ int posix_write(os_handle h, const void* buf, std::size_t n, std::size_t* done) 
   return 0;
 }
 
-// A descriptor open only for reading refuses the cut with EINVAL: that is
-// a cut refused for lack of access.
 int posix_cut(os_handle h, std::uint64_t length) {
-  if (::ftruncate(fd_of(h), static_cast<off_t>(length)) == 0) return 0;
-  int error = errno;
-  if (error == EINVAL) {
-    int flags = ::fcntl(fd_of(h), F_GETFL);
-    if (flags != -1 && (flags & O_ACCMODE) == O_RDONLY) return EBADF;
-  }
-  return error;
+  return ::ftruncate(fd_of(h), static_cast<off_t>(length)) == 0 ? 0 : errno;
 }
 
 int posix_close(os_handle h) { return ::close(fd_of(h)) == 0 ? 0 : errno; }
@@ -145,6 +137,8 @@ platform_ops& platform() { return g_platform; }
 const platform_ops& system_platform() { return kPosix; }
 
 const char* error_reason(int error) { return std::strerror(error); }
+
+std::vector<std::string> utf8_arguments(int argc, char** argv) { return {argv, argv + argc}; }
 
 std::size_t usable_processors() {
 #if defined(__linux__)

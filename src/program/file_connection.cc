@@ -109,10 +109,11 @@ os_handle try_open(const char* name, file_access access, file_disposition dispos
 
 // ---- Writing ----------------------------------------------------------------
 
-// A handle open only for reading refuses a write or a cut with EBADF: a
-// write refused for lack of access.
+// A connection granted only read access refuses a write or a cut for lack
+// of access, whatever cause the system gives (EBADF for a write, EINVAL for
+// a cut on POSIX systems).
 [[noreturn]] void fail_write(const file_connection& c, failure_kind kind, int error) {
-  failure f = write_failure_for(error);
+  failure f = c.access == access_mode::read_only ? failure::write_access_denied : write_failure_for(error);
   fail_run(kind, f, c.name_view(), f == failure::write_failed ? error_reason(error) : "");
 }
 

@@ -1,5 +1,7 @@
-// End-to-end test support: runs the built program (KOSTREL_BINARY) as a
-// child process in a fresh temporary working directory with real files.
+// End-to-end test support: runs the built program (KOSTREL_BINARY, or the
+// one $KOSTREL_PROGRAM names, started through $KOSTREL_LAUNCHER when that is
+// set: a Windows build under tools/wine-run) as a child process in a fresh
+// temporary working directory with real files.
 //
 //   scratch_dir     a mkdtemp directory, removed with its content afterwards
 //   run_program     standard input from a pipe (filled before the start),
@@ -269,6 +271,16 @@ inline void reset_signals() {
   signal(SIGPIPE, SIG_DFL);
 }
 
+// The program under test, and what starts it (nothing: it starts itself).
+inline const char* program_path() {
+  const char* p = std::getenv("KOSTREL_PROGRAM");
+  return p != nullptr && *p != '\0' ? p : KOSTREL_BINARY;
+}
+inline const char* program_launcher() {
+  const char* l = std::getenv("KOSTREL_LAUNCHER");
+  return l != nullptr && *l != '\0' ? l : nullptr;
+}
+
 // With `shell_script`, sh runs the script instead, with the program as $0.
 [[noreturn]] inline void exec_program(const std::string& dir,
                                      const std::function<void()>& setup = {},
@@ -278,12 +290,14 @@ inline void reset_signals() {
   reset_signals();
   if (setup) setup();
   if (shell_script != nullptr) {
-    execl("/bin/sh", "sh", "-c", shell_script, KOSTREL_BINARY, static_cast<char*>(nullptr));
+    execl("/bin/sh", "sh", "-c", shell_script, program_path(), static_cast<char*>(nullptr));
   } else {
-    std::vector<char*> argv{const_cast<char*>(KOSTREL_BINARY)};
+    std::vector<char*> argv;
+    if (program_launcher() != nullptr) argv.push_back(const_cast<char*>(program_launcher()));
+    argv.push_back(const_cast<char*>(program_path()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(KOSTREL_BINARY, argv.data());
+    execv(argv[0], argv.data());
   }
   _exit(127);
 }

@@ -183,6 +183,9 @@ TEST(Files, UnusableStandardOutputDoesNotStopTheRun) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
+    // Under a launcher (Wine) the closed descriptor is the launcher's, which
+    // binds it to a file of its own before the program starts.
+    if (c.mode == e2e::stdout_mode::closed && e2e::detail::program_launcher() != nullptr) continue;
     e2e::scratch_dir dir;
     e2e::write_file(dir / e2e::kTableName, e2e::hand_table());
     e2e::run_result r = e2e::run_program(dir.path(), "1502.5\n", c.mode);

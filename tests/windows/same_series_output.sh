@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# kostrel-series.exe under Wine writes the bytes that the Linux
+# kostrel-series writes, and ends with its status:
+#   same_series_output.sh LINUX_SERIES WINDOWS_SERIES SOURCE_DIR
+# (WINE_RUN: the launcher, tools/wine-run). Over the bundled table at every
+# half year from 0 to 1900 AD as CSV and JSON, an epochs list and a sample
+# table written as a Windows editor would (CR LF, a byte order mark, a
+# name that is not ASCII), and refusals on standard error.
+set -euo pipefail
+linux=$(realpath "$1") windows=$(realpath "$2") source=$(realpath "$3")
+wine_run=${WINE_RUN:-$source/tools/wine-run}
+export LC_ALL=C.UTF-8  # Wine converts the UTF-8 arguments to UTF-16
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+cp "$source/SCH_coeff_J-41.inp" .
+printf '\xef\xbb\xbf1500\r\n# a comment\r\n1502.5 # here\r\n0\r\n1900\r\n' > 'épocas.txt'
+printf '\xef\xbb\xbfsite;age;note\r\nA;1200;"one; two"\r\nB;1502.5;\r\n' > samples.csv
+
+failures=0
+compare() {
+  local name=$1
+  shift
+  local status_linux=0 status_windows=0
+  "$linux" "$@" > linux.out 2> linux.err || status_linux=$?
+  "$wine_run" "$windows" "$@" > windows.out 2> windows.err || status_windows=$?
+  if ! cmp -s linux.out windows.out || ! cmp -s linux.err windows.err || ((status_linux != status_windows)); then
+    echo "FAIL $name: status $status_linux (Linux) and $status_windows (Windows)"
+    cmp linux.out windows.out || diff <(od -c linux.out | head -20) <(od -c windows.out | head -20) || true
+    cmp linux.err windows.err || { echo "Linux:"; cat linux.err; echo "Windows:"; cat windows.err; } || true
+    failures=$((failures + 1))
+  else
+    echo "same: $name ($(wc -c < linux.out) bytes out, $(wc -c < linux.err) bytes err, status $status_linux)"
+  fi
+}
+
+compare "CSV, 0 to 1900 AD every half year" --from 0 --to 1900 --step 0.5
+compare "JSON, 0 to 1900 AD every half year" --from 0 --to 1900 --step 0.5 --format json
+compare "on 4 threads" --from 0 --to 1900 --step 0.25 --threads 4
+compare "an epochs list with CR LF, a BOM and a UTF-8 name" --epochs 'épocas.txt'
+compare "a sample table, JSON" --epochs samples.csv --column age --format json
+compare "a sample table, CSV" --epochs samples.csv --column age
+compare "an epoch outside the model" --epochs samples.csv --column note
+compare "a missing table" --table missing.inp --from 0 --to 10
+compare "an unknown option" --frobnicate
+compare "the version" --version
+exit $((failures > 0))

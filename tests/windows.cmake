@@ -18,7 +18,7 @@ set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${w
 # of the Linux one.
 include(ExternalProject)
 set(linux_build ${CMAKE_BINARY_DIR}/linux)
-set(e2e_groups command_line dialog files file_kinds input_limits report)
+set(e2e_groups command_line dialog files file_kinds report)
 set(linux_targets kostrel kostrel-series)
 foreach(group ${e2e_groups})
   list(APPEND linux_targets e2e_${group}_test)
@@ -39,12 +39,11 @@ ExternalProject_Add(linux_build
 # What only Linux can make happen, or only a terminal shows, stays with the
 # Linux build: FIFOs (Wine has no Windows named pipes on them), /dev/full as
 # the report, resource limits on the process (file size, descriptors), a
-# removed working directory, and the pseudo-terminal (the console of
-# Windows is tested through the platform seam and in
-# windows/console_test.py).
+# removed working directory, endless devices (e2e/input_limits), and the
+# pseudo-terminal (e2e/terminal, e2e/input_limits: the console of Windows
+# is tested through the platform seam and in windows/console_test.py).
 set(e2e_filter_files "-Files.ReportOnAFullDisk:Files.ReportOverTheFileSizeLimitIsAFailedWrite:Files.NoDescriptorLeftForTheReport:Files.WorkingDirectoryRemoved")
 set(e2e_filter_file_kinds "-*Fifo*")
-set(e2e_filter_input_limits "-TypedLines.*")
 foreach(group ${e2e_groups})
   set(filter "*")
   if(DEFINED e2e_filter_${group})
@@ -61,3 +60,10 @@ add_test(NAME kostrel_series_same_as_linux
     ${linux_build}/kostrel-series/kostrel-series $<TARGET_FILE:kostrel-series> ${PROJECT_SOURCE_DIR})
 set_tests_properties(kostrel_series_same_as_linux PROPERTIES TIMEOUT 900 FIXTURES_REQUIRED wine
   ENVIRONMENT "${wine_environment};WINE_RUN=${CMAKE_CROSSCOMPILING_EMULATOR}")
+
+# The console rules at a console of Wine's (on a pseudo-terminal).
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME console_under_wine
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/windows/console_test.py
+    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:kostrel> ${PROJECT_SOURCE_DIR}/SCH_coeff_J-41.inp)
+set_tests_properties(console_under_wine PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine ENVIRONMENT "${wine_environment}")

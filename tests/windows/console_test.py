@@ -1,0 +1,162 @@
+"""kostrel.exe at a console: Wine gives a program started on a
+pseudo-terminal a Windows console of its own, which draws the screen with
+terminal control sequences (they are removed here before comparing) and
+shows the program's CR LF, and a typed Enter, as CR CR LF.
+
+    console_test.py WINE_RUN KOSTREL_EXE TABLE
+
+Wine's console takes Ctrl+Z as an editing key, so Ctrl+Z as the end of the
+input is tested through the platform seam (core/free_form_reader_test).
+"""
+import os
+import pty
+import re
+import select
+import shutil
+import sys
+import tempfile
+import time
+import unittest
+
+WINE_RUN, PROGRAM, TABLE = (os.path.abspath(a) for a in sys.argv[1:4])
+del sys.argv[1:4]
+
+HEADER = (
+    "      KOSTREL.J-41 Regional Archaeomagnetic Model\r\n"
+    "          for Europe for the last 2000 years\r\n"
+    " \r\n"
+    "[Ref] Placeholder, A. and Example, B. (2000)\r\n"
+    "      A placeholder citation for the regional archaeomagnetic\r\n"
+    "      field model of this report\r\n"
+    "      Journal of Example Studies, 1(1), 1-10\r\n"
+    "      doi:10.5555/placeholder.kostrel.j41\r\n"
+    " \r\n"
+    " \r\n"
+)
+
+
+def visible(data):
+    return re.sub(rb"\x1b\[[?0-9;]*[A-Za-z]", b"", data)
+
+
+class Console:
+    """The program on a pseudo-terminal in `folder`; standard error on a pipe."""
+
+    def __init__(self, folder):
+        err_read, err_write = os.pipe()
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            try:
+                os.chdir(folder)
+                os.dup2(err_write, 2)
+                os.execv(WINE_RUN, [WINE_RUN, PROGRAM])
+            finally:
+                os._exit(127)
+        os.close(err_write)
+        self.err_fd = err_read
+        self.shown = b""
+
+    def read_until(self, tail, seconds=60):
+        end = time.time() + seconds
+        while not visible(self.shown).endswith(tail) and time.time() < end:
+            ready, _, _ = select.select([self.fd], [], [], 0.1)
+            if ready:
+                try:
+                    self.shown += os.read(self.fd, 4096)
+                except OSError:
+                    break
+        return visible(self.shown)
+
+    def type(self, keys):
+        # Wine's console takes keys only once the program's read has begun,
+        # a moment after the prompt's line end is shown.
+        time.sleep(0.5)
+        os.write(self.fd, keys)
+
+    def finish(self, seconds=60):
+        """Reads the terminal to its end and waits for the program (killed
+        after `seconds`); returns its wait status, the visible terminal text
+        and standard error."""
+        end = time.time() + seconds
+        status = None
+        while status is None and time.time() < end:
+            ready, _, _ = select.select([self.fd], [], [], 0.1)
+            if ready:
+                try:
+                    self.shown += os.read(self.fd, 4096)
+                except OSError:  # the terminal's last user has gone
+                    pass
+            pid, wait_status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                status = wait_status
+        if status is None:
+            os.kill(self.pid, 9)
+            _, status = os.waitpid(self.pid, 0)
+        err = b""
+        while chunk := os.read(self.err_fd, 4096):
+            err += chunk
+        os.close(self.err_fd)
+        os.close(self.fd)
+        return status, visible(self.shown), err
+
+
+PROMPT = b"Give Time (0 to 1900 AD):"
+
+
+class ConsoleRules(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="kostrel-console-")
+        shutil.copy(TABLE, os.path.join(self.folder, "SCH_coeff_J-41.inp"))
+
+    def tearDown(self):
+        shutil.rmtree(self.folder)
+
+    def report(self):
+        with open(os.path.join(self.folder, "coeff_kostrel.j-41.dat"), "rb") as f:
+            return f.read().decode("latin-1")
+
+    def test_the_prompt_is_ended_before_the_user_types(self):
+        # The owed line end is written as the read starts; the Enter ends
+        # the answer's line, so the one-blank line follows without one.
+        c = Console(self.folder)
+        shown = c.read_until(PROMPT + b"\r\r\n")
+        self.assertTrue(shown.endswith(PROMPT + b"\r\r\n"), shown[-80:])
+        c.type(b"1502.5\r")
+        status, shown, err = c.finish()
+        self.assertEqual(err, b"")
+        self.assertEqual(os.waitstatus_to_exitcode(status), 0)
+        self.assertTrue(
+            shown.endswith(PROMPT + b"\r\r\n1502.5\r\r\n\r\r\nStop - Program terminated.\r\r\n\r\r\n"), shown[-120:]
+        )
+        self.assertIn("Time:  1502.5AD\r\n", self.report())
+
+    def test_a_typed_line_holds_at_most_130_characters(self):
+        for length, failure in ((130, None), (131, b"F6407"), (400, b"F6407")):
+            with self.subTest(length=length):
+                c = Console(self.folder)
+                c.read_until(PROMPT + b"\r\r\n")
+                c.type(b" " * (length - 4) + b"1900\r")
+                status, shown, err = c.finish()
+                if failure is None:
+                    self.assertEqual(err, b"")
+                    self.assertEqual(os.waitstatus_to_exitcode(status), 0)
+                    self.assertIn("Time:  1900.0AD\r\n", self.report())
+                else:
+                    self.assertEqual(err, b"\r\nrun-time error F6407: READ(CON)\r\n- input line too long\r\n")
+                    self.assertEqual(os.waitstatus_to_exitcode(status), 1)
+                    self.assertEqual(self.report(), HEADER)
+
+    def test_ctrl_c_ends_the_program_at_once(self):
+        # No failure report, no closing message; the header lines were
+        # still in the report's buffer, so the report is empty.
+        c = Console(self.folder)
+        c.read_until(PROMPT + b"\r\r\n")
+        c.type(b"\x03")
+        status, shown, err = c.finish()
+        self.assertEqual(err, b"")
+        self.assertNotIn(b"Stop", shown)
+        self.assertEqual(self.report(), "")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -67,3 +67,9 @@ add_test(NAME console_under_wine
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/windows/console_test.py
     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:kostrel> ${PROJECT_SOURCE_DIR}/SCH_coeff_J-41.inp)
 set_tests_properties(console_under_wine PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine ENVIRONMENT "${wine_environment}")
+
+# The download: cpack -G ZIP, unpacked and run as a user would.
+add_test(NAME zip_download
+  COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DVERSION=${PROJECT_VERSION}
+    -DWINE_RUN=${CMAKE_CROSSCOMPILING_EMULATOR} -P ${CMAKE_CURRENT_SOURCE_DIR}/windows/zip_download.cmake)
+set_tests_properties(zip_download PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine ENVIRONMENT "${wine_environment}")

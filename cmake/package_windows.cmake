@@ -1,0 +1,22 @@
+# The Windows download, made with cpack in the Windows build (build/windows):
+#   cpack -G ZIP   kostrel-<version>-win64.zip, one folder of that name
+#                  holding kostrel.exe, kostrel-series.exe, README.md,
+#                  LICENSE and the example table SCH_coeff_J-41.inp
+# The programs carry their C and C++ runtimes: nothing else is needed
+# beside them. A user unpacks the folder, opens a console window in it and
+# runs kostrel there, where the table is.
+install(TARGETS kostrel RUNTIME DESTINATION .)
+if(TARGET kostrel-series)
+  install(TARGETS kostrel-series RUNTIME DESTINATION .)
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/SCH_coeff_J-41.inp
+  DESTINATION .)
+
+set(CPACK_PACKAGE_NAME kostrel)
+set(CPACK_PACKAGE_VENDOR "The kostrel developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_SYSTEM_NAME win64)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_SOURCE_GENERATOR "")
+include(CPack)

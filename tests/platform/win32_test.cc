@@ -1,0 +1,176 @@
+// The Win32 platform layer on real files (run under Wine): what the system
+// refuses comes out as the failure numbers it has on Linux, a file held
+// by another handle is tried with less access, a file's read-only
+// attribute gives a read-only connection, and names lead to one file's
+// identity however they are written.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "platform/platform.h"
+#include "program/file_connection.h"
+#include "support/failure_frames.h"
+#include "support/run_capture.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+using textio::failure;
+
+std::wstring wide(const std::string& utf8) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+  std::wstring w(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, w.data(), n);
+  w.pop_back();
+  return w;
+}
+
+// A handle of the test's own on `path`, sharing it as `share` says.
+class held_file {
+ public:
+  held_file(const std::string& path, DWORD access, DWORD share)
+      : h_(CreateFileW(wide(path).c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~held_file() {
+    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+  }
+  bool held() const { return h_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE h_;
+};
+
+// Connects `name` for writing, as the report is; returns the failure report
+// ("" when it connected) and the access granted.
+struct connect_outcome {
+  std::string err;
+  textio::access_mode access = textio::access_mode::read_write;
+};
+connect_outcome connect(const std::string& name) {
+  connect_outcome o;
+  textio::file_connection c;
+  test_support::run_result r = test_support::capture_run([&] {
+    textio::connect_file(c, name, textio::file_use::write);
+    o.access = c.access;
+    textio::close_file(c);
+  });
+  o.err = r.err;
+  return o;
+}
+
+TEST(Win32Files, RefusalsHaveTheirNumbers) {
+  test_support::scratch_dir dir;
+  std::string held = dir / "held.dat";
+  std::ofstream(held) << "x";
+  held_file exclusive(held, GENERIC_READ, 0);
+  ASSERT_TRUE(exclusive.held());
+  const struct {
+    const char* what;
+    std::string name;
+    std::string err;
+  } kCases[] = {
+      // A sharing violation on every try (read-write, read, write).
+      {"held against all access", held, test_support::failure_frame(failure::open_access_denied, held)},
+      {"a directory", dir.path(), test_support::failure_frame(failure::open_access_denied, dir.path())},
+      // The existence test meets a missing path; the create then meets it.
+      {"a path through a missing folder", dir / "none/report.dat",
+       test_support::failure_frame(failure::open_not_found, dir / "none/report.dat")},
+      {"a name Windows does not allow", dir / "a<b>.dat",
+       "\r\nrun-time error F6412: OPEN(" + dir / "a<b>.dat" + ")\r\n- file cannot be opened: Invalid argument\r\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(connect(c.name).err, c.err);
+  }
+}
+
+// Held by a reader that lets others read only: the read-write try is
+// refused for sharing, and read-only is granted.
+TEST(Win32Files, HeldFileIsConnectedWithLessAccess) {
+  test_support::scratch_dir dir;
+  std::string path = dir / "shared.dat";
+  std::ofstream(path) << "x";
+  held_file reader(path, GENERIC_READ, FILE_SHARE_READ);
+  ASSERT_TRUE(reader.held());
+  textio::file_connection c;
+  test_support::run_result r = test_support::capture_run([&] {
+    textio::connect_file(c, path, textio::file_use::read);
+    EXPECT_EQ(c.access, textio::access_mode::read_only);
+    textio::close_file(c);
+  });
+  EXPECT_EQ(r.err, "");
+}
+
+// The read-only attribute: connected read-only, and the cut before the
+// first write is a refused write (F6421); the old content stays.
+TEST(Win32Files, ReadOnlyAttributeGivesAReadOnlyConnection) {
+  test_support::scratch_dir dir;
+  std::string path = dir / "report.dat";
+  std::ofstream(path) << "old";
+  ASSERT_TRUE(SetFileAttributesW(wide(path).c_str(), FILE_ATTRIBUTE_READONLY));
+  {
+    // Wine keeps the attribute in the file's mode bits, which do not stop
+    // root (the end-to-end tests make such a file with chattr +i instead).
+    held_file writer(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    if (writer.held()) {
+      SetFileAttributesW(wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+      GTEST_SKIP() << "the read-only attribute does not stop this user's writes here";
+    }
+  }
+  textio::file_connection c;
+  test_support::run_result r = test_support::capture_run([&] {
+    textio::connect_file(c, path, textio::file_use::write);
+    EXPECT_EQ(c.access, textio::access_mode::read_only);
+    textio::write_bytes(c, "new\r\n", 5);
+  });
+  SetFileAttributesW(wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(r.err, test_support::failure_frame_of(failure::write_access_denied, textio::failure_kind::write, path));
+  EXPECT_EQ(test_support::read_file(path), "old");
+}
+
+// One file, however it is named: its identity is the volume and the file
+// index, the same through a hard link and through backslashes; another
+// file has another.
+TEST(Win32Files, NamesOfOneFileHaveOneIdentity) {
+  test_support::scratch_dir dir;
+  std::string a = dir / "a.inp", b = dir / "b.inp", other = dir / "other.inp";
+  std::ofstream(a) << "a";
+  std::ofstream(other) << "o";
+  ASSERT_TRUE(CreateHardLinkW(wide(b).c_str(), wide(a).c_str(), nullptr));
+  std::string backslashed = a;
+  for (char& ch : backslashed)
+    if (ch == '/') ch = '\\';
+  textio::file_status sa, sb, sc, so;
+  ASSERT_EQ(textio::platform().path_status(a.c_str(), &sa), 0);
+  ASSERT_EQ(textio::platform().path_status(b.c_str(), &sb), 0);
+  ASSERT_EQ(textio::platform().path_status(backslashed.c_str(), &sc), 0);
+  ASSERT_EQ(textio::platform().path_status(other.c_str(), &so), 0);
+  EXPECT_EQ(sa.kind, textio::file_kind::regular);
+  EXPECT_EQ(sa.size, 1u);
+  EXPECT_TRUE(sa.volume == sb.volume && sa.index == sb.index);
+  EXPECT_TRUE(sa.volume == sc.volume && sa.index == sc.index);
+  EXPECT_FALSE(sa.volume == so.volume && sa.index == so.index);
+  textio::file_status sd;
+  ASSERT_EQ(textio::platform().path_status(dir.path().c_str(), &sd), 0);
+  EXPECT_EQ(sd.kind, textio::file_kind::directory);
+  EXPECT_EQ(textio::platform().path_status((dir / "missing").c_str(), &sd), ENOENT);
+}
+
+// A UTF-8 name reaches the system as the same name in UTF-16.
+TEST(Win32Files, NamesAreUtf8) {
+  test_support::scratch_dir dir;
+  std::string name = dir / "\xc3\xa9poque-\xe2\x82\xac.dat";  // "époque-€.dat"
+  textio::os_handle h;
+  ASSERT_EQ(textio::platform().open_file(name.c_str(), textio::file_access::read_write,
+                                         textio::file_disposition::create_new, &h),
+            0);
+  textio::platform().close_file(h);
+  EXPECT_NE(GetFileAttributesW(wide(name).c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(textio::platform().open_file(name.c_str(), textio::file_access::read_write,
+                                         textio::file_disposition::create_new, &h),
+            EEXIST);
+}
+
+}  // namespace

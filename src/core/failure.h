@@ -26,7 +26,7 @@ enum class failure {
   open_access_denied,     // F6414: access refused, or the name is a directory
   open_file_exists,       // F6415: create-new found the name taken
   open_not_found,         // F6416: no such file or path, or the name is too long
-  open_too_many_files,    // F6417: the process or system is out of descriptors
+  open_too_many_files,    // F6417: the process or system is out of file handles
   open_other,             // F6412: any other refusal of the open
   // Writing a file or the console (kind write, or close for the last write).
   write_access_denied,    // F6421: access refused or the connection is read-only

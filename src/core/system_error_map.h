@@ -12,10 +12,11 @@
 
 namespace textio {
 
-// The open number for the errno of a refused open or existence test.
+// The open number for the error (a <cerrno> number, as the platform layer
+// gives it on every system) of a refused open or existence test.
 failure open_failure_for(int error);
 
-// The write number for the errno of a refused write, cut or close.
+// The write number for the error of a refused write, cut or close.
 failure write_failure_for(int error);
 
 }  // namespace textio

@@ -110,8 +110,8 @@ os_handle try_open(const char* name, file_access access, file_disposition dispos
 // ---- Writing ----------------------------------------------------------------
 
 // A connection granted only read access refuses a write or a cut for lack
-// of access, whatever cause the system gives (EBADF for a write, EINVAL for
-// a cut on POSIX systems).
+// of access, whatever cause the system gives (some systems call a refused
+// cut an invalid argument).
 [[noreturn]] void fail_write(const file_connection& c, failure_kind kind, int error) {
   failure f = c.access == access_mode::read_only ? failure::write_access_denied : write_failure_for(error);
   fail_run(kind, f, c.name_view(), f == failure::write_failed ? error_reason(error) : "");

@@ -1,4 +1,4 @@
-// A connected named disk file: its name, descriptor, granted access, cut
+// A connected named disk file: its name, handle, granted access, cut
 // flag and 1024-byte output buffer; and the register of the connections
 // still open, which the end of the run closes.
 //

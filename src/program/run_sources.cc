@@ -28,9 +28,9 @@ std::size_t read_standard_input(char* out, std::size_t capacity) {
   return got;
 }
 
-// The rest of an over-long typed line is still queued at the terminal; it
-// was typed for this program and must not reach the next one that reads
-// the terminal. A character device that is not a terminal has no queue.
+// The rest of an over-long typed line is still queued at the terminal or
+// console; it was typed for this program and must not reach the next one
+// that reads there. A character device that is neither has no queue.
 void discard_rest_of_typed_line() { (void)platform().discard_typed_input(standard_input()); }
 
 // One typed line: its text and line end (LF, or CR LF), or as many bytes of

@@ -12,6 +12,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -96,7 +97,14 @@ int status_of(HANDLE h, file_status* out) {
   if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR) return last_error();
   *out = file_status{};
   out->kind = kind_of_type(type);
-  if (type != FILE_TYPE_DISK) return 0;
+  if (type != FILE_TYPE_DISK) {
+    // A console, a pipe or a device has no identity of its own here: it is
+    // never the same file as another name.
+    static std::atomic<std::uint64_t> unnamed{0};
+    out->volume = ~std::uint64_t{0};
+    out->index = unnamed.fetch_add(1, std::memory_order_relaxed);
+    return 0;
+  }
   BY_HANDLE_FILE_INFORMATION info;
   if (!::GetFileInformationByHandle(h, &info)) return last_error();
   if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) out->kind = file_kind::directory;
@@ -244,9 +252,13 @@ const platform_ops& system_platform() { return kWin32; }
 const char* error_reason(int error) {
   if (error < kOwnError) return std::strerror(error);
   thread_local char text[256];
-  DWORD n = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                             static_cast<DWORD>(error - kOwnError), MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT),
-                             text, sizeof text, nullptr);
+  DWORD n = 0;
+  // In English where the system has it, else in the system's language.
+  for (DWORD language : {DWORD{MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT)}, DWORD{0}}) {
+    n = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                         static_cast<DWORD>(error - kOwnError), language, text, sizeof text, nullptr);
+    if (n > 0) break;
+  }
   while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == ' ' || text[n - 1] == '.')) --n;
   if (n == 0) return "unknown system error";
   text[n] = '\0';

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# kostrel.exe under Wine gives the Linux program's bytes, run for run: the
+# same console output, failure report, exit status and report file, over
+# 200 answers (the ends of the model, a 5-year row, halves, epochs a step
+# inside and outside the range, an unreadable answer, and epochs from a
+# fixed random sequence), on the bundled table and on a table written in
+# the mixed number forms of other fitting codes. The Linux program's values are those the GMP references
+# check; this holds the Windows build's reading, arithmetic and fields to
+# them bit for bit.
+#   same_reports.sh LINUX_KOSTREL WINDOWS_KOSTREL SOURCE_DIR
+# (WINE_RUN: the launcher, tools/wine-run)
+set -euo pipefail
+linux=$(realpath "$1") windows=$(realpath "$2") source=$(realpath "$3")
+wine_run=${WINE_RUN:-$source/tools/wine-run}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/bundled" "$work/mixed"
+cp "$source/SCH_coeff_J-41.inp" "$work/bundled/"
+python3 "$source/tools/gen_mixed_table.py" "$work/mixed/SCH_coeff_J-41.inp"
+
+epochs=(0 1900 5 1895 2.5 1502.5 0.00005 1899.99995 1234.56789 -1 1900.0001 abc)
+seed=41
+while ((${#epochs[@]} < 200)); do
+  seed=$(((seed * 1103515245 + 12345) % 2147483648))
+  epochs+=("$((seed % 1900)).$((seed / 1900 % 100000))")
+done
+
+failures=0 runs=0
+run_in() {  # run_in FOLDER PROGRAM... with the answer on standard input
+  local folder=$1
+  shift
+  rm -f "$folder/coeff_kostrel.j-41.dat"
+  local status=0
+  (cd "$folder" && "$@" < "$work/answer" > "$work/out" 2> "$work/err") || status=$?
+  cat "$work/out" "$work/err" "$folder/coeff_kostrel.j-41.dat" 2>/dev/null
+  echo "status $status"
+}
+for table in bundled mixed; do
+  for epoch in "${epochs[@]}"; do
+    printf '%s\r\n' "$epoch" > "$work/answer"
+    run_in "$work/$table" "$linux" > "$work/linux.run"
+    run_in "$work/$table" "$wine_run" "$windows" > "$work/windows.run"
+    runs=$((runs + 1))
+    if ! cmp -s "$work/linux.run" "$work/windows.run"; then
+      echo "FAIL: the $table table at '$epoch'"
+      diff <(od -c "$work/linux.run") <(od -c "$work/windows.run") | head -20 || true
+      failures=$((failures + 1))
+    fi
+  done
+done
+echo "$runs runs, $failures differ"
+exit $((failures > 0))

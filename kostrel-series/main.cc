@@ -26,6 +26,9 @@ namespace {
 
 using namespace series;
 
+// A path of a UTF-8 name (the options are UTF-8 on every system).
+std::filesystem::path utf8_path(const std::string& name) { return std::u8string(name.begin(), name.end()); }
+
 // The epochs of a range, of a list, or of a sample table's column (whose
 // other fields then go into `samples`).
 std::vector<double> epochs_of(const series_options& o, std::optional<sample_table>& samples) {
@@ -84,7 +87,8 @@ void write_outputs(const series_options& o, const std::vector<kostrel::coefficie
                    const sample_table* samples) {
   if (o.plot_file) {
     plot_caches release;
-    std::string figure = render_plot(rows, std::filesystem::path(o.table).filename().string(), o.plot);
+    std::u8string table_file = utf8_path(o.table).filename().u8string();
+    std::string figure = render_plot(rows, std::string(table_file.begin(), table_file.end()), o.plot);
     replace_file(*o.plot_file, figure);
   }
   output_stream out = standard_output_stream();
@@ -113,7 +117,7 @@ int run(const std::vector<std::string>& args) {
   refuse_plot_over_inputs(o);
   std::optional<sample_table> samples;
   std::vector<double> epochs = epochs_of(o, samples);
-  kostrel::table t = kostrel::load_table(o.table);
+  kostrel::table t = kostrel::load_table(utf8_path(o.table));
   write_outputs(o, evaluate_all(t, epochs, o.threads), samples ? &*samples : nullptr);
   return 0;
 }

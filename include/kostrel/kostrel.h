@@ -102,7 +102,11 @@ class table;
 // open, is read up to that line only). A missing file is an error (F6416);
 // nothing is created. At most 64 MiB are read before the table is whole
 // (F6500 beyond). A FIFO is read like a file: opening one that has no
-// writer waits for a writer, as the program does.
+// writer waits for a writer, as the program does. Messages name the file
+// in UTF-8. A path made from a std::string is in the system's narrow
+// encoding, as std::filesystem has it (UTF-8 on Linux; the ANSI code page
+// on Windows): for a UTF-8 name on every system, make the path from a
+// std::u8string.
 table load_table(const std::filesystem::path& path);
 
 // Reads a table from its text; `name` stands for the source in messages.

@@ -14,6 +14,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 cp "$source/SCH_coeff_J-41.inp" .
+cp "$source/SCH_coeff_J-41.inp" 'tablé €.inp'
 printf '\xef\xbb\xbf1500\r\n# a comment\r\n1502.5 # here\r\n0\r\n1900\r\n' > 'épocas.txt'
 printf '\xef\xbb\xbfsite;age;note\r\nA;1200;"one; two"\r\nB;1502.5;\r\n' > samples.csv
 
@@ -41,6 +42,7 @@ compare "an epochs list with CR LF, a BOM and a UTF-8 name" --epochs 'épocas.tx
 compare "a sample table, JSON" --epochs samples.csv --column age --format json
 compare "a sample table, CSV" --epochs samples.csv --column age
 compare "an epoch outside the model" --epochs samples.csv --column note
+compare "a table of a name that is not ASCII, JSON" --table 'tablé €.inp' --from 1500 --to 1510 --format json
 compare "a missing table" --table missing.inp --from 0 --to 10
 compare "an unknown option" --frobnicate
 compare "the version" --version

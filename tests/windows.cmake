@@ -66,7 +66,9 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME console_under_wine
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/windows/console_test.py
     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:kostrel> ${PROJECT_SOURCE_DIR}/SCH_coeff_J-41.inp)
-set_tests_properties(console_under_wine PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine ENVIRONMENT "${wine_environment}")
+# Alone, so that the moment its keys wait for is not stretched by others.
+set_tests_properties(console_under_wine PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine RUN_SERIAL ON
+  ENVIRONMENT "${wine_environment}")
 
 # The download: cpack -G ZIP, unpacked and run as a user would.
 add_test(NAME zip_download

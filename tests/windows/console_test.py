@@ -69,8 +69,9 @@ class Console:
 
     def type(self, keys):
         # Wine's console takes keys only once the program's read has begun,
-        # a moment after the prompt's line end is shown.
-        time.sleep(0.5)
+        # a moment after the prompt's line end is shown: keys typed at once
+        # were seen to be lost.
+        time.sleep(1.0)
         os.write(self.fd, keys)
 
     def finish(self, seconds=60):

@@ -4,7 +4,8 @@
 # 200 answers (the ends of the model, a 5-year row, halves, epochs a step
 # inside and outside the range, an unreadable answer, and epochs from a
 # fixed random sequence), on the bundled table and on a table written in
-# the mixed number forms of other fitting codes. The Linux program's values are those the GMP references
+# the mixed number forms of other fitting codes; and an endless answer and
+# an empty input. The Linux program's values are those the GMP references
 # check; this holds the Windows build's reading, arithmetic and fields to
 # them bit for bit.
 #   same_reports.sh LINUX_KOSTREL WINDOWS_KOSTREL SOURCE_DIR
@@ -47,6 +48,24 @@ for table in bundled mixed; do
       failures=$((failures + 1))
     fi
   done
+done
+# Answers that never end: an endless pipe without a separator (the value
+# text ends after 260 characters), and an empty input.
+for source in "yes x | tr -d '\\n'" "true"; do
+  for program in linux windows; do
+    command=("$linux")
+    [[ $program == windows ]] && command=("$wine_run" "$windows")
+    rm -f "$work/bundled/coeff_kostrel.j-41.dat"
+    status=0
+    (cd "$work/bundled" && eval "$source" | timeout 120 "${command[@]}" > "$work/out" 2> "$work/err") || status=$?
+    { cat "$work/out" "$work/err" "$work/bundled/coeff_kostrel.j-41.dat"; echo "status $status"; } > "$work/$program.run"
+  done
+  runs=$((runs + 1))
+  if ! cmp -s "$work/linux.run" "$work/windows.run"; then
+    echo "FAIL: the answer from '$source'"
+    diff <(od -c "$work/linux.run") <(od -c "$work/windows.run") | head -20 || true
+    failures=$((failures + 1))
+  fi
 done
 echo "$runs runs, $failures differ"
 exit $((failures > 0))

@@ -76,7 +76,7 @@ add_test(NAME zip_download
     -DWINE_RUN=${CMAKE_CROSSCOMPILING_EMULATOR} -P ${CMAKE_CURRENT_SOURCE_DIR}/windows/zip_download.cmake)
 set_tests_properties(zip_download PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine ENVIRONMENT "${wine_environment}")
 
-# kostrel.exe gives the Linux program's bytes, run for run, over 400 runs.
+# kostrel.exe gives the Linux program's bytes, run for run, over 402 runs.
 add_test(NAME kostrel_same_as_linux
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/same_reports.sh
     ${linux_build}/kostrel $<TARGET_FILE:kostrel> ${PROJECT_SOURCE_DIR})

@@ -27,45 +27,37 @@ while ((${#epochs[@]} < 200)); do
 done
 
 failures=0 runs=0
-run_in() {  # run_in FOLDER PROGRAM... with the answer on standard input
-  local folder=$1
-  shift
+# run_in FOLDER SOURCE PROGRAM...: the program in FOLDER, its standard input
+# from the shell command SOURCE; prints what it wrote and its status.
+run_in() {
+  local folder=$1 source=$2
+  shift 2
   rm -f "$folder/coeff_kostrel.j-41.dat"
   local status=0
-  (cd "$folder" && "$@" < "$work/answer" > "$work/out" 2> "$work/err") || status=$?
+  (cd "$folder" && eval "$source" | timeout 120 "$@" > "$work/out" 2> "$work/err") || status=$?
   cat "$work/out" "$work/err" "$folder/coeff_kostrel.j-41.dat" 2>/dev/null
   echo "status $status"
+}
+# compare WHAT FOLDER SOURCE: both programs, the same bytes.
+compare() {
+  run_in "$2" "$3" "$linux" > "$work/linux.run"
+  run_in "$2" "$3" "$wine_run" "$windows" > "$work/windows.run"
+  runs=$((runs + 1))
+  if ! cmp -s "$work/linux.run" "$work/windows.run"; then
+    echo "FAIL: $1"
+    diff <(od -c "$work/linux.run") <(od -c "$work/windows.run") | head -20 || true
+    failures=$((failures + 1))
+  fi
 }
 for table in bundled mixed; do
   for epoch in "${epochs[@]}"; do
     printf '%s\r\n' "$epoch" > "$work/answer"
-    run_in "$work/$table" "$linux" > "$work/linux.run"
-    run_in "$work/$table" "$wine_run" "$windows" > "$work/windows.run"
-    runs=$((runs + 1))
-    if ! cmp -s "$work/linux.run" "$work/windows.run"; then
-      echo "FAIL: the $table table at '$epoch'"
-      diff <(od -c "$work/linux.run") <(od -c "$work/windows.run") | head -20 || true
-      failures=$((failures + 1))
-    fi
+    compare "the $table table at '$epoch'" "$work/$table" 'cat "$work/answer"'
   done
 done
 # Answers that never end: an endless pipe without a separator (the value
 # text ends after 260 characters), and an empty input.
-for source in "yes x | tr -d '\\n'" "true"; do
-  for program in linux windows; do
-    command=("$linux")
-    [[ $program == windows ]] && command=("$wine_run" "$windows")
-    rm -f "$work/bundled/coeff_kostrel.j-41.dat"
-    status=0
-    (cd "$work/bundled" && eval "$source" | timeout 120 "${command[@]}" > "$work/out" 2> "$work/err") || status=$?
-    { cat "$work/out" "$work/err" "$work/bundled/coeff_kostrel.j-41.dat"; echo "status $status"; } > "$work/$program.run"
-  done
-  runs=$((runs + 1))
-  if ! cmp -s "$work/linux.run" "$work/windows.run"; then
-    echo "FAIL: the answer from '$source'"
-    diff <(od -c "$work/linux.run") <(od -c "$work/windows.run") | head -20 || true
-    failures=$((failures + 1))
-  fi
-done
+compare "an endless answer" "$work/bundled" "yes x | tr -d '\\n'"
+compare "an empty input" "$work/bundled" "true"
 echo "$runs runs, $failures differ"
 exit $((failures > 0))

@@ -28,10 +28,14 @@ int read_some(os_handle h, void* buf, std::size_t n, std::size_t* got) {
 }
 
 int open_to_read(const char* name, os_handle* out) {
+  return open_not_directory(name, file_access::read_only, file_disposition::open_existing, out);
+}
+
+int open_not_directory(const char* name, file_access access, file_disposition disposition, os_handle* out) {
   os_handle h = kNoHandle;
   int error;
   do {
-    error = platform().open_file(name, file_access::read_only, file_disposition::open_existing, &h);
+    error = platform().open_file(name, access, disposition, &h);
   } while (error == EINTR);
   if (error != 0) return error;
   file_status st;

@@ -110,7 +110,11 @@ int write_all(os_handle h, const void* buf, std::size_t n);
 // One read, retried while it is interrupted (EINTR).
 int read_some(os_handle h, void* buf, std::size_t n, std::size_t* got);
 
-// Opens a file to read: read-only, existing, and not a directory (EISDIR).
+// Opens a file that is not a directory (EISDIR: some systems open one
+// read-only), retrying while the open is interrupted (EINTR).
+int open_not_directory(const char* name, file_access access, file_disposition disposition, os_handle* out);
+
+// Opens a file to read: read-only, existing, and not a directory.
 int open_to_read(const char* name, os_handle* out);
 
 }  // namespace textio

@@ -92,19 +92,11 @@ std::span<const access_try> access_order(bool fifo, file_use use) {
   return kFifoWrite;
 }
 
-// One open try. A directory is refused like a file without access: on some
-// systems a read-only open of a directory succeeds.
+// One open try. A directory is refused (EISDIR) like a file without access.
 os_handle try_open(const char* name, file_access access, file_disposition disposition, int& error) {
   os_handle h = kNoHandle;
-  error = platform().open_file(name, access, disposition, &h);
-  if (error != 0) return kNoHandle;
-  file_status st;
-  if (platform().handle_status(h, &st) == 0 && st.kind == file_kind::directory) {
-    platform().close_file(h);
-    error = EISDIR;
-    return kNoHandle;
-  }
-  return h;
+  error = open_not_directory(name, access, disposition, &h);
+  return error == 0 ? h : kNoHandle;
 }
 
 // ---- Writing ----------------------------------------------------------------

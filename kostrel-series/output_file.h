@@ -1,15 +1,9 @@
-// The plot file, with every failure reported (a POSIX file system: links,
-// modes, rename).
+// The plot file, with every failure reported.
 //
-// replace_file(path, content): the plot file. Symbolic links are followed
-// to what the name finally names. A regular file there (or a new name) gets
-// the content through a temporary file in that file's own directory,
-// renamed over it at the end: the links stay links, a failed or
-// interrupted write (SIGINT, SIGTERM, SIGHUP) leaves no partial file and
-// no temporary one, an old file stays as it was, and a replaced file keeps
-// its mode. A file the user may not write is refused ("<path>: Permission
-// denied"). Anything else (a terminal, a pipe, a FIFO, /dev/stdout) is
-// written in place. A failure throws run_failure "<path>: <the system's
+// replace_file(path, content): the file `path` finally names gets the
+// content as the platform's replace_file gives it (through a temporary
+// file moved over the old one; links stay links; devices and pipes are
+// written in place). A failure throws run_failure "<path>: <the system's
 // reason>".
 #pragma once
 

@@ -1,6 +1,5 @@
 // A build without cairo draws no plots: the options refuse --plot, so
 // nothing below is reached.
-#include "output_file.h"
 #include "plot.h"
 #include "series_errors.h"
 
@@ -9,10 +8,6 @@ namespace series {
 void release_plot_caches() noexcept {}
 
 std::string render_plot(std::span<const kostrel::coefficients>, std::string_view, const plot_style&) {
-  throw run_failure("this kostrel-series draws no plots: it was built without cairo");
-}
-
-void replace_file(const std::string&, std::string_view) {
   throw run_failure("this kostrel-series draws no plots: it was built without cairo");
 }
 

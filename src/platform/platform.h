@@ -117,4 +117,15 @@ int open_not_directory(const char* name, file_access access, file_disposition di
 // Opens a file to read: read-only, existing, and not a directory.
 int open_to_read(const char* name, os_handle* out);
 
+// Gives the file that `name` finally names (links followed) the n bytes at
+// `data` as its whole content. A file on disk, or a name not taken yet,
+// gets them through a temporary file in that file's own folder, moved
+// over it at the end: links stay links, a failed write or one cut short
+// by the user (a signal; Ctrl+C) leaves the old file as it was and no
+// temporary file, and a replaced file keeps its mode or attributes. A
+// file the user may not write is refused (EACCES). Anything else (a
+// terminal or console, a pipe, a device) is written in place. Returns 0
+// or the error.
+int replace_file(const char* name, const void* data, std::size_t n);
+
 }  // namespace textio

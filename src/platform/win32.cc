@@ -20,15 +20,13 @@
 #include <thread>
 
 #include "platform/platform.h"
+#include "platform/win32_common.h"
 
 namespace textio {
-namespace {
 
-// Errors the programs do not tell apart keep the system's own code above
-// this base, for error_reason.
-constexpr int kOwnError = 0x10000;
+namespace win32 {
 
-int error_of(DWORD code) {
+int error_of(unsigned long code) {
   switch (code) {
     case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: case ERROR_INVALID_DRIVE:
     case ERROR_BAD_NETPATH: case ERROR_BAD_NET_NAME: case ERROR_FILENAME_EXCED_RANGE:
@@ -63,22 +61,25 @@ int error_of(DWORD code) {
 
 int last_error() { return error_of(::GetLastError()); }
 
-HANDLE handle_of(os_handle h) { return reinterpret_cast<HANDLE>(h); }
-os_handle os_handle_of(HANDLE h) { return reinterpret_cast<os_handle>(h); }
-
-// A UTF-8 name as UTF-16, in a buffer of the caller's (no heap: the
-// program runs without one).
-constexpr int kMaxWideName = 4096;
-struct wide_name {
-  wchar_t text[kMaxWideName];
-};
-
 int widen(const char* name, wide_name& out) {
   if (name[0] == '\0') return ENOENT;
   int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, out.text, kMaxWideName);
   if (n > 0) return 0;
   return ::GetLastError() == ERROR_INSUFFICIENT_BUFFER ? ENAMETOOLONG : EINVAL;
 }
+
+}  // namespace win32
+
+namespace {
+
+using win32::error_of;
+using win32::kOwnError;
+using win32::last_error;
+using win32::wide_name;
+using win32::widen;
+
+HANDLE handle_of(os_handle h) { return reinterpret_cast<HANDLE>(h); }
+os_handle os_handle_of(HANDLE h) { return reinterpret_cast<os_handle>(h); }
 
 constexpr DWORD kFullSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
 

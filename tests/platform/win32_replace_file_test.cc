@@ -1,0 +1,99 @@
+// The plot's replacement on Windows (run under Wine): a temporary file
+// beside the target, moved over it; what cannot be replaced is refused
+// with the old file kept and no temporary file left.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+std::wstring wide(const std::string& utf8) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+  std::wstring w(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, w.data(), n);
+  w.pop_back();
+  return w;
+}
+
+int replace(const std::string& name, const std::string& content) {
+  return textio::replace_file(name.c_str(), content.data(), content.size());
+}
+
+// The files by their UTF-16 names: a narrow name would be taken in the
+// ANSI code page.
+void write(const std::string& path, const std::string& content) {
+  std::ofstream(std::filesystem::path(wide(path)), std::ios::binary) << content;
+}
+
+std::string read(const std::string& path) {
+  std::ifstream in(std::filesystem::path(wide(path)), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+using names = std::vector<std::string>;
+
+TEST(Win32ReplaceFile, NewAndOldFilesGetTheContentAndNothingElseIsLeft) {
+  test_support::scratch_dir dir;
+  // A name not taken yet, and a UTF-8 one.
+  for (const std::string name : {"plot.svg", "\xc3\xa9poque.svg"}) {
+    EXPECT_EQ(replace(dir / name, "<svg/>\n"), 0) << name;
+    EXPECT_EQ(read(dir / name), "<svg/>\n");
+  }
+  // Over a longer old file: the new content is the whole file.
+  write(dir / "plot.svg", std::string(10000, 'x'));
+  EXPECT_EQ(replace(dir / "plot.svg", "new"), 0);
+  EXPECT_EQ(read(dir / "plot.svg"), "new");
+  EXPECT_EQ(dir.entries(), (names{"plot.svg", "\xc3\xa9poque.svg"}));
+}
+
+TEST(Win32ReplaceFile, AReplacedFileKeepsItsAttributes) {
+  test_support::scratch_dir dir;
+  std::string path = dir / "hidden.svg";
+  write(path, "old");
+  ASSERT_TRUE(SetFileAttributesW(wide(path).c_str(), FILE_ATTRIBUTE_HIDDEN));
+  EXPECT_EQ(replace(path, "new"), 0);
+  EXPECT_EQ(read(path), "new");
+  DWORD attributes = GetFileAttributesW(wide(path).c_str());
+  EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN)) << attributes;
+  EXPECT_EQ(dir.entries(), names{"hidden.svg"});
+}
+
+// A file that cannot be replaced: the read-only attribute, a folder, a
+// file another program holds without sharing its deletion (a viewer that
+// has it open), a folder that does not exist.
+TEST(Win32ReplaceFile, WhatCannotBeReplacedIsRefusedAndKept) {
+  test_support::scratch_dir dir;
+  write(dir / "locked.svg", "old");
+  ASSERT_TRUE(SetFileAttributesW(wide(dir / "locked.svg").c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(replace(dir / "locked.svg", "new"), EACCES);
+  SetFileAttributesW(wide(dir / "locked.svg").c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(read(dir / "locked.svg"), "old");
+
+  std::filesystem::create_directory(dir / "folder.svg");
+  EXPECT_EQ(replace(dir / "folder.svg", "new"), EISDIR);
+  EXPECT_EQ(replace(dir / "none/plot.svg", "new"), ENOENT);
+
+  write(dir / "open.svg", "old");
+  HANDLE viewer = CreateFileW(wide(dir / "open.svg").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(viewer, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(replace(dir / "open.svg", "new"), EACCES);
+  CloseHandle(viewer);
+  EXPECT_EQ(read(dir / "open.svg"), "old");
+  EXPECT_EQ(dir.entries(), (names{"folder.svg", "locked.svg", "open.svg"}));
+}
+
+// A device is written in place: the null device takes the content.
+TEST(Win32ReplaceFile, TheNullDeviceIsWrittenInPlace) { EXPECT_EQ(replace("NUL", "<svg/>\n"), 0); }
+
+}  // namespace

@@ -2,13 +2,8 @@
 // converted to UTF-16 for the wide calls; handles are HANDLE values; the
 // system's errors (GetLastError) come out as the <cerrno> numbers of the
 // causes the programs tell apart, any other one as kOwnError plus its code.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win32_common.h"
+
 #include <shellapi.h>
 
 #include <algorithm>
@@ -20,13 +15,12 @@
 #include <thread>
 
 #include "platform/platform.h"
-#include "platform/win32_common.h"
 
 namespace textio {
 
 namespace win32 {
 
-int error_of(unsigned long code) {
+int error_of(DWORD code) {
   switch (code) {
     case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: case ERROR_INVALID_DRIVE:
     case ERROR_BAD_NETPATH: case ERROR_BAD_NET_NAME: case ERROR_FILENAME_EXCED_RANGE:

@@ -1,6 +1,15 @@
 // What the Windows files of the platform layer share: the system's errors
-// as the layer's numbers, and UTF-8 names as UTF-16.
+// as the layer's numbers, and UTF-8 names as UTF-16; <windows.h> without
+// its min and max macros and its rarely used parts.
 #pragma once
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 
 namespace textio::win32 {
 
@@ -10,7 +19,7 @@ inline constexpr int kOwnError = 0x10000;
 
 // A system error code (GetLastError) as the layer's number: a <cerrno>
 // value for the causes the programs tell apart, else kOwnError plus it.
-int error_of(unsigned long code);
+int error_of(DWORD code);
 // The same for the calling thread's last error.
 int last_error();
 

@@ -2,13 +2,7 @@
 // a handle), a temporary file made beside the target, moved over it with
 // MoveFileExW(MOVEFILE_REPLACE_EXISTING); Ctrl+C, Ctrl+Break and the
 // console's closing remove the temporary file before they end the process.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win32_common.h"
 
 #include <atomic>
 #include <cerrno>
@@ -16,7 +10,6 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/win32_common.h"
 
 namespace textio {
 namespace {

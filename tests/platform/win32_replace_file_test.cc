@@ -14,16 +14,11 @@
 
 #include "platform/platform.h"
 #include "support/scratch_dir.h"
+#include "support/wide_names.h"
 
 namespace {
 
-std::wstring wide(const std::string& utf8) {
-  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-  std::wstring w(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, w.data(), n);
-  w.pop_back();
-  return w;
-}
+using test_support::wide;
 
 int replace(const std::string& name, const std::string& content) {
   return textio::replace_file(name.c_str(), content.data(), content.size());

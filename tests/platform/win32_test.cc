@@ -15,18 +15,13 @@
 #include "support/failure_frames.h"
 #include "support/run_capture.h"
 #include "support/scratch_dir.h"
+#include "support/wide_names.h"
 
 namespace {
 
 using textio::failure;
 
-std::wstring wide(const std::string& utf8) {
-  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-  std::wstring w(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, w.data(), n);
-  w.pop_back();
-  return w;
-}
+using test_support::wide;
 
 // A handle of the test's own on `path`, sharing it as `share` says.
 class held_file {

@@ -101,11 +101,8 @@ os_handle try_open(const char* name, file_access access, file_disposition dispos
 
 // ---- Writing ----------------------------------------------------------------
 
-// A connection granted only read access refuses a write or a cut for lack
-// of access, whatever cause the system gives (some systems call a refused
-// cut an invalid argument).
 [[noreturn]] void fail_write(const file_connection& c, failure_kind kind, int error) {
-  failure f = c.access == access_mode::read_only ? failure::write_access_denied : write_failure_for(error);
+  failure f = write_failure_for(error);
   fail_run(kind, f, c.name_view(), f == failure::write_failed ? error_reason(error) : "");
 }
 
@@ -124,7 +121,13 @@ void flush_buffer(file_connection& c, failure_kind kind) {
 void start_writing(file_connection& c) {
   file_status st;
   if (platform().handle_status(c.handle, &st) == 0 && st.size > 0) {
-    if (int error = platform().cut_file(c.handle, 0); error != 0) fail_write(c, failure_kind::write, error);
+    if (int error = platform().cut_file(c.handle, 0); error != 0) {
+      // A connection granted only read access refuses the cut for lack of
+      // access, whatever cause the system gives (an invalid argument, say).
+      if (c.access == access_mode::read_only)
+        fail_run(failure_kind::write, failure::write_access_denied, c.name_view());
+      fail_write(c, failure_kind::write, error);
+    }
   }
   c.writing = true;
 }

@@ -113,4 +113,38 @@ TEST_F(Connection, AFailedCloseIsReportedNotLost) {
   EXPECT_EQ(test_support::read_file(path_), "x\r\n");
 }
 
+// A file the program may only read (the seam refuses the read-write open,
+// as a read-only attribute or missing write permission does): the cut
+// before the first write is a refused write whatever cause the system
+// gives, while a failed close is a failed write with the system's reason.
+TEST_F(Connection, AReadOnlyConnectionRefusesTheCutAndReportsAFailedClose) {
+  { std::ofstream(path_, std::ios::binary) << "old"; }
+  textio::platform().open_file = [](const char* name, textio::file_access access, textio::file_disposition how,
+                                    textio::os_handle* out) {
+    if (access != textio::file_access::read_only) return EACCES;
+    return textio::system_platform().open_file(name, access, how, out);
+  };
+  textio::platform().cut_file = [](textio::os_handle, std::uint64_t) { return EINVAL; };
+  textio::file_connection cut;
+  test_support::run_result refused = test_support::capture_run([&] {
+    textio::connect_file(cut, path_, textio::file_use::write);
+    textio::write_bytes(cut, "new\r\n", 5);
+  });
+  EXPECT_EQ(refused.err, "\r\nrun-time error F6421: WRITE(" + path_ + ")\r\n- write refused\r\n");
+  textio::platform().close_file(cut.handle);
+  EXPECT_EQ(test_support::read_file(path_), "old");
+
+  textio::file_connection closed;
+  test_support::run_result failed = test_support::capture_run([&] {
+    textio::connect_file(closed, path_, textio::file_use::read);
+    g_watched = closed.handle;
+    textio::platform().close_file = [](textio::os_handle h) {
+      int result = textio::system_platform().close_file(h);
+      return h == g_watched && result == 0 ? EIO : result;
+    };
+    textio::close_file(closed);
+  });
+  EXPECT_EQ(failed.err, "\r\nrun-time error F6423: CLOSE(" + path_ + ")\r\n- write failed: Input/output error\r\n");
+}
+
 }  // namespace

@@ -12,29 +12,12 @@ add_test(NAME wine_stop COMMAND wineserver -k)
 set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 300 ENVIRONMENT "${wine_environment}")
 set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${wine_environment}")
 
-# The end-to-end tests and the Linux programs, from a Linux build of this
-# tree made beside the Windows one (build/windows/linux): the tests start
-# the Windows program through Wine, and expect of it the bytes they expect
-# of the Linux one.
-include(ExternalProject)
-set(linux_build ${CMAKE_BINARY_DIR}/linux)
+# The end-to-end tests and the Linux programs, from the build machine's
+# build (tests/host_build.cmake): the tests start the Windows program
+# through Wine, and expect of it the bytes they expect of the Linux one.
+include(${CMAKE_CURRENT_SOURCE_DIR}/host_build.cmake)
+set(linux_build ${host_build})
 set(e2e_groups command_line dialog files file_kinds report)
-set(linux_targets kostrel kostrel-series)
-foreach(group ${e2e_groups})
-  list(APPEND linux_targets e2e_${group}_test)
-endforeach()
-set(linux_build_targets)
-foreach(target ${linux_targets})
-  list(APPEND linux_build_targets --target ${target})
-endforeach()
-ExternalProject_Add(linux_build
-  SOURCE_DIR ${PROJECT_SOURCE_DIR}
-  BINARY_DIR ${linux_build}
-  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DKOSTREL_PYTHON=OFF -DKOSTREL_BENCH=OFF
-  BUILD_COMMAND ${CMAKE_COMMAND} --build ${linux_build} ${linux_build_targets}
-  INSTALL_COMMAND ""
-  BUILD_ALWAYS ON
-  USES_TERMINAL_BUILD ON)
 
 # What only Linux can make happen, or only a terminal shows, stays with the
 # Linux build: FIFOs (Wine has no Windows named pipes on them), /dev/full as

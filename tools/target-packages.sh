@@ -15,6 +15,11 @@ arch=$1 folder=$2
 shift 2
 stamp="$folder/.unpacked-$(echo "$@" | tr ' ' '+')"
 [[ -f $stamp ]] && exit 0
+# One run at a time (two cross builds of this tree configured at once
+# would both update apt's lists).
+exec 9< "${BASH_SOURCE[0]}"
+flock 9
+[[ -f $stamp ]] && exit 0
 
 known() {
   local package

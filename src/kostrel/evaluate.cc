@@ -12,6 +12,7 @@
 #include "core/gauss_coefficients.h"
 #include "kostrel/table_data.h"
 #include "platform/platform.h"
+#include <kostrel/text.h>
 
 namespace kostrel {
 namespace {

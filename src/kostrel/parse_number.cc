@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kostrel/kostrel.h"
+#include <kostrel/text.h>
 
 namespace kostrel {
 

@@ -9,6 +9,7 @@
 #include "kostrel/table_data.h"
 #include "kostrel/table_reading.h"
 #include "core/free_form_reader.h"
+#include <kostrel/text.h>
 
 namespace kostrel {
 namespace {

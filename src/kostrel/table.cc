@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "kostrel/table_data.h"
+#include <kostrel/text.h>
 
 namespace kostrel {
 

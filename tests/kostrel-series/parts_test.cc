@@ -11,6 +11,7 @@
 #include "epoch_list.h"
 #include "number_text.h"
 #include "series_errors.h"
+#include <kostrel/text.h>
 
 namespace kostrel::series {
 namespace {

@@ -127,7 +127,7 @@ table detail::read_table(chunk_reader& reader, std::string_view name) {
   textio::free_form_source source;
   textio::bind_source(source, kTextBinding, &context);
   textio::read_free_form(source, d->values.values, table_values);
-  model::prepare_table(d->values, d->prepared);
+  prepare(*d);
   return table(std::move(d));
 }
 

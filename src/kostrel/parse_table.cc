@@ -128,7 +128,7 @@ table detail::read_table(chunk_reader& reader, std::string_view name) {
   core::free_form_source source;
   core::bind_source(source, kTextBinding, &context);
   core::read_free_form(source, d->values.values, table_values);
-  core::prepare_table(d->values, d->prepared);
+  prepare(*d);
   return table(std::move(d));
 }
 

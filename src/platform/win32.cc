@@ -36,7 +36,8 @@ int error_of(DWORD code) {
       return ENOSPC;
     case ERROR_INVALID_HANDLE:
       return EBADF;
-    case ERROR_BROKEN_PIPE: case ERROR_NO_DATA:
+    // A pipe whose other end has gone, whichever side sees it.
+    case ERROR_BROKEN_PIPE: case ERROR_NO_DATA: case ERROR_PIPE_NOT_CONNECTED:
       return EPIPE;
     case ERROR_OPERATION_ABORTED:
       return EINTR;

@@ -5,10 +5,10 @@
 // goes on.
 #pragma once
 
-namespace textio {
+namespace kostrel::program {
 
 // True when the command line is exactly one of these and its text has
 // been written (the caller then exits with status 0).
 bool answered_command_line(int argc, const char* const* argv);
 
-}  // namespace textio
+}  // namespace kostrel::program

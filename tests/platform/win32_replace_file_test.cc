@@ -126,7 +126,7 @@ TEST(Win32ReplaceFile, CtrlCWhileWritingLeavesTheOldFileAndNoTemporaryFile) {
 
 // The write of the temporary file raises Ctrl+C at this program's console
 // and waits for the console's handlers to end the process.
-int interrupting_write(textio::os_handle, const void*, std::size_t, std::size_t*) {
+int interrupting_write(kostrel::platform::os_handle, const void*, std::size_t, std::size_t*) {
   GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
   Sleep(INFINITE);
   return EIO;
@@ -136,8 +136,8 @@ TEST(Win32ReplaceFile, DISABLED_InterruptedWhileWriting) {
   wchar_t folder[MAX_PATH];
   ASSERT_NE(GetEnvironmentVariableW(kInterruptedFolder, folder, MAX_PATH), 0u);
   ASSERT_TRUE(SetCurrentDirectoryW(folder));
-  textio::platform().prepare_process();
-  textio::platform().write_file = interrupting_write;
+  kostrel::platform::calls().prepare_process();
+  kostrel::platform::calls().write_file = interrupting_write;
   replace("plot.svg", "new");
   ADD_FAILURE() << "not interrupted";
 }

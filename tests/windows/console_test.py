@@ -162,10 +162,8 @@ class ConsoleRules(unittest.TestCase):
     def test_the_rest_of_an_overlong_line_is_not_left_for_the_next_reader(self):
         # cmd reads the console after the program, as it would read the
         # next command: it gets what is typed next, not the line's tail.
-        c = Console(
-            self.folder,
-            ["cmd", "/v:on", "/c", windows_name(PROGRAM) + " & echo status !errorlevel! & set /p rest= & echo next [!rest!]"],
-        )
+        then = " & echo status !errorlevel! & set /p rest= & echo next [!rest!]"
+        c = Console(self.folder, ["cmd", "/v:on", "/c", windows_name(PROGRAM) + then])
         c.read_until(PROMPT + b"\r\r\n")
         c.type(b"1000" + b" " * 140 + b"echo LEAKED\r")
         # "status 1" shows once the program has ended, its report written.

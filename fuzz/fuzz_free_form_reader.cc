@@ -12,11 +12,11 @@
 #include <cstring>
 #include <string>
 
+#include "core/free_form_reader.h"
+#include "program/file_connection.h"
+#include "program/input_sources.h"
 #include "support/free_form_model.h"
 #include "support/run_capture.h"
-#include "program/file_connection.h"
-#include "program/run_sources.h"
-#include "core/free_form_reader.h"
 
 namespace {
 

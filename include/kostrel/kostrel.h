@@ -117,6 +117,16 @@ table parse_table(std::string_view text, std::string_view name = "<text>");
 //   "<values>: row 3, column 7 is not finite (nan)"
 table make_table(std::span<const double, table_values> values, std::string_view name = "<values>");
 
+// The size of a table's numbers as bytes (table::bytes): 8 for each.
+inline constexpr std::size_t table_byte_count = 8 * table_values;  // 60960
+
+// A table made from its numbers as bytes, as table::bytes() gives them (each
+// double's IEEE 754 bits in 8 bytes, least significant first, on every
+// machine); `name` is its source. Bytes of another count throw E0005
+//   "<bytes>: a table is 60960 bytes, not 12"
+// and a number that is not finite throws E0004, as make_table does.
+table table_from_bytes(std::string_view bytes, std::string_view name = "<bytes>");
+
 // The model at `epoch` (years AD, 0..1900).
 coefficients evaluate(const table& t, double epoch);
 
@@ -153,6 +163,18 @@ class table {
 
   // All 7620 numbers in row order.
   std::span<const double, table_values> values() const noexcept;
+
+  // Whether the 7620 numbers are, bit for bit, those of the bundled table
+  // SCH_coeff_J-41.inp: made-up numbers for trying the software, not the
+  // model. Outputs made from such a table say "demonstration table".
+  // Decided once, when the table is made, by a 64-bit hash of the numbers'
+  // bits (another table has it by chance with odds of 2^-64).
+  bool demonstration() const noexcept;
+
+  // The 7620 numbers as table_byte_count bytes: each double's IEEE 754 bits
+  // in 8 bytes, least significant first, the same on every machine (1.0 is
+  // 00 00 00 00 00 00 f0 3f). table_from_bytes makes the table again.
+  std::string bytes() const;
 
   // The model at `epoch` (years AD, 0..1900); the same as kostrel::evaluate.
   coefficients evaluate(double epoch) const;

@@ -1,22 +1,27 @@
-#include "program/run_end.h"
+#include "program/failure_report.h"
 
 #include <cstddef>
 #include <cstring>
 
+#include "platform/platform.h"
 #include "program/console.h"
 #include "program/file_connection.h"
-#include "platform/platform.h"
 
 namespace kostrel::program {
 namespace {
 
 constexpr std::string_view kind_text(failure_kind kind) {
   switch (kind) {
-    case failure_kind::open: return ": OPEN(";
-    case failure_kind::close: return ": CLOSE(";
-    case failure_kind::read: return ": READ(";
-    case failure_kind::write: return ": WRITE(";
-    case failure_kind::math: return ": MATH\r\n- ";
+    case failure_kind::open:
+      return ": OPEN(";
+    case failure_kind::close:
+      return ": CLOSE(";
+    case failure_kind::read:
+      return ": READ(";
+    case failure_kind::write:
+      return ": WRITE(";
+    case failure_kind::math:
+      return ": MATH\r\n- ";
   }
   return "";
 }
@@ -39,16 +44,11 @@ struct report_text {
 };
 
 void write_report(failure_kind kind, core::failure f, std::string_view name, std::string_view detail) {
-  char number[5];
-  int value = core::failure_number(f);
-  for (int i = 3; i >= 0; --i, value /= 10) number[i] = static_cast<char>('0' + value % 10);
-  number[4] = '\0';
   std::string_view message = core::failure_message(f);
 
   report_text r;
   r.append("\r\nrun-time error ");
-  r.append(kind == failure_kind::math ? "M" : "F");
-  r.append({number, 4});
+  r.append(core::failure_code(f).view());
   r.append(kind_text(kind));
   bool has_message = !message.empty() || !detail.empty();
   if (kind != failure_kind::math) {
@@ -93,7 +93,7 @@ void report_and_end(failure_kind kind, core::failure f, std::string_view name, s
 
 }  // namespace
 
-void install_run_end() { install_run_failure_handler(report_and_end); }
+void install_failure_report() { install_run_failure_handler(report_and_end); }
 
 void end_run() {
   write_owed_line_end();

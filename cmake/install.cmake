@@ -4,9 +4,10 @@
 #                 share/man/man1/kostrel.1, kostrel-series.1 (rules in
 #                 man/CMakeLists.txt), share/doc/kostrel/README.md
 #   development:  include/kostrel/*.h,
-#                 lib/libkostrel.a and the CMake package lib/cmake/kostrel/
-#                 (config, version and targets files; the target
-#                 kostrel::kostrel), lib/pkgconfig/kostrel.pc
+#                 lib/libkostrel.a with libkostrel_core.a and
+#                 libkostrel_platform.a, which it links, and the CMake
+#                 package lib/cmake/kostrel/ (config, version and targets
+#                 files; the target kostrel::kostrel), lib/pkgconfig/kostrel.pc
 #   python:       the module (python/CMakeLists.txt)
 # The directories are GNUInstallDirs' (lib is lib/<multiarch> on Debian when
 # the build is configured with CMAKE_INSTALL_PREFIX=/usr); find_package looks
@@ -22,7 +23,7 @@ if(TARGET kostrel-series)
   install(TARGETS kostrel-series RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
 endif()
 
-install(TARGETS kostrel_library EXPORT kostrelTargets
+install(TARGETS kostrel_library kostrel_core kostrel_platform EXPORT kostrelTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/kostrel
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}

@@ -93,8 +93,6 @@ struct coefficients {
   std::array<double, coefficient_count> errors{};  // egh, 95% (nT), never negative
 };
 
-class table;
-
 // Reads a table file with the program's free-form rules (blanks, commas and
 // line ends separate numbers; null values, "r*value" repeats and "/" as the
 // program reads them; text after the line of the 7620th number is not
@@ -142,25 +140,6 @@ coefficients evaluate(const table& t, double epoch);
 // for a text that is not wholly a number ("abc", " 5", "INF", "0x10") and
 // F6102 for one beyond the double range ("1E400").
 double parse_number(std::string_view text);
-
-// A text from outside as the library's messages show it: control bytes,
-// bytes that are not UTF-8 and invisible characters (a byte order mark,
-// zero-width and bidi marks) written as \xNN, one per byte, and cut after
-// `max_characters` characters with "...":
-//   "1250" -> "1250"   "15\0 00" -> "15\x00 00"   "\xef\xbb\xbf1250" -> "\xef\xbb\xbf1250"
-//   "\xff" -> "\xff"   "Köln" -> "Köln"            70 x 'a' -> 60 x 'a' + "..."
-std::string shown_text(std::string_view text, std::size_t max_characters = 60);
-
-// The text as well-formed UTF-8, for JSON and XML: each byte that is not
-// part of a well-formed sequence becomes U+FFFD; all else stays as it is.
-//   "K\xc3\xb6ln" -> "K\xc3\xb6ln"   "t\xff.inp" -> "t\xef\xbf\xbd.inp"
-std::string valid_utf8(std::string_view text);
-
-// Appends the shortest text that reads back (strtod, from_chars) as the same
-// double, as std::to_chars writes it; the library's messages, the series
-// tool's CSV and JSON use it, so no digit is lost and none is invented:
-//   1502.5 -> "1502.5"   0.1 -> "0.1"   -0.0 -> "-0"   1e+20 -> "1e+20"
-void append_shortest(std::string& out, double x);
 
 class table {
  public:

@@ -3,11 +3,12 @@
 
 #include "kostrel/demonstration.h"
 #include "kostrel/table_data.h"
+#include <kostrel/text.h>
 
 namespace kostrel {
 
 void prepare(table::data& d) {
-  model::prepare_table(d.values, d.prepared);
+  core::prepare_table(d.values, d.prepared);
   d.demonstration = detail::demonstration_values(std::span<const double, table_values>(d.values.values, table_values));
 }
 
@@ -43,8 +44,8 @@ table make_table(std::span<const double, table_values> values, std::string_view 
   return table(std::move(d));
 }
 
-static_assert(table_rows == model::kEpochRows && row_values == model::kRowValues);
-static_assert(first_epoch == model::kFirstEpoch && last_epoch == model::kLastEpoch);
-static_assert(default_table_name == std::string_view(model::kTableFileName));
+static_assert(table_rows == core::kEpochRows && row_values == core::kRowValues);
+static_assert(first_epoch == core::kFirstEpoch && last_epoch == core::kLastEpoch);
+static_assert(default_table_name == std::string_view(core::kTableFileName));
 
 }  // namespace kostrel

@@ -117,7 +117,7 @@ expect_equal("kostrel's files" "${files}"
   "usr/bin/kostrel;usr/bin/kostrel-series;usr/share/doc/kostrel/README.md;usr/share/doc/kostrel/changelog.gz;usr/share/doc/kostrel/copyright;usr/share/lintian/overrides/kostrel;usr/share/man/man1/kostrel-series.1.gz;usr/share/man/man1/kostrel.1.gz")
 files_of(libkostrel-dev files)
 expect_equal("libkostrel-dev's files" "${files}"
-  "usr/include/kostrel/kostrel.h;usr/include/kostrel/version.h;usr/${LIBDIR}/cmake/kostrel/kostrelConfig.cmake;usr/${LIBDIR}/cmake/kostrel/kostrelConfigVersion.cmake;usr/${LIBDIR}/cmake/kostrel/kostrelTargets-release.cmake;usr/${LIBDIR}/cmake/kostrel/kostrelTargets.cmake;usr/${LIBDIR}/libkostrel.a;usr/${LIBDIR}/pkgconfig/kostrel.pc;usr/share/doc/libkostrel-dev/changelog.gz;usr/share/doc/libkostrel-dev/copyright")
+  "usr/include/kostrel/kostrel.h;usr/include/kostrel/text.h;usr/include/kostrel/version.h;usr/${LIBDIR}/cmake/kostrel/kostrelConfig.cmake;usr/${LIBDIR}/cmake/kostrel/kostrelConfigVersion.cmake;usr/${LIBDIR}/cmake/kostrel/kostrelTargets-release.cmake;usr/${LIBDIR}/cmake/kostrel/kostrelTargets.cmake;usr/${LIBDIR}/libkostrel.a;usr/${LIBDIR}/libkostrel_core.a;usr/${LIBDIR}/libkostrel_platform.a;usr/${LIBDIR}/pkgconfig/kostrel.pc;usr/share/doc/libkostrel-dev/changelog.gz;usr/share/doc/libkostrel-dev/copyright")
 files_of(python3-kostrel files)
 string(REGEX MATCH "usr/lib/python3/dist-packages/kostrel\\.cpython-[^;]*\\.so" module "${files}")
 expect_equal("python3-kostrel's files" "${files}"

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/win32_common.h"
 #include "program/file_connection.h"
 #include "support/failure_frames.h"
 #include "support/run_capture.h"
@@ -41,7 +42,7 @@ class held_file {
 // ("" when it connected) and the access granted.
 struct connect_outcome {
   std::string err;
-  kostrel::program::access_mode access = kostrel::program::access_mode::read_write;
+  kostrel::platform::file_access access = kostrel::platform::file_access::read_write;
 };
 connect_outcome connect(const std::string& name) {
   connect_outcome o;
@@ -81,6 +82,33 @@ TEST(Win32Files, RefusalsHaveTheirNumbers) {
   }
 }
 
+// The system's codes as the causes the programs tell apart, for those no
+// test can make happen here (no handles left, a full disk, a pipe's other
+// end gone on either side); any other code keeps its own number.
+TEST(Win32Errors, SystemCodesComeAsTheirCauses) {
+  using kostrel::platform::win32::error_of;
+  const struct {
+    DWORD code;
+    int error;
+  } kCases[] = {
+      {ERROR_FILE_NOT_FOUND, ENOENT},        {ERROR_PATH_NOT_FOUND, ENOENT},
+      {ERROR_FILENAME_EXCED_RANGE, ENOENT},  {ERROR_ACCESS_DENIED, EACCES},
+      {ERROR_SHARING_VIOLATION, EACCES},     {ERROR_LOCK_VIOLATION, EACCES},
+      {ERROR_WRITE_PROTECT, EACCES},         {ERROR_FILE_EXISTS, EEXIST},
+      {ERROR_ALREADY_EXISTS, EEXIST},        {ERROR_TOO_MANY_OPEN_FILES, EMFILE},
+      {ERROR_DISK_FULL, ENOSPC},             {ERROR_HANDLE_DISK_FULL, ENOSPC},
+      {ERROR_INVALID_HANDLE, EBADF},         {ERROR_BROKEN_PIPE, EPIPE},
+      {ERROR_NO_DATA, EPIPE},                {ERROR_PIPE_NOT_CONNECTED, EPIPE},
+      {ERROR_OPERATION_ABORTED, EINTR},      {ERROR_NOT_ENOUGH_MEMORY, ENOMEM},
+      {ERROR_DIRECTORY, ENOTDIR},            {ERROR_CANT_RESOLVE_FILENAME, ELOOP},
+      {ERROR_INVALID_NAME, EINVAL},          {ERROR_CRC, 0x10000 + 23},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(error_of(c.code), c.error) << "code " << c.code;
+  // The closed pipe in the C library's words, as on Linux.
+  EXPECT_STREQ(kostrel::platform::error_reason(error_of(ERROR_PIPE_NOT_CONNECTED)), "Broken pipe");
+  EXPECT_STREQ(kostrel::platform::error_reason(error_of(ERROR_TOO_MANY_OPEN_FILES)), "Too many open files");
+}
+
 // Held by a reader that lets others read only: the read-write try is
 // refused for sharing, and read-only is granted.
 TEST(Win32Files, HeldFileIsConnectedWithLessAccess) {
@@ -92,7 +120,7 @@ TEST(Win32Files, HeldFileIsConnectedWithLessAccess) {
   kostrel::program::file_connection c;
   test_support::run_result r = test_support::capture_run([&] {
     kostrel::program::connect_file(c, path, kostrel::program::file_use::read);
-    EXPECT_EQ(c.access, kostrel::program::access_mode::read_only);
+    EXPECT_EQ(c.access, kostrel::platform::file_access::read_only);
     kostrel::program::close_file(c);
   });
   EXPECT_EQ(r.err, "");
@@ -117,7 +145,7 @@ TEST(Win32Files, ReadOnlyAttributeGivesAReadOnlyConnection) {
   kostrel::program::file_connection c;
   test_support::run_result r = test_support::capture_run([&] {
     kostrel::program::connect_file(c, path, kostrel::program::file_use::write);
-    EXPECT_EQ(c.access, kostrel::program::access_mode::read_only);
+    EXPECT_EQ(c.access, kostrel::platform::file_access::read_only);
     kostrel::program::write_bytes(c, "new\r\n", 5);
   });
   SetFileAttributesW(wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);

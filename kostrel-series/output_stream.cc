@@ -1,21 +1,16 @@
 #include "output_stream.h"
 
+#include "platform/platform.h"
 #include "series_errors.h"
 
 namespace series {
 
-output_stream::output_stream(textio::os_handle handle, std::string name) : handle_(handle), name_(std::move(name)) {
-  buffer_.reserve(flush_size + 4096);
-}
-
-void output_stream::flush() {
-  int error = textio::write_all(handle_, buffer_.data(), buffer_.size());
-  buffer_.clear();
-  if (error != 0) throw run_failure(name_ + ": " + textio::error_reason(error));
-}
-
 output_stream standard_output_stream() {
-  return output_stream(textio::platform().standard_handle(textio::std_channel::output), "standard output");
+  textio::os_handle handle = textio::platform().standard_handle(textio::std_channel::output);
+  return output_stream([handle](std::string_view bytes) {
+    if (int error = textio::write_all(handle, bytes.data(), bytes.size()); error != 0)
+      throw run_failure("standard output: " + textio::error_reason(error));
+  });
 }
 
 }  // namespace series

@@ -9,7 +9,7 @@
 #include "number_text.h"
 #include "series_errors.h"
 
-namespace series {
+namespace kostrel::series {
 
 std::vector<double> epoch_range(double from, double to, double step) {
   std::vector<double> epochs;
@@ -84,4 +84,4 @@ std::vector<double> parse_epochs(std::string_view text, const std::string& name)
   return lines.finish();
 }
 
-}  // namespace series
+}  // namespace kostrel::series

@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-namespace series {
+namespace kostrel::series {
 
 inline constexpr std::size_t max_epochs = 1'000'000;
 inline constexpr std::size_t max_line_bytes = 4096;
@@ -55,4 +55,4 @@ class epoch_lines {
 
 std::vector<double> parse_epochs(std::string_view text, const std::string& name);
 
-}  // namespace series
+}  // namespace kostrel::series

@@ -3,33 +3,32 @@
 #include "epoch_list.h"
 #include "series_errors.h"
 
-namespace series {
-
+namespace kostrel::series {
 namespace {
 
 constexpr std::size_t kMaxSampleBytes = std::size_t{64} << 20;
 
 }  // namespace
 
-void read_blocks(textio::os_handle handle, const std::string& name,
+void read_blocks(platform::os_handle handle, const std::string& name,
                  const std::function<void(std::string_view)>& take) {
   char block[65536];
   for (;;) {
     std::size_t got = 0;
-    if (int error = textio::read_some(handle, block, sizeof block, &got); error != 0)
-      throw run_failure(name + ": " + textio::error_reason(error));
+    if (int error = platform::read_some(handle, block, sizeof block, &got); error != 0)
+      throw run_failure(name + ": " + platform::error_reason(error));
     if (got == 0) return;
     take(std::string_view(block, got));
   }
 }
 
-std::vector<double> read_epochs(textio::os_handle handle, const std::string& name) {
+std::vector<double> read_epochs(platform::os_handle handle, const std::string& name) {
   epoch_lines lines(name);
   read_blocks(handle, name, [&](std::string_view block) { lines.take(block); });
   return lines.finish();
 }
 
-sample_table read_sample_table(textio::os_handle handle, const std::string& name, const std::string& column,
+sample_table read_sample_table(platform::os_handle handle, const std::string& name, const std::string& column,
                                char separator) {
   std::string text;
   read_blocks(handle, name, [&](std::string_view block) {
@@ -39,17 +38,17 @@ sample_table read_sample_table(textio::os_handle handle, const std::string& name
   return parse_sample_table(text, name, column, separator);
 }
 
-void with_input_file(const std::string& path, const std::function<void(textio::os_handle)>& use) {
-  textio::os_handle handle = textio::kNoHandle;
-  if (int error = textio::open_to_read(path.c_str(), &handle); error != 0)
-    throw run_failure(path + ": " + textio::error_reason(error));
+void with_input_file(const std::string& path, const std::function<void(platform::os_handle)>& use) {
+  platform::os_handle handle = platform::kNoHandle;
+  if (int error = platform::open_to_read(path.c_str(), &handle); error != 0)
+    throw run_failure(path + ": " + platform::error_reason(error));
   try {
     use(handle);
   } catch (...) {
-    textio::platform().close_file(handle);
+    platform::calls().close_file(handle);
     throw;
   }
-  textio::platform().close_file(handle);
+  platform::calls().close_file(handle);
 }
 
-}  // namespace series
+}  // namespace kostrel::series

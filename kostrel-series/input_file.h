@@ -22,21 +22,20 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/platform.h"
 #include "sample_table.h"
 
-namespace series {
+namespace kostrel::series {
 
-void read_blocks(textio::os_handle handle, const std::string& name,
+void read_blocks(platform::os_handle handle, const std::string& name,
                  const std::function<void(std::string_view)>& take);
 
-std::vector<double> read_epochs(textio::os_handle handle, const std::string& name);
+std::vector<double> read_epochs(platform::os_handle handle, const std::string& name);
 
-sample_table read_sample_table(textio::os_handle handle, const std::string& name, const std::string& column,
+sample_table read_sample_table(platform::os_handle handle, const std::string& name, const std::string& column,
                                char separator);
 
-void with_input_file(const std::string& path, const std::function<void(textio::os_handle)>& use);
+void with_input_file(const std::string& path, const std::function<void(platform::os_handle)>& use);
 
-}  // namespace series
+}  // namespace kostrel::series

@@ -3,14 +3,14 @@
 #include "platform/platform.h"
 #include "series_errors.h"
 
-namespace series {
+namespace kostrel::series {
 
 output_stream standard_output_stream() {
-  textio::os_handle handle = textio::platform().standard_handle(textio::std_channel::output);
+  platform::os_handle handle = platform::calls().standard_handle(platform::std_channel::output);
   return output_stream([handle](std::string_view bytes) {
-    if (int error = textio::write_all(handle, bytes.data(), bytes.size()); error != 0)
-      throw run_failure("standard output: " + textio::error_reason(error));
+    if (int error = platform::write_all(handle, bytes.data(), bytes.size()); error != 0)
+      throw run_failure("standard output: " + platform::error_reason(error));
   });
 }
 
-}  // namespace series
+}  // namespace kostrel::series

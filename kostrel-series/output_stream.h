@@ -16,7 +16,7 @@
 #include <string_view>
 #include <utility>
 
-namespace series {
+namespace kostrel::series {
 
 class output_stream {
  public:
@@ -29,10 +29,11 @@ class output_stream {
   void maybe_flush() {
     if (buffer_.size() >= flush_size) flush();
   }
+  // The buffer is empty afterwards, whether the sink took it or threw.
   void flush() {
-    std::string bytes = std::move(buffer_);
-    buffer_.clear();
-    buffer_.reserve(flush_size + 4096);
+    std::string bytes;
+    bytes.reserve(flush_size + 4096);
+    bytes.swap(buffer_);
     to_(bytes);
   }
   void finish() { flush(); }
@@ -45,4 +46,4 @@ class output_stream {
 
 output_stream standard_output_stream();
 
-}  // namespace series
+}  // namespace kostrel::series

@@ -9,7 +9,7 @@
 #include "number_text.h"
 #include "series_errors.h"
 
-namespace series {
+namespace kostrel::series {
 namespace {
 
 // The records of a CSV text, one at a time.
@@ -154,4 +154,4 @@ sample_table parse_sample_table(std::string_view text, const std::string& name, 
   return t;
 }
 
-}  // namespace series
+}  // namespace kostrel::series

@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-namespace series {
+namespace kostrel::series {
 
 struct sample_table {
   std::vector<std::string> names;   // the header of every column but the epochs'
@@ -36,4 +36,4 @@ struct sample_table {
 sample_table parse_sample_table(std::string_view text, const std::string& name, const std::string& column,
                                 char separator);
 
-}  // namespace series
+}  // namespace kostrel::series

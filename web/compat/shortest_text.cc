@@ -1,4 +1,4 @@
-#include "compat/shortest_text.h"
+#include "shortest_text.h"
 
 #include <cmath>
 #include <cstdint>

@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <version>
 
-#include "compat/shortest_text.h"
+#include "shortest_text.h"
 
 namespace std {
 

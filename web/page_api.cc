@@ -17,6 +17,7 @@
 
 #include "bundled_table.h"
 #include "csv_writer.h"
+#include "epoch_answer.h"
 #include "epoch_list.h"
 #include "figure_svg.h"
 #include "json_writer.h"
@@ -108,10 +109,10 @@ class page {
 
   std::string table_name() const { return name_; }
 
-  // One epoch typed as the program reads it (blanks around it allowed).
+  // One epoch typed as the program reads its answer.
   val evaluate(const std::string& text) {
     try {
-      coefficients c = table_.evaluate(parse_number(trimmed(text)) + 0.0);
+      coefficients c = table_.evaluate(read_answer(text));
       val r = success();
       r.set("epoch", shortest(c.epoch));
       r.set("values", texts_of(c.values));

@@ -1,6 +1,7 @@
 #include "csv_writer.h"
 
 #include "number_text.h"
+#include <kostrel/text.h>
 
 namespace kostrel::series {
 

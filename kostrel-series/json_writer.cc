@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "number_text.h"
+#include <kostrel/text.h>
 
 namespace kostrel::series {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kostrel/failure_code.h"
+#include "kostrel/failure_error.h"
 #include "kostrel/kostrel.h"
 #include "kostrel/table_reading.h"
 #include "core/system_error_map.h"
@@ -26,7 +26,7 @@ constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
   std::string message = name + ": " + std::string(core::failure_message(f));
   if (f == core::failure::open_other) message += std::string(": ") + platform::error_reason(cause);
   if (cause == EISDIR) message += ": it is a directory";
-  throw error(failure_code(f), message);
+  throw failure_error(f, message);
 }
 
 // An open file, read in blocks; closed on every way out.
@@ -46,10 +46,14 @@ class file_reader final : public detail::chunk_reader {
     char* block = blocks_.back().get();
     std::size_t got = 0;
     if (int cause = platform::read_some(handle_, block, kBlockSize, &got); cause != 0)
-      throw error("F6500", name_ + ": read failed: " + platform::error_reason(cause));
+      throw failure_error(
+          core::failure::read_failed,
+          name_ + ": " + failure_text(core::failure::read_failed) + ": " + platform::error_reason(cause));
     total_ += got;
     if (total_ > kMaxTableBytes)
-      throw error("F6500", name_ + ": read failed: more than 64 MiB before the table's last number");
+      throw failure_error(core::failure::read_failed,
+                          name_ + ": " + failure_text(core::failure::read_failed) +
+                              ": more than 64 MiB before the table's last number");
     return std::string_view(block, got);
   }
 

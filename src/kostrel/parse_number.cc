@@ -1,7 +1,9 @@
-#include "core/number_text.h"
+#include <kostrel/text.h>
 
 #include <string>
 
+#include "core/number_text.h"
+#include "kostrel/failure_error.h"
 #include "kostrel/kostrel.h"
 
 namespace kostrel {
@@ -12,11 +14,13 @@ double parse_number(std::string_view text) {
     case core::number_status::ok:
       return value;
     case core::number_status::overflow:
-      throw error("F6102", "'" + shown_text(text) + "': number overflow");
+      throw failure_error(core::failure::number_overflow,
+                          "'" + shown_text(text) + "': " + failure_text(core::failure::number_overflow));
     case core::number_status::invalid:
       break;
   }
-  throw error("F6103", "'" + shown_text(text) + "': invalid number");
+  throw failure_error(core::failure::invalid_number,
+                      "'" + shown_text(text) + "': " + failure_text(core::failure::invalid_number));
 }
 
 }  // namespace kostrel

@@ -5,10 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "kostrel/failure_code.h"
+#include "kostrel/failure_error.h"
 #include "kostrel/table_data.h"
 #include "kostrel/table_reading.h"
 #include "core/free_form_reader.h"
+#include <kostrel/text.h>
 
 namespace kostrel {
 namespace {
@@ -87,7 +88,7 @@ std::string item_text(std::string_view rest) {
                    ? ": the table ended after " + std::to_string(s.target_index) + " of " +
                          std::to_string(table_values) + " numbers"
                    : ": the table ended before the line of its last number";
-    throw error(failure_code(f), message);
+    throw failure_error(f, message);
   }
   std::size_t line = 0, column = 0;
   std::string rest;
@@ -103,7 +104,7 @@ std::string item_text(std::string_view rest) {
     message += ": ";
     message += detail;
   }
-  throw error(failure_code(f), message);
+  throw failure_error(f, message);
 }
 
 constexpr core::source_binding kTextBinding = {take_chunk, fail_text, nullptr, nullptr};
@@ -127,7 +128,7 @@ table detail::read_table(chunk_reader& reader, std::string_view name) {
   core::free_form_source source;
   core::bind_source(source, kTextBinding, &context);
   core::read_free_form(source, d->values.values, table_values);
-  core::prepare_table(d->values, d->prepared);
+  prepare(*d);
   return table(std::move(d));
 }
 

@@ -2,6 +2,7 @@
 #       -DOUTPUT=kostrel.html -P assemble_page.cmake
 # The page: the template with the module's script (the WebAssembly inside
 # it) in place of @KOSTREL_MODULE@ and the version in place of @VERSION@.
+cmake_minimum_required(VERSION 3.25)
 file(READ ${TEMPLATE} page)
 file(READ ${SCRIPT} script)
 string(FIND "${script}" "</script" inside)

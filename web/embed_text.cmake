@@ -1,5 +1,6 @@
 # cmake -DINPUT=<file> -DOUTPUT=<file.cc> -P embed_text.cmake: the bytes of
 # INPUT as the text that kostrel::web::bundled_table_text() returns.
+cmake_minimum_required(VERSION 3.25)
 file(READ ${INPUT} hex HEX)
 string(LENGTH "${hex}" length)
 math(EXPR bytes "${length} / 2")

@@ -1,11 +1,12 @@
 #include "epoch_answer.h"
 
 #include <kostrel/kostrel.h>
+#include <kostrel/text.h>
 
 #include <string>
 
 #include "core/free_form_reader.h"
-#include "kostrel/failure_code.h"
+#include "kostrel/failure_error.h"
 
 namespace kostrel::web {
 namespace {
@@ -36,7 +37,7 @@ std::size_t take_line(core::free_form_source& s) {
     std::string_view rest(at, static_cast<std::size_t>(s.end - at));
     message += " '" + shown_text(rest.substr(0, rest.find_first_of(" \t,/\r\n"))) + "'";
   }
-  throw error(failure_code(f), message);
+  throw failure_error(f, message);
 }
 
 constexpr core::source_binding kAnswerBinding = {take_line, fail_answer, nullptr, nullptr};
@@ -45,8 +46,7 @@ constexpr core::source_binding kAnswerBinding = {take_line, fail_answer, nullptr
 
 double read_answer(std::string_view line) {
   if (line.size() > kMaxTypedLine)
-    throw error(failure_code(core::failure::line_too_long),
-                std::string(core::failure_message(core::failure::line_too_long)));
+    throw failure_error(core::failure::line_too_long, std::string(core::failure_message(core::failure::line_too_long)));
   answer_text text{std::string(line) + "\n"};
   core::free_form_source source;
   core::bind_source(source, kAnswerBinding, &text);

@@ -1,7 +1,7 @@
-// The series' figure as SVG text: the nine coefficients in a 3 x 3 grid in
-// the order of kostrel::coefficient_names, each panel with its value (nT)
-// over the epochs (years AD) and the 95% band, ticks and labels, a title
-// and a subtitle with the table's name.
+// The series' figure as kostrel-series draws it into an SVG file of the
+// default size: the layout of src/figure (nine panels with their 95%
+// bands, or markers with error bars for the epochs of a list) and its SVG
+// writer.
 #pragma once
 
 #include <kostrel/kostrel.h>

@@ -7,6 +7,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 #include <kostrel/kostrel.h>
+#include <kostrel/text.h>
 
 #include <algorithm>
 #include <optional>
@@ -130,7 +131,7 @@ class page {
       double s = range_number("step", step, true);
       if (f > t) throw series::usage_error("from " + std::string(trimmed(from)) + " is above to " +
                                            std::string(trimmed(to)));
-      return series(series::epoch_range(f, t, s), nullptr);
+      return series(series::epoch_range(f, t, s), nullptr, false);
     } catch (const std::exception& e) {
       return failure(e.what());
     }
@@ -140,10 +141,10 @@ class page {
   // column; without, an epochs list, one per line.
   val series_samples(const std::string& text, const std::string& name, const std::string& column) {
     try {
-      if (column.empty()) return series(series::parse_epochs(text, name), nullptr);
+      if (column.empty()) return series(series::parse_epochs(text, name), nullptr, true);
       series::sample_table samples = series::parse_sample_table(text, name, column, 0);
       std::vector<double> epochs = std::move(samples.epochs);
-      return series(epochs, &samples);
+      return series(epochs, &samples, true);
     } catch (const std::exception& e) {
       return failure(e.what());
     }
@@ -170,7 +171,8 @@ class page {
     return rows;
   }
 
-  val series(const std::vector<double>& epochs, const series::sample_table* samples) const {
+  // `listed`: the epochs of a list, drawn as markers (samples); else a range.
+  val series(const std::vector<double>& epochs, const series::sample_table* samples, bool listed) const {
     std::vector<coefficients> rows = evaluate_all(epochs);
     std::string csv, json;
     series::output_stream csv_out([&](std::string_view b) { csv.append(b); });
@@ -184,7 +186,7 @@ class page {
     r.set("count", static_cast<double>(rows.size()));
     r.set("csv", bytes_of(csv));
     r.set("json", bytes_of(json));
-    r.set("svg", figure_svg(rows, name_, samples != nullptr));
+    r.set("svg", figure_svg(rows, name_, listed));
     val names = val::array();
     if (samples != nullptr)
       for (const std::string& n : samples->names) names.call<void>("push", valid_utf8(n));

@@ -93,11 +93,17 @@ class Programs:
         with open(path, "rb") as f:
             return r.returncode, r.stdout, f.read()
 
-    def series_output(self, table_bytes, table_name, args, files=None):
+    def series_output(self, table_bytes, table_name, args, files=None, plot=False):
+        """kostrel-series' standard output, or its plot (an SVG file)."""
         d = self.folder(table_bytes, table_name, files)
+        if plot:
+            args = args + ["--plot", "figure.svg", "--format", "none"]
         r = subprocess.run([self.series, "--table", table_name] + args, cwd=d, capture_output=True, timeout=60)
         if r.returncode != 0:
             raise AssertionError(f"kostrel-series {args}: {r.stderr.decode(errors='replace')}")
+        if plot:
+            with open(os.path.join(d, "figure.svg"), "rb") as f:
+                return f.read()
         return r.stdout
 
 
@@ -281,6 +287,8 @@ class PageTest(unittest.TestCase):
         json_text = self.programs.series_output(table_bytes, table_name, series_args + ["--format", "json"], files)
         self.assertEqual(self.download("csv-download"), csv)
         self.assertEqual(self.download("json-download"), json_text)
+        svg = self.programs.series_output(table_bytes, table_name, series_args, files, plot=True)
+        self.assertEqual(self.download("svg-download"), svg)
 
     def test_ranges_are_kostrel_series(self):
         for f, t, s in [("0", "1900", "5"), ("100", "200", "0.1"), ("1502.5", "1502.5", "1"), ("0", "1900", "0.25")]:
@@ -338,18 +346,24 @@ class PageTest(unittest.TestCase):
 
     # ---- the figure -----------------------------------------------------
 
-    def test_the_figure_has_nine_panels_and_downloads_as_svg(self):
-        self.run_series()
+    def check_figure_in_page(self, samples):
         figure = self.element("figure")
         self.assertEqual(figure.tag_name, "svg")
-        panels = self.driver.find_elements(By.CSS_SELECTOR, "#figure .panel")
-        self.assertEqual([p.get_attribute("id") for p in panels],
-                         ["panel-" + n for n in ["g00", "g10", "g11", "h11", "g20", "g21", "h21", "g22", "h22"]])
-        for p in panels:
-            self.assertEqual(len(p.find_elements(By.CSS_SELECTOR, ".band")), 1)
-        svg = self.download("svg-download")
-        self.assertTrue(svg.startswith(b"<svg"), svg[:40])
-        self.assertEqual(svg.count(b'class="panel"'), 9)
+        # One clipped panel for each coefficient, titled in order with an italic g or h.
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "#figure clipPath")), 9)
+        titles = self.driver.execute_script(
+            "return [...document.querySelectorAll('#figure text[font-style=italic]')].map((t) => t.textContent);")
+        self.assertEqual(titles, ["g", "g", "g", "h", "g", "g", "h", "g", "h"])
+        markers = len(self.driver.find_elements(By.CSS_SELECTOR, "#figure circle"))
+        self.assertEqual(markers > 0, samples)
+        self.assertGreater(self.element("figure").size["width"], 300)
+
+    def test_the_figure_has_nine_panels(self):
+        self.run_series()
+        self.check_figure_in_page(samples=False)
+        self.set_text("samples-text", "1250\n1500\n")
+        self.run_series()
+        self.check_figure_in_page(samples=True)
 
     # ---- for every user -------------------------------------------------
 

@@ -55,6 +55,37 @@ bool scaled(std::uint64_t n, int e2, int k, std::uint64_t& out, bool& exact) {
   return true;
 }
 
+// The common case in 64-bit words, which every processor has: a 128-bit
+// value as two words, a product of two words, sums and a shift down.
+struct wide {
+  std::uint64_t hi, lo;
+};
+
+wide product(std::uint64_t a, std::uint64_t b) {
+  const std::uint64_t a0 = a & 0xffffffffu, a1 = a >> 32, b0 = b & 0xffffffffu, b1 = b >> 32;
+  const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+  const std::uint64_t mid = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
+  return {p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32), (mid << 32) | (p00 & 0xffffffffu)};
+}
+
+wide plus(wide a, std::uint64_t b) {
+  const std::uint64_t lo = a.lo + b;
+  return {a.hi + (lo < a.lo ? 1 : 0), lo};
+}
+
+wide minus(wide a, std::uint64_t b) { return {a.hi - (a.lo < b ? 1 : 0), a.lo - b}; }
+
+// floor(a / 2^s) for 0 < s < 128, known to fit in a word, and whether
+// nothing was cut.
+std::uint64_t shifted_down(wide a, int s, bool& exact) {
+  if (s < 64) {
+    exact = (a.lo & ((std::uint64_t{1} << s) - 1)) == 0;
+    return (a.lo >> s) | (a.hi << (64 - s));
+  }
+  exact = a.lo == 0 && (a.hi & ((std::uint64_t{1} << (s - 64)) - 1)) == 0;
+  return a.hi >> (s - 64);
+}
+
 // The shortest digits of x = m2 * 2^e2 (x > 0, finite) in exact integer
 // arithmetic: the interval of the texts that read back as x, scaled by 10^k
 // to 18 or 19 digits, narrowed a digit at a time while it still holds a
@@ -69,9 +100,17 @@ bool shortest_exact(std::uint64_t m2, int e2, bool lower_closer, decimal& out) {
   const int k = 17 - p;
   std::uint64_t vr, vp, vm;
   bool vr_exact, vp_exact, vm_exact;
-  if (!scaled(mv, e2 - 2, k, vr, vr_exact) || !scaled(mp, e2 - 2, k, vp, vp_exact) ||
-      !scaled(mm, e2 - 2, k, vm, vm_exact))
+  if (k >= 0 && k <= 27 && e2 - 2 + k < 0) {  // 5^k in a word; the magnitudes of most data
+    const std::uint64_t p5 = static_cast<std::uint64_t>(kPow5.v[k]);
+    const int s = -(e2 - 2 + k);
+    const wide av = product(mv, p5);
+    vr = shifted_down(av, s, vr_exact);
+    vp = shifted_down(plus(av, 2 * p5), s, vp_exact);
+    vm = shifted_down(minus(av, (mv - mm) * p5), s, vm_exact);
+  } else if (!scaled(mv, e2 - 2, k, vr, vr_exact) || !scaled(mp, e2 - 2, k, vp, vp_exact) ||
+             !scaled(mm, e2 - 2, k, vm, vm_exact)) {
     return false;
+  }
   bool vm_trailing_zeros = accept_bounds && vm_exact;
   bool vr_trailing_zeros = vr_exact;
   if (!accept_bounds && vp_exact) --vp;  // the upper bound itself reads back elsewhere
@@ -174,9 +213,10 @@ char* shortest_text(char* first, char* last, double x) {
     return put(first, last, text, n + std::strlen(word));
   }
   const decimal d = shortest_decimal(x);
-  char digits[24];
+  char digits[20];
   const int count = decimal_length(d.digits);
-  std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(d.digits));
+  std::uint64_t rest = d.digits;
+  for (int i = count - 1; i >= 0; --i, rest /= 10) digits[i] = static_cast<char>('0' + rest % 10);
   const int sci_exponent = d.exponent + count - 1;
   const int magnitude = sci_exponent < 0 ? -sci_exponent : sci_exponent;
   const int sci_length = count + (count > 1 ? 1 : 0) + 2 + (magnitude >= 100 ? 3 : 2);
@@ -212,7 +252,11 @@ char* shortest_text(char* first, char* last, double x) {
       std::memcpy(text + n, digits + 1, static_cast<std::size_t>(count - 1));
       n += static_cast<std::size_t>(count - 1);
     }
-    n += static_cast<std::size_t>(std::snprintf(text + n, sizeof text - n, "e%c%02d", sci_exponent < 0 ? '-' : '+', magnitude));
+    text[n++] = 'e';
+    text[n++] = sci_exponent < 0 ? '-' : '+';
+    if (magnitude >= 100) text[n++] = static_cast<char>('0' + magnitude / 100);
+    text[n++] = static_cast<char>('0' + magnitude / 10 % 10);
+    text[n++] = static_cast<char>('0' + magnitude % 10);
   }
   return put(first, last, text, n);
 }

@@ -380,6 +380,18 @@ class PageTest(unittest.TestCase):
             self.assertEqual(self.element(id_).tag_name, "a")
             self.assertTrue(self.element(id_).get_attribute("download"))
 
+    def test_a_narrow_window_needs_no_sideways_scrolling(self):
+        self.evaluate("1500")
+        self.run_series()
+        try:
+            self.driver.set_window_size(360, 800)  # a phone, or 1100 pixels at 300% zoom
+            self.wait_for(lambda: self.driver.execute_script("return window.innerWidth;") <= 400, "the narrow window")
+            widths = self.driver.execute_script(
+                "return [document.documentElement.scrollWidth, window.innerWidth];")
+            self.assertLessEqual(widths[0], widths[1])
+        finally:
+            self.driver.set_window_size(1100, 1500)
+
     def test_the_keyboard_alone_runs_a_series(self):
         self.element("series-from").click()
         self.element("series-from").send_keys("\n")  # Enter in a field submits its form
@@ -391,9 +403,10 @@ class PageTest(unittest.TestCase):
         self.evaluate("1500")
         self.run_series()
         self.driver.execute_script("window.scrollTo(0, 0);")
+        height = self.driver.execute_script("return document.documentElement.scrollHeight;")
         shot = self.driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png", "captureBeyondViewport": True,
                                                                       "clip": {"x": 0, "y": 0, "width": 1100,
-                                                                               "height": 2600, "scale": 0.75}})
+                                                                               "height": height, "scale": 0.6}})
         with open(os.path.join(os.path.dirname(os.path.abspath(ARGS.page)), "kostrel-page.png"), "wb") as f:
             f.write(base64.b64decode(shot["data"]))
 

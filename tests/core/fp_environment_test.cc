@@ -110,6 +110,11 @@ std::vector<environment_case> environment_cases() {
       {"FE_DOWNWARD", [] { std::fesetround(FE_DOWNWARD); }},
       {"FE_TOWARDZERO", [] { std::fesetround(FE_TOWARDZERO); }},
       {"FE_UPWARD, flags raised", [] { raise_some_flags(); std::fesetround(FE_UPWARD); }},
+#if defined(__GLIBC__)
+      // Where the processor traps (x86-64 does), an exception the model's
+      // arithmetic raises would stop the caller with SIGFPE.
+      {"every exception trapped", [] { feenableexcept(FE_ALL_EXCEPT); }},
+#endif
   };
 #if defined(__x86_64__)
   cases.push_back({"MXCSR 0x9fc0 (FTZ, DAZ)", [] { set_mxcsr(0x9fc0); }});

@@ -2,12 +2,13 @@
 
 #include <CLI/CLI.hpp>
 #include <kostrel/kostrel.h>
+#include <kostrel/text.h>
 
 #include "number_text.h"
 #include "file_identity.h"
 #include "series_errors.h"
 
-namespace series {
+namespace kostrel::series {
 
 const std::string_view usage_line =
     "usage: kostrel-series [--table FILE] [--from YEAR] [--to YEAR] [--step YEARS] "
@@ -168,9 +169,10 @@ void convert(const option_texts& t, series_options& o) {
   if (!t.from.empty()) o.from = *epoch_number(t.from);
   if (!t.to.empty()) o.to = *epoch_number(t.to);
   if (!t.step.empty()) o.step = *epoch_number(t.step);
-  if (o.plot_file && !plots_drawn)
-    throw usage_error("--plot: this kostrel-series draws no plots (it was built without cairo)");
   if (o.plot_file) o.plot.format = *plot_format_for(*o.plot_file);
+  if (o.plot_file && o.plot.format != plot_format::svg && !cairo_drawn)
+    throw refusal("--plot " + kostrel::shown_text(*o.plot_file) +
+                  ": this kostrel-series draws SVG plots only (it was built without cairo)");
   if (!t.width.empty()) o.plot.width = *epoch_number(t.width);
   if (!t.height.empty()) o.plot.height = *epoch_number(t.height);
   plot_size page = size_of(o.plot);
@@ -216,4 +218,4 @@ series_options parse_options(int argc, const char* const* argv) {
   return o;
 }
 
-}  // namespace series
+}  // namespace kostrel::series

@@ -6,7 +6,7 @@
 #include "core/fp_environment.h"
 #include "core/x87_block_errors.h"
 
-namespace model {
+namespace kostrel::core {
 
 namespace {
 #if KOSTREL_X87_PATH
@@ -32,4 +32,4 @@ const char* fastest_block_path() {
   return x87_in_use() ? "x87" : "portable";
 }
 
-}  // namespace model
+}  // namespace kostrel::core

@@ -15,7 +15,7 @@
 #include "core/coef_table.h"
 #include "core/gauss_coefficients.h"
 
-namespace model {
+namespace kostrel::core {
 
 constexpr std::size_t kBlock = 32;
 
@@ -37,4 +37,4 @@ void portable_block_errors(const block_rows& rows, double* egh, math_status* sta
 // machine in this run: "x87" or "portable".
 const char* fastest_block_path();
 
-}  // namespace model
+}  // namespace kostrel::core

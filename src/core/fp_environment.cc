@@ -1,7 +1,7 @@
 // The floating-point state of each kind of processor (see fp_environment.h).
 #include "core/fp_environment.h"
 
-namespace model {
+namespace kostrel::core {
 
 #if defined(__x86_64__)
 
@@ -86,4 +86,4 @@ fp_environment_guard::~fp_environment_guard() { std::fesetenv(&env_); }
 
 #endif
 
-}  // namespace model
+}  // namespace kostrel::core

@@ -21,7 +21,7 @@
 #include <cfenv>
 #endif
 
-namespace model {
+namespace kostrel::core {
 
 class fp_environment_guard {
  public:
@@ -43,4 +43,4 @@ class fp_environment_guard {
 #endif
 };
 
-}  // namespace model
+}  // namespace kostrel::core

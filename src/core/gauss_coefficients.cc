@@ -9,7 +9,7 @@
 #include "core/extended_arithmetic.h"
 #include "core/fp_environment.h"
 
-namespace model {
+namespace kostrel::core {
 namespace {
 
 // The inputs are finite, so an infinite result can only come from overflow.
@@ -248,4 +248,4 @@ series_outcome compute_series(const double* times, std::size_t n, const coef_tab
   return compute_series_guarded(times, n, table, prepared, gh, egh, path);
 }
 
-}  // namespace model
+}  // namespace kostrel::core

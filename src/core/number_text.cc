@@ -16,7 +16,7 @@
 #include "core/pow10_64.h"
 #include "core/uint128.h"
 
-namespace textio {
+namespace kostrel::core {
 namespace detail {
 namespace {
 
@@ -181,4 +181,4 @@ number_status convert_number_text(const char* first, const char* last, double& o
   return to_double(v, d.negative, out);
 }
 
-}  // namespace textio
+}  // namespace kostrel::core

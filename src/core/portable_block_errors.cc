@@ -5,7 +5,7 @@
 #include "core/block_errors.h"
 #include "core/extended_arithmetic.h"
 
-namespace model {
+namespace kostrel::core {
 namespace {
 
 // The nine errors of one row: no branch on the data, the first overflow
@@ -26,4 +26,4 @@ void portable_block_errors(const block_rows& rows, double* egh, math_status* sta
     status[rows.epoch[k]] = all_fast_errors(rows.c[k], egh + rows.epoch[k] * kGaussCount);
 }
 
-}  // namespace model
+}  // namespace kostrel::core

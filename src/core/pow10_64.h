@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace textio {
+namespace kostrel::core {
 
 // 10^0 to 10^19.
 inline constexpr std::uint64_t kPow10[20] = {
@@ -31,4 +31,4 @@ inline constexpr std::uint64_t kPow10[20] = {
     10000000000000000000ull,
 };
 
-}  // namespace textio
+}  // namespace kostrel::core

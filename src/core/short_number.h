@@ -14,7 +14,7 @@
 #include "core/pow10_64.h"
 #include "core/uint128.h"
 
-namespace textio::detail {
+namespace kostrel::core::detail {
 
 constexpr int kHeadDigits = 19;  // digits that always fit in 64 bits
 
@@ -306,4 +306,4 @@ constexpr auto kShortScales = [] {
   return convert_short(m, e10, negative, out) ? q : nullptr;
 }
 
-}  // namespace textio::detail
+}  // namespace kostrel::core::detail

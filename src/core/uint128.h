@@ -9,7 +9,7 @@
 #include <bit>
 #include <cstdint>
 
-namespace textio {
+namespace kostrel::core {
 
 // GCC and Clang provide it on every 64-bit target this program is built for.
 __extension__ typedef unsigned __int128 uint128;
@@ -22,4 +22,4 @@ constexpr int bit_length(uint128 m) {
   return 64 - std::countl_zero(static_cast<std::uint64_t>(m));
 }
 
-}  // namespace textio
+}  // namespace kostrel::core

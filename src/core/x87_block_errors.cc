@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-namespace model {
+namespace kostrel::core {
 
 // The x87 unit rounds each operation once to the precision its control
 // word sets, with an exponent of 15 bits: with 64 bits a square of a
@@ -99,6 +99,6 @@ bool x87_unit_is_exact() {
   return true;
 }
 
-}  // namespace model
+}  // namespace kostrel::core
 
 #endif

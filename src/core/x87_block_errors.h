@@ -12,7 +12,7 @@
 #endif
 
 #if KOSTREL_X87_PATH
-namespace model {
+namespace kostrel::core {
 
 // block_errors on the x87 unit. It sets the unit's control word as it
 // needs and leaves it so: the fp_environment_guard it runs under puts the
@@ -24,5 +24,5 @@ void x87_block_errors(const block_rows& rows, double* egh, math_status* status);
 // under an emulator that computes the unit's operations with doubles.
 bool x87_unit_is_exact();
 
-}  // namespace model
+}  // namespace kostrel::core
 #endif

@@ -21,9 +21,9 @@
 namespace {
 
 namespace exact = test_support::exact_extended;
-using model::block_rows;
-using model::kGaussCount;
-using model::math_status;
+using kostrel::core::block_rows;
+using kostrel::core::kGaussCount;
+using kostrel::core::math_status;
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -75,7 +75,7 @@ TEST(BlockErrors, BothWaysGiveTheExactBitsOnFullBlocks) {
   long compared = 0, overflows = 0;
   for (int round = 0; round < 800; ++round) {
     block_rows rows;
-    rows.count = round % 5 == 0 ? 1 + rng() % model::kBlock : model::kBlock;
+    rows.count = round % 5 == 0 ? 1 + rng() % kostrel::core::kBlock : kostrel::core::kBlock;
     // The rows at scattered slots now and then, as a block with epochs of
     // the general form among them has them.
     std::size_t slot = 0;
@@ -84,7 +84,7 @@ TEST(BlockErrors, BothWaysGiveTheExactBitsOnFullBlocks) {
       // product near 2^1024 (255 each), or near the fast form's bottom.
       static const int kCentres[] = {0, 0, 10, 255, 256, 254, -250, -500};
       int centre = kCentres[rng() % std::size(kCentres)];
-      for (std::size_t j = 0; j < model::kRowValues; ++j) rows.c[k][j] = fast_value(rng, centre);
+      for (std::size_t j = 0; j < kostrel::core::kRowValues; ++j) rows.c[k][j] = fast_value(rng, centre);
       if (rng() % 50 == 0) {  // the row whose (0,0) sum is the largest double
         rows.c[k][0] = 9.9895953610111751e+145;
         rows.c[k][1] = 4.0740719526689717e+90;
@@ -92,27 +92,27 @@ TEST(BlockErrors, BothWaysGiveTheExactBitsOnFullBlocks) {
         rows.c[k][11] = 1.4142135623730951e+00;
       }
       rows.epoch[k] = slot;
-      slot += rows.count < model::kBlock && rng() % 2 ? 2 : 1;
-      if (slot > model::kBlock - (rows.count - k - 1)) slot = rows.epoch[k] + 1;
+      slot += rows.count < kostrel::core::kBlock && rng() % 2 ? 2 : 1;
+      if (slot > kostrel::core::kBlock - (rows.count - k - 1)) slot = rows.epoch[k] + 1;
     }
-    double egh[model::kBlock * kGaussCount];
-    math_status status[model::kBlock];
+    double egh[kostrel::core::kBlock * kGaussCount];
+    math_status status[kostrel::core::kBlock];
     {
-      model::fp_environment_guard guard;
-      model::portable_block_errors(rows, egh, status);
+      kostrel::core::fp_environment_guard guard;
+      kostrel::core::portable_block_errors(rows, egh, status);
     }
     expect_block_as_reference(rows, egh, status, "portable", compared);
     for (std::size_t k = 0; k < rows.count; ++k) overflows += status[rows.epoch[k]] == math_status::overflow;
 #if KOSTREL_X87_PATH
     {
-      model::fp_environment_guard guard;
-      model::x87_block_errors(rows, egh, status);
+      kostrel::core::fp_environment_guard guard;
+      kostrel::core::x87_block_errors(rows, egh, status);
     }
     expect_block_as_reference(rows, egh, status, "x87", compared);
 #endif
     {
-      model::fp_environment_guard guard;
-      model::block_errors(rows, egh, status, model::series_path::fastest);
+      kostrel::core::fp_environment_guard guard;
+      kostrel::core::block_errors(rows, egh, status, kostrel::core::series_path::fastest);
     }
     expect_block_as_reference(rows, egh, status, "fastest", compared);
   }
@@ -124,9 +124,9 @@ TEST(BlockErrors, TheFastestWayOnThisMachine) {
   // Natively on x86-64 the unit passes its check; elsewhere there is only
   // the portable way.
 #if KOSTREL_X87_PATH
-  EXPECT_STREQ(model::fastest_block_path(), "x87");
+  EXPECT_STREQ(kostrel::core::fastest_block_path(), "x87");
 #else
-  EXPECT_STREQ(model::fastest_block_path(), "portable");
+  EXPECT_STREQ(kostrel::core::fastest_block_path(), "portable");
 #endif
 }
 

@@ -185,14 +185,14 @@ std::vector<std::uint64_t> compute_everything(int scale, const std::vector<doubl
   t.evaluate(ep, values, errors, 1);
   for (double x : values) put(x);
   for (double x : errors) put(x);
-  model::coef_table_type prog;
+  kostrel::core::coef_table_type prog;
   std::memcpy(prog.values, t.values().data(), sizeof prog.values);
   for (std::size_t k = 0; k < ep.size(); k += 7) {
     kostrel::coefficients c = t.evaluate(ep[k]);
     for (double x : c.values) put(x);
     for (double x : c.errors) put(x);
-    model::gauss_coefficients g;
-    bits.push_back(static_cast<std::uint64_t>(model::compute_gauss_coefficients(ep[k], prog, g)));
+    kostrel::core::gauss_coefficients g;
+    bits.push_back(static_cast<std::uint64_t>(kostrel::core::compute_gauss_coefficients(ep[k], prog, g)));
     for (double x : g.gh) put(x);
     for (double x : g.egh) put(x);
   }

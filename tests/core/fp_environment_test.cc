@@ -185,7 +185,7 @@ std::vector<std::uint64_t> compute_everything(int scale, const std::vector<doubl
   t.evaluate(ep, values, errors, 1);
   for (double x : values) put(x);
   for (double x : errors) put(x);
-  kostrel::core::coef_table_type prog;
+  kostrel::core::coef_table prog;
   std::memcpy(prog.values, t.values().data(), sizeof prog.values);
   for (std::size_t k = 0; k < ep.size(); k += 7) {
     kostrel::coefficients c = t.evaluate(ep[k]);

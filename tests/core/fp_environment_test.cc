@@ -130,6 +130,7 @@ std::vector<environment_case> environment_cases() {
 
 // Back to the default environment, as a process starts.
 void reset_environment() {
+  std::fesetenv(FE_DFL_ENV);  // traps off too
   std::fesetround(FE_TONEAREST);
   std::feclearexcept(FE_ALL_EXCEPT);
 #if defined(__x86_64__)

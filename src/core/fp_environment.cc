@@ -49,8 +49,14 @@ fp_environment_guard::~fp_environment_guard() {
       asm volatile("fldenv %0" : : "m"(env) : "memory");
     }
   }
-  asm volatile("fldcw %0" : : "m"(x87_control_) : "memory");
-  asm volatile("ldmxcsr %0" : : "m"(mxcsr_) : "memory");
+  // Each load of a control register costs as much as many operations:
+  // only what the computation changed is put back.
+  std::uint16_t control;
+  asm volatile("fnstcw %0" : "=m"(control) : : "memory");
+  if (control != x87_control_) asm volatile("fldcw %0" : : "m"(x87_control_) : "memory");
+  std::uint32_t mxcsr;
+  asm volatile("stmxcsr %0" : "=m"(mxcsr) : : "memory");
+  if (mxcsr != mxcsr_) asm volatile("ldmxcsr %0" : : "m"(mxcsr_) : "memory");
 }
 
 #elif defined(__aarch64__)

@@ -5,15 +5,17 @@
 # give the reference bytes of the comparisons. It is the release build
 # (build/release, -DKOSTREL_HOST_BUILD=... names another), not a second
 # build of the tree: the cross build's `host_build` step brings it up to
-# date (configuring it first when it is not there yet), one build at a
-# time. Defines host_build (its folder) and host_e2e_groups.
+# date (configuring it with the release preset first when it is not there
+# yet), one build at a time. Defines host_build (its folder) and host_e2e_groups.
 #
 # Run as a script (cmake -P) it is that step:
 #   -DSOURCE=<tree> -DBUILD=<host build> -DTARGETS=<target;...>
 if(CMAKE_SCRIPT_MODE_FILE)
   if(NOT EXISTS ${BUILD}/CMakeCache.txt)
-    execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BUILD} -G Ninja -DCMAKE_BUILD_TYPE=Release
-      COMMAND_ERROR_IS_FATAL ANY)
+    if(NOT BUILD STREQUAL "${SOURCE}/build/release")
+      message(FATAL_ERROR "${BUILD} is not a configured build: configure it, or leave KOSTREL_HOST_BUILD as it is")
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} --preset release WORKING_DIRECTORY ${SOURCE} COMMAND_ERROR_IS_FATAL ANY)
   endif()
   set(target_args)
   foreach(target ${TARGETS})

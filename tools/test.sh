@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds everything with the release preset and runs every test; then the
-# cross builds and their tests: Windows (MinGW-w64, under Wine), aarch64
-# and s390x (Debian's cross compilers, under qemu-user). Their end-to-end
-# tests and reference programs are the release build's, so it comes first.
-# On a machine of 8 cores or more the three cross builds run at once, each
-# into build/<preset>.log, shown when it ends; else one after another.
+# other builds and their tests, which use the release build's programs (and
+# end-to-end tests), so it comes first: the page kostrel.html (emscripten)
+# in headless Chromium, then the Windows build (MinGW-w64), whose zip
+# carries the page, under Wine; aarch64 and s390x (Debian's cross
+# compilers) under qemu-user. On a machine of 8 cores or more these three
+# lanes (web then windows, aarch64, s390x) run at once, each into
+# build/<preset>.log, shown when it ends; else one after another.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,6 +14,7 @@ bash "$root/tools/ensure-packages.sh" cmake ninja-build g++ libgtest-dev libbenc
   valgrind python3 e2fsprogs libcli11-dev librsvg2-bin groff-base pkgconf dpkg-dev lintian libcairo2-dev fonts-dejavu-core poppler-utils \
   python3-dev python3-numpy python3-pybind11 pybind11-dev python3-pytest python3-matplotlib python3-venv python3-setuptools python3-wheel \
   g++-mingw-w64-x86-64-posix googletest wine wine64 \
+  emscripten chromium-headless-shell chromium-driver python3-selenium \
   g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-i686-linux-gnu qemu-user
 
 cd "$root"
@@ -19,34 +22,41 @@ cd "$root"
 # does not stop on a warning that a newer compiler may bring.
 workflow() {
   if [[ -n ${KOSTREL_WERROR:-} ]]; then
-    cmake --preset "$1" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+    cmake --preset "$1" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON || return
   fi
   cmake --workflow --preset "$1"
 }
 
 workflow release
-cross=(windows aarch64 s390x)
+lanes=("web windows" aarch64 s390x)
 if (($(nproc) >= 8)); then
   mkdir -p build
-  declare -A pid
-  for preset in "${cross[@]}"; do
-    workflow "$preset" > "build/$preset.log" 2>&1 < /dev/null &
-    pid[$preset]=$!
+  pids=()
+  for lane in "${lanes[@]}"; do
+    (
+      for preset in $lane; do
+        workflow "$preset" > "build/$preset.log" 2>&1 < /dev/null || exit "$?"
+      done
+    ) &
+    pids+=($!)
   done
   failed=()
-  for preset in "${cross[@]}"; do
+  for i in "${!lanes[@]}"; do
     status=0
-    wait "${pid[$preset]}" || status=$?
-    echo "== $preset (build/$preset.log)"
-    cat "build/$preset.log"
-    ((status == 0)) || failed+=("$preset")
+    wait "${pids[i]}" || status=$?
+    for preset in ${lanes[i]}; do
+      [[ -f build/$preset.log ]] || continue
+      echo "== $preset (build/$preset.log)"
+      cat "build/$preset.log"
+    done
+    ((status == 0)) || failed+=("${lanes[i]}")
   done
   if ((${#failed[@]} > 0)); then
     echo "failed: ${failed[*]}" >&2
     exit 1
   fi
 else
-  for preset in "${cross[@]}"; do
+  for preset in ${lanes[*]}; do
     workflow "$preset"
   done
 fi

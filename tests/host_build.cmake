@@ -6,7 +6,8 @@
 # (build/release, -DKOSTREL_HOST_BUILD=... names another), not a second
 # build of the tree: the cross build's `host_build` step brings it up to
 # date (configuring it with the release preset first when it is not there
-# yet), one build at a time. Defines host_build (its folder) and host_e2e_groups.
+# yet), one build at a time. Defines host_build (its folder) and
+# host_e2e_groups.
 #
 # Run as a script (cmake -P) it is that step:
 #   -DSOURCE=<tree> -DBUILD=<host build> -DTARGETS=<target;...>

@@ -25,7 +25,7 @@ std::string number_problem(const std::string& text) {
 std::string epoch_problem(const std::string& text) {
   if (std::string p = number_problem(text); !p.empty()) return p;
   double t = *epoch_number(text);
-  if (!kostrel::in_model(t)) return kostrel::shown_text(text) + " is outside 0..1900 AD";
+  if (!kostrel::in_model(t)) return kostrel::shown_text(text) + " " + kostrel::outside_model_words();
   return "";
 }
 

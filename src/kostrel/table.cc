@@ -36,7 +36,6 @@ table make_table(std::span<const double, table_values> values, std::string_view 
 }
 
 static_assert(table_rows == model::kEpochRows && row_values == model::kRowValues);
-static_assert(first_epoch == model::kFirstEpoch && last_epoch == model::kLastEpoch);
 static_assert(default_table_name == std::string_view(model::kTableFileName));
 
 }  // namespace kostrel

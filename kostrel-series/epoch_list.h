@@ -11,12 +11,12 @@
 // fit in memory; list the epochs instead).
 //
 // read_epochs(fd, name): one number per line, in years AD, read from the
-// descriptor to its end. A UTF-8 byte order mark at the start is skipped;
-// lines that are empty or blank, and lines whose first non-blank is '#',
-// are skipped; blanks around the number are allowed, and a '#' after it
-// starts a comment. A line that is not a number, or an epoch outside
-// 0..1900 AD, is a usage_error naming `name` and the line (from 1):
-// "ages.txt:3: 'abc' is not a number". Memory stays bounded whatever comes
+// descriptor to its end as text (read_text: a byte order mark, UTF-16,
+// Ctrl+Z). Lines end with LF, CR LF or CR; lines that are empty or blank,
+// and lines whose first non-blank is '#', are skipped; a '#' after the
+// number starts a comment. Each number is read by listed_epoch
+// (number_text.h): a refused one is a run_failure naming `name` and the
+// line (from 1): "ages.txt:3: 'abc' is not a number". Memory stays bounded whatever comes
 // in: a line of more than max_line_bytes, or more than max_epochs epochs,
 // is a run_failure naming the line ("ages.txt:2: the line is longer than
 // 4096 bytes"), raised as soon as it is seen. A refused read is a

@@ -8,7 +8,7 @@
 #include "number_text.h"
 #include "series_errors.h"
 
-namespace series {
+namespace kostrel::series {
 
 std::vector<double> epoch_range(double from, double to, double step) {
   std::vector<double> epochs;
@@ -78,10 +78,10 @@ class epoch_lines {
 
 }  // namespace
 
-std::vector<double> read_epochs(textio::os_handle fd, const std::string& name) {
+std::vector<double> read_epochs(platform::os_handle fd, const std::string& name) {
   epoch_lines lines(name);
   read_text(fd, name, SIZE_MAX, [&](std::string_view text) { lines.take(text); });
   return lines.finish();
 }
 
-}  // namespace series
+}  // namespace kostrel::series

@@ -6,7 +6,7 @@
 
 #include "series_errors.h"
 
-namespace series {
+namespace kostrel::series {
 namespace {
 
 constexpr char kCtrlZ = '\x1a';
@@ -185,33 +185,33 @@ class text_decoder {
 
 }  // namespace
 
-void read_text(textio::os_handle handle, const std::string& name, std::size_t limit,
+void read_text(platform::os_handle handle, const std::string& name, std::size_t limit,
                const std::function<void(std::string_view)>& take) {
   text_decoder text(take);
-  textio::block_reader blocks(handle, limit);
-  auto block = std::make_unique<char[]>(textio::block_bytes);
+  platform::block_reader blocks(handle, limit);
+  auto block = std::make_unique<char[]>(platform::block_bytes);
   for (;;) {
-    textio::block_reader::result r = blocks.next(block.get());
-    using enum textio::block_reader::outcome;
-    if (r.what == refused) throw run_failure(name + ": " + textio::error_reason(r.error));
-    if (r.what == over_limit) throw run_failure(name + ": more than " + textio::bound_text(limit));
+    platform::block_reader::result r = blocks.next(block.get());
+    using enum platform::block_reader::outcome;
+    if (r.what == refused) throw run_failure(name + ": " + platform::error_reason(r.error));
+    if (r.what == over_limit) throw run_failure(name + ": more than " + platform::bound_text(limit));
     if (r.what == end) break;
     if (!text.take(r.bytes)) return;
   }
   text.finish();
 }
 
-void with_input_file(const std::string& path, const std::function<void(textio::os_handle)>& use) {
-  textio::os_handle handle = textio::kNoHandle;
-  if (int error = textio::open_to_read(path.c_str(), &handle); error != 0)
-    throw run_failure(path + ": " + textio::error_reason(error));
+void with_input_file(const std::string& path, const std::function<void(platform::os_handle)>& use) {
+  platform::os_handle handle = platform::kNoHandle;
+  if (int error = platform::open_to_read(path.c_str(), &handle); error != 0)
+    throw run_failure(path + ": " + platform::error_reason(error));
   try {
     use(handle);
   } catch (...) {
-    textio::platform().close_file(handle);
+    platform::calls().close_file(handle);
     throw;
   }
-  textio::platform().close_file(handle);
+  platform::calls().close_file(handle);
 }
 
-}  // namespace series
+}  // namespace kostrel::series

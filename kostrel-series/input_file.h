@@ -28,11 +28,11 @@
 #include "platform/block_reader.h"
 #include "platform/platform.h"
 
-namespace series {
+namespace kostrel::series {
 
-void read_text(textio::os_handle handle, const std::string& name, std::size_t limit,
+void read_text(platform::os_handle handle, const std::string& name, std::size_t limit,
                const std::function<void(std::string_view)>& take);
 
-void with_input_file(const std::string& path, const std::function<void(textio::os_handle)>& use);
+void with_input_file(const std::string& path, const std::function<void(platform::os_handle)>& use);
 
-}  // namespace series
+}  // namespace kostrel::series

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <kostrel/kostrel.h>
+#include <kostrel/text.h>
 
 #include <optional>
 #include <string>
@@ -31,7 +32,7 @@
 
 #include "series_errors.h"
 
-namespace series {
+namespace kostrel::series {
 
 inline std::optional<double> epoch_number(std::string_view text) {
   try {
@@ -64,4 +65,4 @@ inline double listed_epoch(std::string_view text, const std::string& where) {
   return *t;
 }
 
-}  // namespace series
+}  // namespace kostrel::series

@@ -14,8 +14,9 @@
 
 #include "axis_ticks.h"
 #include "series_errors.h"
+#include <kostrel/text.h>
 
-namespace series {
+namespace kostrel::series {
 
 namespace {
 
@@ -323,4 +324,4 @@ std::string render_plot(std::span<const kostrel::coefficients> rows, std::string
   return bytes;
 }
 
-}  // namespace series
+}  // namespace kostrel::series

@@ -1,6 +1,7 @@
 #include "sample_table.h"
 
 #include <kostrel/kostrel.h>
+#include <kostrel/text.h>
 
 #include <optional>
 #include <string_view>
@@ -10,7 +11,7 @@
 #include "number_text.h"
 #include "series_errors.h"
 
-namespace series {
+namespace kostrel::series {
 
 std::string_view packed_fields::iterator::operator*() const {
   std::size_t length = 0;
@@ -201,9 +202,9 @@ std::string fields_text(std::size_t n) { return std::to_string(n) + (n == 1 ? " 
 
 }  // namespace
 
-sample_table read_sample_table(textio::os_handle fd, const std::string& name, const std::string& column, char separator) {
+sample_table read_sample_table(platform::os_handle fd, const std::string& name, const std::string& column, char separator) {
   std::string text;
-  read_text(fd, name, textio::max_input_bytes, [&](std::string_view piece) { text.append(piece); });
+  read_text(fd, name, platform::max_input_bytes, [&](std::string_view piece) { text.append(piece); });
   return parse_sample_table(text, name, column, separator);
 }
 
@@ -251,4 +252,4 @@ sample_table parse_sample_table(std::string_view text, const std::string& name, 
   return t;
 }
 
-}  // namespace series
+}  // namespace kostrel::series

@@ -39,7 +39,7 @@
 
 #include "platform/platform.h"
 
-namespace series {
+namespace kostrel::series {
 
 // Fields in a run, each after its length: a field is a string_view into the
 // run, and the fields of a row are a range to go through in order.
@@ -104,11 +104,12 @@ struct sample_table {
   }
 };
 
-sample_table read_sample_table(textio::os_handle fd, const std::string& name, const std::string& column, char separator);
+sample_table read_sample_table(platform::os_handle fd, const std::string& name, const std::string& column,
+                               char separator);
 
 // The same from a text in memory (no size bound; no byte order mark or
 // Ctrl+Z is taken out).
 sample_table parse_sample_table(std::string_view text, const std::string& name, const std::string& column,
                                 char separator);
 
-}  // namespace series
+}  // namespace kostrel::series

@@ -2,12 +2,13 @@
 
 #include <CLI/CLI.hpp>
 #include <kostrel/kostrel.h>
+#include <kostrel/text.h>
 
 #include "number_text.h"
 #include "file_identity.h"
 #include "series_errors.h"
 
-namespace series {
+namespace kostrel::series {
 
 const std::string_view usage_line =
     "usage: kostrel-series [--table FILE] [--from YEAR] [--to YEAR] [--step YEARS] "
@@ -216,4 +217,4 @@ series_options parse_options(int argc, const char* const* argv) {
   return o;
 }
 
-}  // namespace series
+}  // namespace kostrel::series

@@ -5,12 +5,13 @@
 
 #include "core/coef_table.h"
 #include "kostrel/kostrel.h"
+#include "kostrel/text.h"
 
 namespace kostrel {
 
-static_assert(first_epoch == model::kFirstEpoch && last_epoch == model::kLastEpoch);
+static_assert(first_epoch == core::kFirstEpoch && last_epoch == core::kLastEpoch);
 
-bool in_model(double epoch) noexcept { return model::in_model(epoch); }
+bool in_model(double epoch) noexcept { return core::in_model(epoch); }
 
 const std::string& outside_model_words() {
   static const std::string words = [] {

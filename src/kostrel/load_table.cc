@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kostrel/failure_code.h"
+#include "kostrel/failure_error.h"
 #include "kostrel/kostrel.h"
 #include "kostrel/table_reading.h"
 #include "core/system_error_map.h"
@@ -19,11 +19,11 @@ namespace {
 
 // The program's number and message for the cause, from its own map.
 [[noreturn]] void fail_open(const std::string& name, int cause) {
-  textio::failure f = textio::open_failure_for(cause);
-  std::string message = name + ": " + std::string(textio::failure_message(f));
-  if (f == textio::failure::open_other) message += std::string(": ") + textio::error_reason(cause);
+  core::failure f = core::open_failure_for(cause);
+  std::string message = name + ": " + std::string(core::failure_message(f));
+  if (f == core::failure::open_other) message += std::string(": ") + platform::error_reason(cause);
   if (cause == EISDIR) message += ": it is a directory";
-  throw error(failure_code(f), message);
+  throw failure_error(f, message);
 }
 
 // An open file, read in blocks up to the bound of a whole input (a name
@@ -32,28 +32,32 @@ namespace {
 class file_reader final : public detail::chunk_reader {
  public:
   explicit file_reader(const std::string& name) : name_(name) {
-    if (int error = textio::open_to_read(name.c_str(), &handle_); error != 0) fail_open(name, error);
-    blocks_in_ = textio::block_reader(handle_);
+    if (int error = platform::open_to_read(name.c_str(), &handle_); error != 0) fail_open(name, error);
+    blocks_in_ = platform::block_reader(handle_);
   }
   file_reader(const file_reader&) = delete;
   file_reader& operator=(const file_reader&) = delete;
-  ~file_reader() { textio::platform().close_file(handle_); }
+  ~file_reader() { platform::calls().close_file(handle_); }
 
   std::string_view next() override {
-    blocks_.push_back(std::make_unique<char[]>(textio::block_bytes));
-    textio::block_reader::result r = blocks_in_.next(blocks_.back().get());
-    using enum textio::block_reader::outcome;
-    if (r.what == refused) throw error("F6500", name_ + ": read failed: " + textio::error_reason(r.error));
+    blocks_.push_back(std::make_unique<char[]>(platform::block_bytes));
+    platform::block_reader::result r = blocks_in_.next(blocks_.back().get());
+    using enum platform::block_reader::outcome;
+    if (r.what == refused)
+      throw failure_error(
+          core::failure::read_failed,
+          name_ + ": " + failure_text(core::failure::read_failed) + ": " + platform::error_reason(r.error));
     if (r.what == over_limit)
-      throw error("F6500", name_ + ": read failed: more than " + textio::bound_text(textio::max_input_bytes) +
-                               " before the table's last number");
+      throw failure_error(core::failure::read_failed,
+                          name_ + ": " + failure_text(core::failure::read_failed) + ": more than " +
+                              platform::bound_text(platform::max_input_bytes) + " before the table's last number");
     return r.bytes;
   }
 
  private:
   const std::string& name_;
-  textio::os_handle handle_ = textio::kNoHandle;
-  textio::block_reader blocks_in_{textio::kNoHandle};
+  platform::os_handle handle_ = platform::kNoHandle;
+  platform::block_reader blocks_in_{platform::kNoHandle};
   std::vector<std::unique_ptr<char[]>> blocks_;
 };
 

@@ -13,7 +13,7 @@
 
 #include "platform/platform.h"
 
-namespace textio {
+namespace kostrel::platform {
 
 // The most a reader of a whole input holds (a table before its last
 // number, a sample table): 64 MiB; a real table is about 72 KB.
@@ -53,4 +53,4 @@ class block_reader {
   std::size_t total_ = 0;
 };
 
-}  // namespace textio
+}  // namespace kostrel::platform

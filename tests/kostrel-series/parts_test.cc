@@ -11,8 +11,9 @@
 #include "epoch_list.h"
 #include "number_text.h"
 #include "series_errors.h"
+#include <kostrel/text.h>
 
-namespace series {
+namespace kostrel::series {
 namespace {
 
 std::string shortest(double x) {
@@ -107,4 +108,4 @@ TEST(AxisTicks, ShortLabels) {
 }
 
 }  // namespace
-}  // namespace series
+}  // namespace kostrel::series

@@ -197,7 +197,8 @@ series_options parse_options(int argc, const char* const* argv) {
   app.get_formatter()->column_width(22);
   app.allow_extras();
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  app.footer("Exit status: 0 done, 1 a table or file that cannot be read or written, 2 a usage error.");
+  app.footer("Exit status: 0 done, 1 a table or file that cannot be read or written, or bad data in an epochs list\n"
+             "or sample table, 2 a usage error.");
   series_options o;
   option_texts t;
   declare(app, o, t);

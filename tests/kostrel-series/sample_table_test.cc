@@ -165,6 +165,9 @@ TEST(SeriesSampleTable, BadCellsAndTablesNameTheirLineAndColumn) {
 // written out as CSV within 256 MiB of address space (about four times the
 // text; the program alone takes some 10 MiB).
 TEST(SeriesSampleTable, MemoryIsBoundedByASmallMultipleOfTheText) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space";
+#endif
   temp_dir dir;
   const std::string empties(999, ',');
   std::string wide = "age" + empties + "\n";

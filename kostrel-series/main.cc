@@ -92,7 +92,9 @@ void write_outputs(const series_options& o, const std::vector<kostrel::coefficie
   if (o.plot_file) {
     plot_caches release;
     std::u8string table_file = utf8_path(o.table).filename().u8string();
-    std::string figure = render_plot(rows, std::string(table_file.begin(), table_file.end()), o.plot);
+    // The epochs of a list or a sample table are samples: markers.
+    std::string figure =
+        render_plot(rows, o.epochs_file.has_value(), std::string(table_file.begin(), table_file.end()), o.plot);
     replace_file(*o.plot_file, figure);
   }
   output_stream out = standard_output_stream();

@@ -1,10 +1,9 @@
 #include "epoch_list.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
-#include "input_file.h"
+#include "input_text.h"
 #include "number_text.h"
 #include "series_errors.h"
 
@@ -26,61 +25,43 @@ std::vector<double> epoch_range(double from, double to, double step) {
   return epochs;
 }
 
-namespace {
-
-// The epochs of a list, line by line, with the bounds checked as the lines
-// come in. A line ends at LF, CR LF or a lone CR.
-class epoch_lines {
- public:
-  explicit epoch_lines(const std::string& name) : name_(name) {}
-
-  void take(std::string_view text) {
-    while (!text.empty()) {
-      if (after_cr_ && text[0] == '\n') text.remove_prefix(1);  // the LF of a CR LF
-      after_cr_ = false;
-      std::size_t end = text.find_first_of("\r\n");
-      std::string_view part = text.substr(0, end);
-      if (line_.size() + part.size() > max_line_bytes)
-        throw run_failure(where() + ": the line is longer than " + std::to_string(max_line_bytes) + " bytes");
-      line_.append(part);
-      if (end == std::string_view::npos) return;
-      after_cr_ = text[end] == '\r';
-      end_line();
-      text.remove_prefix(end + 1);
-    }
+void epoch_lines::take(std::string_view text) {
+  while (!text.empty()) {
+    if (after_cr_ && text[0] == '\n') text.remove_prefix(1);  // the LF of a CR LF
+    after_cr_ = false;
+    std::size_t end = text.find_first_of("\r\n");
+    std::string_view part = text.substr(0, end);
+    if (line_.size() + part.size() > max_line_bytes)
+      throw run_failure(where() + ": the line is longer than " + std::to_string(max_line_bytes) + " bytes");
+    line_.append(part);
+    if (end == std::string_view::npos) return;
+    after_cr_ = text[end] == '\r';
+    end_line();
+    text.remove_prefix(end + 1);
   }
+}
 
-  std::vector<double> finish() {
-    if (!line_.empty()) end_line();
-    return std::move(epochs_);
+std::vector<double> epoch_lines::finish() {
+  if (!line_.empty()) end_line();
+  return std::move(epochs_);
+}
+
+std::string epoch_lines::where() const { return name_ + ":" + std::to_string(number_); }
+
+void epoch_lines::end_line() {
+  std::string_view text = std::string_view(line_).substr(0, line_.find('#'));
+  if (text.find_first_not_of(" \t") != std::string_view::npos) {
+    if (epochs_.size() == max_epochs) throw run_failure(where() + ": more than " + std::to_string(max_epochs) + " epochs");
+    epochs_.push_back(listed_epoch(text, where()));
   }
+  line_.clear();
+  ++number_;
+}
 
- private:
-  std::string where() const { return name_ + ":" + std::to_string(number_); }
-
-  void end_line() {
-    std::string_view text = std::string_view(line_).substr(0, line_.find('#'));
-    if (text.find_first_not_of(" \t") != std::string_view::npos) {
-      if (epochs_.size() == max_epochs)
-        throw run_failure(where() + ": more than " + std::to_string(max_epochs) + " epochs");
-      epochs_.push_back(listed_epoch(text, where()));
-    }
-    line_.clear();
-    ++number_;
-  }
-
-  const std::string& name_;
-  std::string line_;
-  bool after_cr_ = false;
-  std::size_t number_ = 1;
-  std::vector<double> epochs_;
-};
-
-}  // namespace
-
-std::vector<double> read_epochs(platform::os_handle fd, const std::string& name) {
+std::vector<double> parse_epochs(std::string_view bytes, const std::string& name) {
   epoch_lines lines(name);
-  read_text(fd, name, SIZE_MAX, [&](std::string_view text) { lines.take(text); });
+  input_text text([&](std::string_view piece) { lines.take(piece); });
+  if (text.take(bytes)) text.finish();
   return lines.finish();
 }
 

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "epoch_list.h"
-#include "input_file.h"
 #include "number_text.h"
 #include "series_errors.h"
 
@@ -201,12 +200,6 @@ std::size_t column_of(const packed_fields& header, const std::string& column, co
 std::string fields_text(std::size_t n) { return std::to_string(n) + (n == 1 ? " field" : " fields"); }
 
 }  // namespace
-
-sample_table read_sample_table(platform::os_handle fd, const std::string& name, const std::string& column, char separator) {
-  std::string text;
-  read_text(fd, name, platform::max_input_bytes, [&](std::string_view piece) { text.append(piece); });
-  return parse_sample_table(text, name, column, separator);
-}
 
 sample_table parse_sample_table(std::string_view text, const std::string& name, const std::string& column,
                                 char separator) {

@@ -1,8 +1,9 @@
 // A user's list of samples as a spreadsheet writes it: a CSV file (RFC 4180)
 // with a header row, one column of which holds the epochs.
 //
-// read_sample_table(fd, name, column, separator): the whole input, at most
-// 64 MiB, as text (read_text: a byte order mark, UTF-16, Ctrl+Z). Records
+// parse_sample_table(text, name, column, separator), over a text in memory
+// (read_sample_table reads one from a handle, at most 64 MiB, as text:
+// input_file.h, input_text.h: a byte order mark, UTF-16, Ctrl+Z). Records
 // end with LF, CR LF or a lone CR; a field in double quotes may hold the
 // separator, quotes (written twice) and line ends. Rows whose fields are
 // all empty or blank and unquoted (blank lines, the ",," rows spreadsheets
@@ -23,8 +24,6 @@
 //   "samples.csv:2: column 1: a quoted field that does not end"
 //   "samples.csv:1: no column 'age' in the header (separator ';'; columns:
 //    'Age', 'id')"
-//   "samples.csv: more than 64 MiB"
-// A refused read is a run_failure with the system's reason.
 //
 // Memory: the fields are kept packed, each after its length (one byte for
 // a field of up to 127 bytes), so the table takes about the size of its
@@ -36,8 +35,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/platform.h"
 
 namespace kostrel::series {
 
@@ -104,11 +101,8 @@ struct sample_table {
   }
 };
 
-sample_table read_sample_table(platform::os_handle fd, const std::string& name, const std::string& column,
-                               char separator);
-
-// The same from a text in memory (no size bound; no byte order mark or
-// Ctrl+Z is taken out).
+// Over decoded text (no size bound; no byte order mark or Ctrl+Z is taken
+// out here).
 sample_table parse_sample_table(std::string_view text, const std::string& name, const std::string& column,
                                 char separator);
 

@@ -1,6 +1,14 @@
 // The figure's layout drawn through cairo: SVG, PDF and PNG. Text is
 // placed at its anchor by cairo's own measure of it; everything else is
 // the layout's as it is.
+//
+// The fonts are DejaVu Sans, Bold and Oblique from the files found when
+// the program was built (KOSTREL_FONT_DIR), in a font configuration of
+// their own: fontconfig scans no font directory and reads or writes no
+// cache, so it has nothing to say on standard error (an unwritable or
+// full cache directory would make it print there), and the figure has the
+// same fonts whatever the system's configuration. Where those files are
+// gone, the system's configuration is used.
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
@@ -88,6 +96,22 @@ void draw(cairo_t* cr, const fig::layout& l) {
   }
 }
 
+constexpr const char* font_files[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf"};
+
+void use_own_fonts() {
+#ifdef KOSTREL_FONT_DIR
+  FcConfig* config = FcConfigCreate();
+  if (config == nullptr) return;
+  bool all = true;
+  for (const char* file : font_files) {
+    std::string name = std::string(KOSTREL_FONT_DIR) + "/" + file;
+    all = all && FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(name.c_str()));
+  }
+  if (all) FcConfigSetCurrent(config);  // which holds it from now on
+  FcConfigDestroy(config);
+#endif
+}
+
 cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
   return CAIRO_STATUS_SUCCESS;
@@ -105,6 +129,7 @@ void release_plot_caches() noexcept {
 }
 
 std::string cairo_document(const kostrel::figure::layout& l, plot_format format) {
+  use_own_fonts();
   std::string bytes;
   cairo_surface_t* surface = nullptr;
   switch (format) {

@@ -112,10 +112,15 @@ std::vector<const kostrel::coefficients*> drawn_rows(std::span<const kostrel::co
 double label_width(const std::string& label) { return estimated_width(label, tick_size, font_style::plain); }
 
 // The epoch axis with as many ticks as fit without the labels touching:
-// fewer ticks, a wider step, until each label has room.
-axis epoch_axis(const std::vector<const kostrel::coefficients*>& rows, double frame_width) {
+// fewer ticks, a wider step, until each label has room. Markers get a
+// margin of `pad` of the span at each end, so that the first and the last
+// are whole.
+axis epoch_axis(const std::vector<const kostrel::coefficients*>& rows, double frame_width, double pad = 0) {
   double lo = rows.empty() ? kostrel::first_epoch : rows.front()->epoch;
   double hi = rows.empty() ? kostrel::last_epoch : rows.back()->epoch;
+  const double margin = (hi - lo) * pad;
+  lo -= margin;
+  hi += margin;
   for (int max_ticks = 6;; --max_ticks) {
     axis a = nice_axis(lo, hi, max_ticks, fit::data);
     double room = a.step / (a.hi - a.lo) * frame_width - 2 * label_gap;
@@ -157,7 +162,7 @@ std::vector<epoch_label> epoch_labels(const frame& f, const std::vector<const ko
   for (const epoch_label& t : ticks) {
     bool clear = true;
     for (const epoch_label& l : labels)
-      clear = clear && t.body != l.body && std::abs(t.x - l.x) >= t.half_width() + l.half_width() + label_gap;
+      clear = clear && t.body != l.body && std::abs(t.x - l.x) >= t.half_width() + l.half_width() + label_gap / 2;
     if (clear) labels.push_back(t);
   }
   return labels;
@@ -286,20 +291,44 @@ void lay_out_legend(drawing& d, const grid& g, bool markers) {
 }
 
 // The split of a title into two lines whose longer is the shortest: at a
-// space where there is one, else between two characters.
-std::size_t two_line_split(const std::string& title) {
-  std::size_t best = 0;
-  double best_width = estimated_width(title, 1, font_style::bold);
-  bool spaces = title.find(' ') != std::string::npos;
+// space (dropped) where that gives lines that fit `room` at `size`, else
+// between any two characters.
+struct split {
+  std::string first, second;
+  double widest;  // at size 1
+};
+
+split two_lines(const std::string& title, bool at_spaces) {
+  split best{title, "", estimated_width(title, 1, font_style::bold)};
   for (std::size_t i = 1; i < title.size(); ++i) {
     bool boundary = (static_cast<unsigned char>(title[i]) & 0xc0) != 0x80;
-    if (!boundary || (spaces && title[i] != ' ')) continue;
-    std::size_t rest = spaces ? i + 1 : i;
-    double w = std::max(estimated_width(std::string_view(title).substr(0, i), 1, font_style::bold),
-                        estimated_width(std::string_view(title).substr(rest), 1, font_style::bold));
-    if (w < best_width) best_width = w, best = i;
+    if (!boundary || (at_spaces && title[i] != ' ')) continue;
+    std::string first = title.substr(0, i), second = title.substr(at_spaces ? i + 1 : i);
+    double w = std::max(estimated_width(first, 1, font_style::bold), estimated_width(second, 1, font_style::bold));
+    if (w < best.widest) best = {first, second, w};
   }
   return best;
+}
+
+// Too long for two lines: the first as full as it can be (up to its last
+// space, where it has one), the second all the rest, to be cut.
+split filled_first_line(const std::string& title, double size, double room) {
+  std::size_t end = 0;
+  for (std::size_t n = 1; end < title.size(); end += n) {
+    n = 1;
+    while (end + n < title.size() && (static_cast<unsigned char>(title[end + n]) & 0xc0) == 0x80) ++n;
+    if (estimated_width(std::string_view(title).substr(0, end + n), size, font_style::bold) > room) break;
+  }
+  std::size_t space = title.rfind(' ', end);
+  std::size_t cut = space != std::string::npos && space > 0 && space <= end ? space : end;
+  return {title.substr(0, cut), title.substr(cut < title.size() && title[cut] == ' ' ? cut + 1 : cut), room / size};
+}
+
+split two_line_split(const std::string& title, double size, double room) {
+  split at_spaces = two_lines(title, true);
+  if (at_spaces.widest * size <= room) return at_spaces;
+  split anywhere = two_lines(title, false);
+  return anywhere.widest * size <= room ? anywhere : filled_first_line(title, size, room);
 }
 
 // The title at 20 units where it fits the page's width, else smaller down
@@ -311,13 +340,12 @@ void lay_out_title(drawing& d, const grid& g, const std::string& title) {
   if (at_one * normal <= room) return d.write({middle, 28}, normal, anchor::middle, title, font_style::bold);
   if (at_one * least_one_line <= room)
     return d.write({middle, 28}, room / at_one, anchor::middle, title, font_style::bold);
-  std::size_t split = two_line_split(title);
-  std::string first = title.substr(0, split);
-  std::string second = title.substr(split < title.size() && title[split] == ' ' ? split + 1 : split);
-  double widest = std::max(estimated_width(first, 1, font_style::bold), estimated_width(second, 1, font_style::bold));
-  double size = std::clamp(room / widest, least_two_lines, least_one_line);
-  d.write({middle, 18}, size, anchor::middle, cut_to_width(first, size, font_style::bold, room), font_style::bold);
-  d.write({middle, 36}, size, anchor::middle, cut_to_width(second, size, font_style::bold, room), font_style::bold);
+  split lines = two_line_split(title, least_two_lines, room);
+  double size = std::clamp(room / lines.widest, least_two_lines, least_one_line);
+  d.write({middle, 18}, size, anchor::middle, cut_to_width(lines.first, size, font_style::bold, room),
+          font_style::bold);
+  d.write({middle, 36}, size, anchor::middle, cut_to_width(lines.second, size, font_style::bold, room),
+          font_style::bold);
 }
 
 // The subtitle between the page's left edge and the legend, centred: at
@@ -382,8 +410,9 @@ layout lay_out(const series& s) {
   const double scale = s.width / design_width;
   const grid g(design_width, s.height / scale);
   std::vector<const kostrel::coefficients*> rows = drawn_rows(s.rows);
-  const axis ax = epoch_axis(rows, g.frame_width);
+  axis ax = epoch_axis(rows, g.frame_width);
   const bool markers = s.samples || rows.size() < 2 || ax.widened;
+  if (markers && !ax.widened) ax = epoch_axis(rows, g.frame_width, 0.03);
   drawing d(l.items);
   std::string title = s.title.empty() ? std::string("KOSTREL.J-41 Gauss coefficients and their 95% bands")
                                       : shown_in_figure(s.title);

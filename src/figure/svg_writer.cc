@@ -117,10 +117,13 @@ void write(std::string& out, const text& t) {
 }  // namespace
 
 std::string svg_document(const layout& l) {
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"";
-  attribute(out, "width", l.width);
-  attribute(out, "height", l.height);
-  out += " viewBox=\"0 0 ";
+  // The page in points, as the other formats have it; the drawing in
+  // units of the page.
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
+  append_number(out, l.width);
+  out += "pt\" height=\"";
+  append_number(out, l.height);
+  out += "pt\" viewBox=\"0 0 ";
   append_number(out, l.width);
   out += ' ';
   append_number(out, l.height);

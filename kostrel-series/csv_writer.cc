@@ -1,8 +1,9 @@
 #include "csv_writer.h"
 
 #include "number_text.h"
+#include <kostrel/text.h>
 
-namespace series {
+namespace kostrel::series {
 
 namespace {
 
@@ -55,4 +56,4 @@ void write_csv(std::span<const kostrel::coefficients> rows, output_stream& out, 
   }
 }
 
-}  // namespace series
+}  // namespace kostrel::series

@@ -3,8 +3,9 @@
 #include <cstdio>
 
 #include "number_text.h"
+#include <kostrel/text.h>
 
-namespace series {
+namespace kostrel::series {
 
 namespace {
 
@@ -83,4 +84,4 @@ void write_json(std::span<const kostrel::coefficients> rows, std::string_view ta
   out.buffer() += rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
 }
 
-}  // namespace series
+}  // namespace kostrel::series

@@ -10,11 +10,12 @@
 #pragma once
 
 #include <kostrel/kostrel.h>
+#include <kostrel/text.h>
 
 #include <optional>
 #include <string_view>
 
-namespace series {
+namespace kostrel::series {
 
 inline std::optional<double> epoch_number(std::string_view text) {
   try {
@@ -24,4 +25,4 @@ inline std::optional<double> epoch_number(std::string_view text) {
   }
 }
 
-}  // namespace series
+}  // namespace kostrel::series

@@ -20,8 +20,9 @@
 
 #include "plot.h"
 #include "series_errors.h"
+#include <kostrel/text.h>
 
-namespace series {
+namespace kostrel::series {
 
 namespace {
 
@@ -157,4 +158,4 @@ std::string cairo_document(const kostrel::figure::layout& l, plot_format format)
   return bytes;
 }
 
-}  // namespace series
+}  // namespace kostrel::series

@@ -22,7 +22,7 @@
 
 #include "figure/figure.h"
 
-namespace series {
+namespace kostrel::series {
 
 enum class plot_format { svg, pdf, png };
 
@@ -71,4 +71,4 @@ std::string cairo_document(const kostrel::figure::layout& l, plot_format format)
 std::string render_plot(std::span<const kostrel::coefficients> rows, bool samples, std::string_view table_name,
                         const plot_style& style);
 
-}  // namespace series
+}  // namespace kostrel::series

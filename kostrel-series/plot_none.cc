@@ -3,7 +3,7 @@
 #include "plot.h"
 #include "series_errors.h"
 
-namespace series {
+namespace kostrel::series {
 
 void release_plot_caches() noexcept {}
 
@@ -11,4 +11,4 @@ std::string cairo_document(const kostrel::figure::layout&, plot_format) {
   throw run_failure("this kostrel-series draws SVG plots only: it was built without cairo");
 }
 
-}  // namespace series
+}  // namespace kostrel::series

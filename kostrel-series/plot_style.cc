@@ -8,7 +8,7 @@
 #include "figure/svg_writer.h"
 #include "plot.h"
 
-namespace series {
+namespace kostrel::series {
 
 plot_size size_of(const plot_style& style) {
   constexpr double shape = default_plot_height / default_plot_width;
@@ -48,4 +48,4 @@ std::string render_plot(std::span<const kostrel::coefficients> rows, bool sample
   return cairo_document(l, style.format);
 }
 
-}  // namespace series
+}  // namespace kostrel::series

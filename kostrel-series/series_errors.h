@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace series {
+namespace kostrel::series {
 
 inline constexpr int usage_status = 2;
 inline constexpr int failure_status = 1;
@@ -32,4 +32,4 @@ struct run_failure : std::runtime_error {
   explicit run_failure(const std::string& message) : std::runtime_error(message) {}
 };
 
-}  // namespace series
+}  // namespace kostrel::series

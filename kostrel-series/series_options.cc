@@ -2,13 +2,14 @@
 
 #include <CLI/CLI.hpp>
 #include <kostrel/kostrel.h>
+#include <kostrel/text.h>
 
 #include "number_text.h"
 #include "platform/platform.h"
 #include "file_identity.h"
 #include "series_errors.h"
 
-namespace series {
+namespace kostrel::series {
 
 const std::string_view usage_line =
     "usage: kostrel-series [--table FILE] [--from YEAR] [--to YEAR] [--step YEARS] "
@@ -170,7 +171,7 @@ void convert(const option_texts& t, series_options& o) {
   if (!t.to.empty()) o.to = *epoch_number(t.to);
   if (!t.step.empty()) o.step = *epoch_number(t.step);
   if (o.plot_file) o.plot.format = *plot_format_for(*o.plot_file);
-  if (o.plot_file && textio::names_file_stream(o.plot_file->c_str()))
+  if (o.plot_file && platform::names_file_stream(o.plot_file->c_str()))
     throw refusal("--plot " + kostrel::shown_text(*o.plot_file) +
                   ": a colon after the drive names a stream of a file, not a file");
   if (o.plot_file && o.plot.format != plot_format::svg && !cairo_drawn)
@@ -221,4 +222,4 @@ series_options parse_options(int argc, const char* const* argv) {
   return o;
 }
 
-}  // namespace series
+}  // namespace kostrel::series

@@ -1,12 +1,12 @@
 // The conditions that end a read, an open, a write or the computation, each
 // with its four-digit number and its fixed message. The program reports
-// them in its failure frame (program/run_end.h); the library turns them into
+// them in its failure frame (program/failure_report.h); the library turns them into
 // exceptions with the same number.
 #pragma once
 
 #include <string_view>
 
-namespace textio {
+namespace kostrel::core {
 
 // One enumerator per condition. The number and the message of each are
 // kept in one table (failure.cc) and nowhere else.
@@ -46,4 +46,12 @@ std::string_view failure_message(failure f);
 // 'M' for the arithmetic conditions, 'F' for the others.
 char failure_letter(failure f);
 
-}  // namespace textio
+// The condition as its reports name it: the letter and the four digits,
+// "F6103", "M6104".
+struct failure_code_text {
+  char text[5];
+  std::string_view view() const { return {text, sizeof text}; }
+};
+failure_code_text failure_code(failure f);
+
+}  // namespace kostrel::core

@@ -4,7 +4,7 @@
 //
 // A source is bound to where its text comes from by a `source_binding`:
 // how it takes its next chunk and how a failed read ends. The program binds
-// the console and its file connections (program/run_sources.h) and ends the
+// the console and its file connections (program/input_sources.h) and ends the
 // run on a failure; the library binds a text held in memory and throws. The
 // reading rules are the same for every source.
 //
@@ -27,7 +27,7 @@
 
 #include "core/failure.h"
 
-namespace textio {
+namespace kostrel::core {
 
 struct free_form_source;
 
@@ -78,4 +78,4 @@ void bind_source(free_form_source& s, const source_binding& binding, void* conte
 // Fills targets[0 .. count-1]; targets not assigned keep their values.
 void read_free_form(free_form_source& source, double* targets, std::size_t count);
 
-}  // namespace textio
+}  // namespace kostrel::core

@@ -1,6 +1,7 @@
 #include "figure/axis_ticks.h"
 
 #include <kostrel/kostrel.h>
+#include <kostrel/text.h>
 
 #include <algorithm>
 #include <cmath>

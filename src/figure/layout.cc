@@ -8,6 +8,7 @@
 #include "figure/axis_ticks.h"
 #include "figure/figure.h"
 #include "figure/text_width.h"
+#include <kostrel/text.h>
 
 namespace kostrel::figure {
 

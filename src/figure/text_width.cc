@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include <kostrel/text.h>
+
 namespace kostrel::figure {
 
 namespace {

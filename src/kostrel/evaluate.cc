@@ -1,5 +1,7 @@
 // The model at an epoch, with the program's own computation; a series of
 // epochs in chunks on several threads.
+#include <kostrel/text.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "core/gauss_coefficients.h"
+#include "kostrel/failure_error.h"
 #include "kostrel/table_data.h"
 #include "platform/platform.h"
 
@@ -27,15 +30,18 @@ std::string shortest(double x) {
   throw error("E0001", "epoch " + shortest(epoch) + where + what);
 }
 
-[[noreturn]] void fail_math(const table& t, double epoch, model::math_status st) {
-  if (st == model::math_status::power_overflow)
-    throw error("M6203", t.source() + ": at epoch " + shortest(epoch) +
-                             " a square in the error formula exceeds the largest double (**: OVERFLOW error)");
-  throw error("M6104", t.source() + ": at epoch " + shortest(epoch) +
-                           " a result exceeds the largest double (floating-point error: overflow)");
+[[noreturn]] void fail_math(const table& t, double epoch, core::math_status st) {
+  if (st == core::math_status::power_overflow)
+    throw failure_error(core::failure::math_power_overflow,
+                        t.source() + ": at epoch " + shortest(epoch) +
+                            " a square in the error formula exceeds the largest double (" +
+                            failure_text(core::failure::math_power_overflow) + ")");
+  throw failure_error(core::failure::math_overflow, t.source() + ": at epoch " + shortest(epoch) +
+                                                        " a result exceeds the largest double (" +
+                                                        failure_text(core::failure::math_overflow) + ")");
 }
 
-static_assert(coefficient_count == model::kGaussCount);
+static_assert(coefficient_count == core::kGaussCount);
 
 // Epochs [first, first + count) of `epochs` into gh and egh (all epochs'
 // arrays). The epochs may change under the call (another thread, a mapped
@@ -51,9 +57,9 @@ void compute_range(const table& t, const table::data& d, std::span<const double>
       local[k] = epochs[begin + k];
       if (!in_model(local[k])) fail_epoch(local[k], " at index " + std::to_string(begin + k));
     }
-    model::series_outcome r = model::compute_series(local, n, d.values, d.prepared, gh + begin * coefficient_count,
-                                                    egh + begin * coefficient_count);
-    if (r.status != model::math_status::ok) fail_math(t, local[r.failed_at], r.status);
+    core::series_outcome r = core::compute_series(
+        local, n, d.values, d.prepared, gh + begin * coefficient_count, egh + begin * coefficient_count);
+    if (r.status != core::math_status::ok) fail_math(t, local[r.failed_at], r.status);
   }
 }
 
@@ -72,9 +78,9 @@ coefficients table::evaluate(double epoch) const {
   if (!in_model(epoch)) fail_epoch(epoch, "");
   coefficients c;
   c.epoch = epoch;
-  model::series_outcome r =
-      model::compute_series(&epoch, 1, data_->values, data_->prepared, c.values.data(), c.errors.data());
-  if (r.status != model::math_status::ok) fail_math(*this, epoch, r.status);
+  core::series_outcome r =
+      core::compute_series(&epoch, 1, data_->values, data_->prepared, c.values.data(), c.errors.data());
+  if (r.status != core::math_status::ok) fail_math(*this, epoch, r.status);
   return c;
 }
 
@@ -91,7 +97,7 @@ void table::evaluate(std::span<const double> epochs, std::span<double> values, s
     double epoch = epochs[k];
     if (!in_model(epoch)) fail_epoch(epoch, " at index " + std::to_string(k));
   }
-  const std::size_t workers = threads == 0 ? textio::usable_processors() : threads;
+  const std::size_t workers = threads == 0 ? platform::usable_processors() : threads;
   const std::size_t chunks = std::min(workers, n / kMinChunk);
   if (chunks <= 1) return compute_range(*this, *data_, epochs, 0, n, values.data(), errors.data());
 

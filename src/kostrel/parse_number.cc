@@ -1,20 +1,26 @@
-#include "core/number_text.h"
+#include <kostrel/text.h>
 
 #include <string>
 
+#include "core/number_text.h"
+#include "kostrel/failure_error.h"
 #include "kostrel/kostrel.h"
 
 namespace kostrel {
 
 double parse_number(std::string_view text) {
   double value = 0;
-  switch (textio::convert_number_text(text.data(), text.data() + text.size(), value)) {
-    case textio::number_status::ok: return value;
-    case textio::number_status::overflow:
-      throw error("F6102", "'" + shown_text(text) + "': number overflow");
-    case textio::number_status::invalid: break;
+  switch (core::convert_number_text(text.data(), text.data() + text.size(), value)) {
+    case core::number_status::ok:
+      return value;
+    case core::number_status::overflow:
+      throw failure_error(core::failure::number_overflow,
+                          "'" + shown_text(text) + "': " + failure_text(core::failure::number_overflow));
+    case core::number_status::invalid:
+      break;
   }
-  throw error("F6103", "'" + shown_text(text) + "': invalid number");
+  throw failure_error(core::failure::invalid_number,
+                      "'" + shown_text(text) + "': " + failure_text(core::failure::invalid_number));
 }
 
 }  // namespace kostrel

@@ -5,10 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "kostrel/failure_code.h"
+#include "kostrel/failure_error.h"
 #include "kostrel/table_data.h"
 #include "kostrel/table_reading.h"
 #include "core/free_form_reader.h"
+#include <kostrel/text.h>
 
 namespace kostrel {
 namespace {
@@ -21,7 +22,7 @@ struct text_context {
   std::vector<std::string_view> chunks;
 };
 
-std::size_t take_chunk(textio::free_form_source& s) {
+std::size_t take_chunk(core::free_form_source& s) {
   auto& t = *static_cast<text_context*>(s.context);
   std::string_view chunk = t.reader.next();
   if (!chunk.empty()) t.chunks.push_back(chunk);
@@ -78,35 +79,35 @@ std::string item_text(std::string_view rest) {
   return shown_text(rest.substr(0, n));
 }
 
-[[noreturn]] void fail_text(const textio::free_form_source& s, textio::failure f, const char* at,
+[[noreturn]] void fail_text(const core::free_form_source& s, core::failure f, const char* at,
                             std::string_view detail) {
   const auto& t = *static_cast<const text_context*>(s.context);
   std::string message(t.name);
-  if (f == textio::failure::end_of_file) {
+  if (f == core::failure::end_of_file) {
     message += s.target_index < table_values
                    ? ": the table ended after " + std::to_string(s.target_index) + " of " +
                          std::to_string(table_values) + " numbers"
                    : ": the table ended before the line of its last number";
-    throw error(failure_code(f), message);
+    throw failure_error(f, message);
   }
   std::size_t line = 0, column = 0;
   std::string rest;
   if (at != nullptr && locate(t, at, line, column, rest)) {
     message += ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
-    message += textio::failure_message(f);
+    message += core::failure_message(f);
     message += " '" + item_text(rest) + "'";
   } else {
     message += ": ";
-    message += textio::failure_message(f);
+    message += core::failure_message(f);
   }
   if (!detail.empty()) {
     message += ": ";
     message += detail;
   }
-  throw error(failure_code(f), message);
+  throw failure_error(f, message);
 }
 
-constexpr textio::source_binding kTextBinding = {take_chunk, fail_text, nullptr, nullptr};
+constexpr core::source_binding kTextBinding = {take_chunk, fail_text, nullptr, nullptr};
 
 // A text in memory: one chunk, read in place.
 class whole_text final : public detail::chunk_reader {
@@ -124,10 +125,10 @@ table detail::read_table(chunk_reader& reader, std::string_view name) {
   auto d = std::make_shared<table::data>();
   d->source = std::string(name);
   text_context context{reader, name, {}};
-  textio::free_form_source source;
-  textio::bind_source(source, kTextBinding, &context);
-  textio::read_free_form(source, d->values.values, table_values);
-  model::prepare_table(d->values, d->prepared);
+  core::free_form_source source;
+  core::bind_source(source, kTextBinding, &context);
+  core::read_free_form(source, d->values.values, table_values);
+  prepare(*d);
   return table(std::move(d));
 }
 

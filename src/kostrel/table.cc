@@ -1,11 +1,20 @@
 #include <cmath>
 #include <memory>
 
+#include "kostrel/demonstration.h"
 #include "kostrel/table_data.h"
+#include <kostrel/text.h>
 
 namespace kostrel {
 
+void prepare(table::data& d) {
+  core::prepare_table(d.values, d.prepared);
+  d.demonstration = detail::demonstration_values(std::span<const double, table_values>(d.values.values, table_values));
+}
+
 const std::string& table::source() const noexcept { return data_->source; }
+
+bool table::demonstration() const noexcept { return data_->demonstration; }
 
 std::span<const double, row_values> table::row(std::size_t i) const {
   if (i < 1 || i > table_rows)
@@ -31,12 +40,12 @@ table make_table(std::span<const double, table_values> values, std::string_view 
     }
     d->values.values[k] = x;
   }
-  model::prepare_table(d->values, d->prepared);
+  prepare(*d);
   return table(std::move(d));
 }
 
-static_assert(table_rows == model::kEpochRows && row_values == model::kRowValues);
-static_assert(first_epoch == model::kFirstEpoch && last_epoch == model::kLastEpoch);
-static_assert(default_table_name == std::string_view(model::kTableFileName));
+static_assert(table_rows == core::kEpochRows && row_values == core::kRowValues);
+static_assert(first_epoch == core::kFirstEpoch && last_epoch == core::kLastEpoch);
+static_assert(default_table_name == std::string_view(core::kTableFileName));
 
 }  // namespace kostrel

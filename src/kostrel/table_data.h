@@ -12,8 +12,12 @@ namespace kostrel {
 
 struct table::data {
   std::string source;
-  model::coef_table_type values{};
-  model::prepared_table prepared{};  // made once the values are read
+  core::coef_table values{};
+  core::prepared_table prepared{};  // made once the values are read
+  bool demonstration = false;        // the bundled table's values
 };
+
+// What is worked out once from the values, when the table is made.
+void prepare(table::data& d);
 
 }  // namespace kostrel

@@ -27,9 +27,7 @@
 
 #include "platform/platform.h"
 
-namespace textio {
-
-enum class access_mode { read_write, read_only, write_only };
+namespace kostrel::program {
 
 // What the program does with a file; it decides the one access a FIFO gets.
 enum class file_use { read, write };
@@ -40,8 +38,8 @@ struct file_connection {
 
   char name[kMaxName + 1] = {};
   std::size_t name_length = 0;
-  os_handle handle = kNoHandle;
-  access_mode access = access_mode::read_write;
+  platform::os_handle handle = platform::kNoHandle;
+  platform::file_access access = platform::file_access::read_write;
   bool connected = false;
   bool writing = false;  // cut done (or the file was created): writes may go to the file
   std::size_t fill = 0;  // bytes held in `buffer`
@@ -69,4 +67,4 @@ void close_all_connections();
 // left to the platform, which closes them as the process exits.
 void forget_open_connections();
 
-}  // namespace textio
+}  // namespace kostrel::program

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <kostrel/text.h>
 
 #include "figure/figure.h"
 #include "figure/text_width.h"

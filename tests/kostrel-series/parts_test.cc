@@ -9,8 +9,9 @@
 #include "epoch_list.h"
 #include "number_text.h"
 #include "series_errors.h"
+#include <kostrel/text.h>
 
-namespace series {
+namespace kostrel::series {
 namespace {
 
 std::string shortest(double x) {
@@ -46,4 +47,4 @@ TEST(NumberText, ShortestRoundTripAndWholeTextNumbers) {
 }
 
 }  // namespace
-}  // namespace series
+}  // namespace kostrel::series

@@ -122,7 +122,7 @@ TEST(SeriesPlot, BothBackendsDrawTheSameLayoutWithAllNinePanels) {
     kostrel::figure::layout l = kostrel::figure::lay_out(s);
     temp_dir dir;
     write_file(dir / "writer.svg", kostrel::figure::svg_document(l));
-    write_file(dir / "cairo.svg", series::cairo_document(l, series::plot_format::svg));
+    write_file(dir / "cairo.svg", kostrel::series::cairo_document(l, kostrel::series::plot_format::svg));
     for (const char* file : {"writer.svg", "cairo.svg"}) {
       std::map<std::string, std::string> f = plot_facts(dir / file, dir / "rendered.png");
       EXPECT_EQ(f["format"], "svg") << file;

@@ -21,7 +21,7 @@ namespace {
 using test_support::wide;
 
 int replace(const std::string& name, const std::string& content) {
-  return textio::replace_file(name.c_str(), content.data(), content.size());
+  return kostrel::platform::replace_file(name.c_str(), content.data(), content.size());
 }
 
 // The files by their UTF-16 names: a narrow name would be taken in the
@@ -60,14 +60,14 @@ TEST(Win32ReplaceFile, LongNamesAreTakenAndStreamNamesRefused) {
   EXPECT_EQ(read(dir / longest), "<svg/>\n");
   EXPECT_EQ(dir.entries(), names{longest});
   for (const char* name : {"plot.svg:evil.svg", "plot.svg::$DATA"}) {
-    EXPECT_TRUE(textio::names_file_stream(name)) << name;
+    EXPECT_TRUE(kostrel::platform::names_file_stream(name)) << name;
     EXPECT_EQ(replace(dir / name, "x"), EINVAL) << name;
   }
   EXPECT_EQ(dir.entries(), names{longest});
   for (const char* name : {"C:\\plot.svg:x", "\\\\?\\C:\\a:b.svg", "a:b.svg:c"})
-    EXPECT_TRUE(textio::names_file_stream(name)) << name;
+    EXPECT_TRUE(kostrel::platform::names_file_stream(name)) << name;
   for (const char* name : {"C:\\plot.svg", "c:plot.svg", "\\\\?\\C:\\plot.svg", "plot.svg", "\\\\server\\share\\p.svg"})
-    EXPECT_FALSE(textio::names_file_stream(name)) << name;
+    EXPECT_FALSE(kostrel::platform::names_file_stream(name)) << name;
 }
 
 TEST(Win32ReplaceFile, AReplacedFileKeepsItsAttributes) {

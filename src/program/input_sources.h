@@ -16,18 +16,18 @@
 // File: read in blocks of 1024 bytes through read_block.
 #pragma once
 
-#include "program/file_connection.h"
 #include "core/free_form_reader.h"
+#include "program/file_connection.h"
 
-namespace textio {
+namespace kostrel::program {
 
 // The run's console source; it lives for the whole run.
-free_form_source& console_source();
+core::free_form_source& console_source();
 
 // Makes `s` a console source, as at program start (for tests).
-void init_console_source(free_form_source& s);
+void init_console_source(core::free_form_source& s);
 
 // Makes `s` a file source reading from the connected file `c`.
-void init_file_source(free_form_source& s, file_connection& c);
+void init_file_source(core::free_form_source& s, file_connection& c);
 
-}  // namespace textio
+}  // namespace kostrel::program

@@ -49,8 +49,8 @@ namespace kostrel::figure {
 
 inline constexpr std::size_t max_points = 2000;
 
-// The default page, and the figure's own design width (it is laid out
-// design_width units wide and scaled to the page).
+// The default page. The figure is laid out 1000 units wide, its panels
+// taking the height that leaves, and scaled to the page's width.
 inline constexpr double default_width = 1000, default_height = 746;
 
 struct series {

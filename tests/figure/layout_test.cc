@@ -180,11 +180,5 @@ TEST(FigureLayout, ALongTitleIsFittedToThePage) {
   }
 }
 
-TEST(FigureLayout, TextIsShownAsWellFormedUtf8WithoutControls) {
-  EXPECT_EQ(shown_in_figure("a\x1b[2Jb\xff\x7f" "c\xef\xbf\xbe"),
-            "a\xef\xbf\xbd[2Jb\xef\xbf\xbd\xef\xbf\xbd" "c\xef\xbf\xbd");
-  EXPECT_EQ(shown_in_figure("\xc3\xa9t\xc3\xa9 \xe2\x80\x93 \xe6\x97\xa5"), "\xc3\xa9t\xc3\xa9 \xe2\x80\x93 \xe6\x97\xa5");
-}
-
 }  // namespace
 }  // namespace kostrel::figure

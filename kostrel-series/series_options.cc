@@ -68,7 +68,7 @@ struct option_texts {
 };
 
 // The plot's format comes from its name's extension; a terminal, a pipe or
-// a FIFO whose name has none of the three gets SVG, as it always has.
+// a FIFO whose name has none of the three gets SVG.
 std::optional<plot_format> plot_format_for(const std::string& name) {
   if (std::optional<plot_format> f = plot_format_of(name)) return f;
   if (names_special_file(name)) return plot_format::svg;

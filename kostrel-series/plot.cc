@@ -9,18 +9,19 @@
 // full cache directory would make it print there), and the figure has the
 // same fonts whatever the system's configuration. Where those files are
 // gone, the system's configuration is used.
+#include "plot.h"
+
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <kostrel/text.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
 
-#include "plot.h"
 #include "series_errors.h"
-#include <kostrel/text.h>
 
 namespace kostrel::series {
 
@@ -61,13 +62,16 @@ void draw(cairo_t* cr, const fig::circle& c) {
 
 void draw(cairo_t* cr, const fig::text& t) {
   const std::string family(fig::font_family);
-  cairo_select_font_face(cr, family.c_str(),
-                         t.style == fig::font_style::italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                         t.style == fig::font_style::bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_select_font_face(
+      cr, family.c_str(),
+      t.style == fig::font_style::italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+      t.style == fig::font_style::bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, t.size);
   cairo_text_extents_t e;
   cairo_text_extents(cr, t.body.c_str(), &e);
-  double dx = t.where == fig::anchor::start ? 0 : t.where == fig::anchor::middle ? -e.x_advance / 2 : -e.x_advance;
+  double dx = t.where == fig::anchor::start    ? 0
+              : t.where == fig::anchor::middle ? -e.x_advance / 2
+                                               : -e.x_advance;
   cairo_save(cr);
   cairo_translate(cr, t.at.x, t.at.y);
   if (t.upright) cairo_rotate(cr, -M_PI / 2);
@@ -119,7 +123,8 @@ cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned i
 }
 
 void check(cairo_status_t status) {
-  if (status != CAIRO_STATUS_SUCCESS) throw run_failure(std::string("plot: ") + cairo_status_to_string(status));
+  if (status != CAIRO_STATUS_SUCCESS)
+    throw run_failure(std::string("plot: ") + cairo_status_to_string(status));
 }
 
 }  // namespace

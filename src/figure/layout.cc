@@ -1,5 +1,7 @@
 // lay_out: the figure as drawing operations, in design units (the figure
 // is 1000 wide, its height the page's share) scaled to the page at the end.
+#include <kostrel/text.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -8,7 +10,6 @@
 #include "figure/axis_ticks.h"
 #include "figure/figure.h"
 #include "figure/text_width.h"
-#include <kostrel/text.h>
 
 namespace kostrel::figure {
 
@@ -39,7 +40,8 @@ struct grid {
   double width, height;
   double cell_width, frame_width, frame_height, row_height;
   grid(double w, double h)
-      : width(w), height(h),
+      : width(w),
+        height(h),
         cell_width((w - left_label - right_margin) / 3),
         frame_width(cell_width - tick_gutter - column_gap),
         frame_height((h - title_height - bottom_label) / 3 - panel_title - below_frame - row_gap),
@@ -163,7 +165,8 @@ std::vector<epoch_label> epoch_labels(const frame& f, const std::vector<const ko
   for (const epoch_label& t : ticks) {
     bool clear = true;
     for (const epoch_label& l : labels)
-      clear = clear && t.body != l.body && std::abs(t.x - l.x) >= t.half_width() + l.half_width() + label_gap / 2;
+      clear =
+          clear && t.body != l.body && std::abs(t.x - l.x) >= t.half_width() + l.half_width() + label_gap / 2;
     if (clear) labels.push_back(t);
   }
   return labels;
@@ -214,7 +217,8 @@ void lay_out_line(drawing& d, const frame& f, const std::vector<const kostrel::c
     band.steps.push_back({band.steps.empty() ? path_step::kind::move : path_step::kind::line,
                           {f.px(c->epoch), f.py(c->values[i] + c->errors[i])}});
   for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-    band.steps.push_back({path_step::kind::line, {f.px((*it)->epoch), f.py((*it)->values[i] - (*it)->errors[i])}});
+    band.steps.push_back(
+        {path_step::kind::line, {f.px((*it)->epoch), f.py((*it)->values[i] - (*it)->errors[i])}});
   band.steps.push_back({path_step::kind::close, band.steps.front().to});
   band.filled = true;
   band.fill = band_colour;
@@ -237,12 +241,15 @@ void lay_out_panel_title(drawing& d, point at, std::string_view name) {
   d.write({at.x + 11, at.y - 8}, 13, anchor::start, std::string(1, name[2]));
 }
 
-void lay_out_panel(drawing& d, const grid& g, std::size_t i, const std::vector<const kostrel::coefficients*>& rows,
-                   const axis& ax, bool markers) {
+void lay_out_panel(drawing& d, const grid& g, std::size_t i,
+                   const std::vector<const kostrel::coefficients*>& rows, const axis& ax, bool markers) {
   std::size_t row = i / 3, column = i % 3;
   frame f{left_label + static_cast<double>(column) * g.cell_width + tick_gutter,
           title_height + static_cast<double>(row) * g.row_height + panel_title,
-          g.frame_width, g.frame_height, ax, value_axis(rows, i)};
+          g.frame_width,
+          g.frame_height,
+          ax,
+          value_axis(rows, i)};
   lay_out_panel_title(d, {f.x, f.y - 9}, kostrel::coefficient_names[i]);
   lay_out_axes(d, f, rows);
   if (!rows.empty()) {
@@ -305,7 +312,8 @@ split two_lines(const std::string& title, bool at_spaces) {
     bool boundary = (static_cast<unsigned char>(title[i]) & 0xc0) != 0x80;
     if (!boundary || (at_spaces && title[i] != ' ')) continue;
     std::string first = title.substr(0, i), second = title.substr(at_spaces ? i + 1 : i);
-    double w = std::max(estimated_width(first, 1, font_style::bold), estimated_width(second, 1, font_style::bold));
+    double w =
+        std::max(estimated_width(first, 1, font_style::bold), estimated_width(second, 1, font_style::bold));
     if (w < best.widest) best = {first, second, w};
   }
   return best;
@@ -322,7 +330,8 @@ split filled_first_line(const std::string& title, double size, double room) {
   }
   std::size_t space = title.rfind(' ', end);
   std::size_t cut = space != std::string::npos && space > 0 && space <= end ? space : end;
-  return {title.substr(0, cut), title.substr(cut < title.size() && title[cut] == ' ' ? cut + 1 : cut), room / size};
+  return {title.substr(0, cut), title.substr(cut < title.size() && title[cut] == ' ' ? cut + 1 : cut),
+          room / size};
 }
 
 split two_line_split(const std::string& title, double size, double room) {
@@ -354,14 +363,14 @@ void lay_out_title(drawing& d, const grid& g, const std::string& title) {
 void lay_out_subtitle(drawing& d, const grid& g, const std::string& subtitle) {
   constexpr double normal = 14, least = 10;
   const double middle = g.width / 2;
-  const double room = 2 * (g.width - right_margin - legend_width - 10 - middle);
+  const double room = 2 * (g.width - right_margin - legend_width - 20 - middle);
   double size = std::clamp(room / estimated_width(subtitle, 1, font_style::plain), least, normal);
   d.write({middle, 52}, size, anchor::middle, cut_to_width(subtitle, size, font_style::plain, room));
 }
 
 void lay_out_axis_names(drawing& d, const grid& g) {
-  d.write({left_label + tick_gutter + (g.width - left_label - tick_gutter - right_margin) / 2, g.height - 14}, 15,
-          anchor::middle, "epoch (years AD)");
+  d.write({left_label + tick_gutter + (g.width - left_label - tick_gutter - right_margin) / 2, g.height - 14},
+          15, anchor::middle, "epoch (years AD)");
   text upright;
   upright.at = {16, title_height + 1.5 * g.row_height};
   upright.body = "coefficient (nT)";
@@ -418,7 +427,9 @@ layout lay_out(const series& s) {
   std::string title = s.title.empty() ? std::string("KOSTREL.J-41 Gauss coefficients and their 95% bands")
                                       : shown_in_figure(s.title);
   lay_out_title(d, g, title);
-  lay_out_subtitle(d, g, "table " + shown_in_figure(s.table_name) + " \xc2\xb7 " + epochs_summary(rows, s.rows));
+  lay_out_subtitle(d, g,
+                   std::string(s.demonstration ? "demonstration table " : "table ") +
+                       shown_in_figure(s.table_name) + " \xc2\xb7 " + epochs_summary(rows, s.rows));
   lay_out_legend(d, g, markers);
   lay_out_axis_names(d, g);
   for (std::size_t i = 0; i < kostrel::coefficient_count; ++i) lay_out_panel(d, g, i, rows, ax, markers);

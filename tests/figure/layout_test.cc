@@ -1,15 +1,15 @@
 // The figure's layout as data: the epoch labels (the last epoch's own
 // text, never two alike), samples as markers, equal epochs drawn, long
 // titles fitted to the page.
+#include <gtest/gtest.h>
+#include <kostrel/text.h>
+
 #include <algorithm>
 #include <cmath>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <kostrel/text.h>
 
 #include "figure/figure.h"
 #include "figure/text_width.h"
@@ -52,7 +52,8 @@ std::vector<std::string> first_epoch_labels(const layout& l) {
   std::vector<const text*> labels;
   double top = 1e9;
   for (const item& i : l.items)
-    if (auto* t = std::get_if<text>(&i); t && t->size == 14 && t->where == anchor::middle && t->at.x < l.width / 3)
+    if (auto* t = std::get_if<text>(&i);
+        t && t->size == 14 && t->where == anchor::middle && t->at.x < l.width / 3)
       labels.push_back(t), top = std::min(top, t->at.y);
   std::erase_if(labels, [&](const text* t) { return t->at.y != top; });
   std::sort(labels.begin(), labels.end(), [](auto* a, auto* b) { return a->at.x < b->at.x; });
@@ -70,7 +71,14 @@ TEST(FigureLayout, TheLastEpochIsLabelledAsItIsAndNoTwoLabelsAreAlike) {
       {{0, 700, 1899.5}, {"0", "500", "1000", "1500", "1899.5"}},
       {range(0, 1900, 5), {"0", "500", "1000", "1500", "1900"}},
       {{1500, 1500.0000000001}, {"1500.0000000001"}},
-      {{0, 1e-300}, {"\xe2\x88\x92" "1.0", "\xe2\x88\x92" "0.5", "1e\xe2\x88\x92" "300", "0.5", "1.0"}},
+      {{0, 1e-300},
+       {"\xe2\x88\x92"
+        "1.0",
+        "\xe2\x88\x92"
+        "0.5",
+        "1e\xe2\x88\x92"
+        "300",
+        "0.5", "1.0"}},
       {{1502.5}, {"1500", "1502.5", "1505"}},
   };
   for (const auto& c : cases)
@@ -84,7 +92,8 @@ TEST(FigureLayout, ManyRandomSeriesEndOnTheirLastEpochWithDistinctLabels) {
     double from = at(random), to = std::min(1900.0, from + std::pow(10, 4 * width(random) - 1));
     std::size_t n = 2 + random() % 40;
     std::vector<double> epochs;
-    for (std::size_t i = 0; i < n; ++i) epochs.push_back(from + (to - from) * static_cast<double>(i) / (n - 1));
+    for (std::size_t i = 0; i < n; ++i)
+      epochs.push_back(from + (to - from) * static_cast<double>(i) / (n - 1));
     if (k % 2 == 0) epochs.back() = std::round(epochs.back() * 2) / 2;  // ties of halves
     std::vector<std::string> labels = first_epoch_labels(of(rows_at(epochs), k % 3 == 0));
     ASSERT_FALSE(labels.empty());
@@ -150,8 +159,10 @@ TEST(FigureLayout, ALongTitleIsFittedToThePage) {
   } cases[] = {
       {"KOSTREL.J-41 Gauss coefficients and their 95% bands", 1, false},
       {std::string(60, 'W'), 1, false},  // smaller
-      {"Gauss coefficients of the made-up demonstration table over two thousand years, a long title", 1, false},
-      {"Gauss coefficients of the made-up demonstration table for the archaeomagnetic dating of sites", 1, false},
+      {"Gauss coefficients of the made-up demonstration table over two thousand years, a long title", 1,
+       false},
+      {"Gauss coefficients of the made-up demonstration table for the archaeomagnetic dating of sites", 1,
+       false},
       {std::string(20, ' ') + "x" + std::string(140, 'W'), 2, false},
       {words.substr(0, 200), 2, false},
       {words, 2, true},

@@ -5,22 +5,25 @@
 // through both backends (the SVG writer and cairo); samples and equal
 // epochs drawn; the last epoch labelled as it is; long titles and long
 // names; fontconfig silent.
+#include "plot.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "figure/svg_writer.h"
-#include "plot.h"
 #include "series_run.h"
 
 namespace series_test {
 namespace {
 
-bool found(const char* tool) { return std::string(tool).size() > 0 && !std::string(tool).ends_with("NOTFOUND"); }
+bool found(const char* tool) {
+  return std::string(tool).size() > 0 && !std::string(tool).ends_with("NOTFOUND");
+}
 
 std::string output_of(const std::string& command) {
   FILE* p = ::popen((command + " 2>&1").c_str(), "r");
@@ -38,8 +41,8 @@ std::map<std::string, std::string> plot_facts(const std::string& plot, const std
     ADD_FAILURE() << "rsvg-convert or pdftoppm not found: install librsvg2-bin and poppler-utils";
     return facts;
   }
-  std::istringstream lines(output_of(std::string(KOSTREL_PYTHON) + " " + KOSTREL_CHECK_PLOT + " '" + plot + "' '" +
-                                     png + "' " + KOSTREL_RSVG_CONVERT + " " + KOSTREL_PDFTOPPM));
+  std::istringstream lines(output_of(std::string(KOSTREL_PYTHON) + " " + KOSTREL_CHECK_PLOT + " '" + plot +
+                                     "' '" + png + "' " + KOSTREL_RSVG_CONVERT + " " + KOSTREL_PDFTOPPM));
   for (std::string key, value; lines >> key && std::getline(lines >> std::ws, value);) facts[key] = value;
   return facts;
 }
@@ -80,13 +83,18 @@ TEST(SeriesPlot, EachFormatIsAFigureOfTheSizeAskedForWithAllNinePanels) {
 TEST(SeriesPlot, TheTextShowsTheTitleTheTableTheAxesAndTheLastEpoch) {
   if (!found(KOSTREL_PDFTOTEXT)) GTEST_SKIP() << "pdftotext not found: install poppler-utils";
   temp_dir dir;
-  for (const std::vector<std::string>& extra : {std::vector<std::string>{}, {"--title", "Made-up data, 0\xe2\x80\x93" "1900 AD"}}) {
-    std::vector<std::string> args = {"--table", kBundledTable, "--format", "none", "--plot", dir / "plot.pdf"};
+  for (const std::vector<std::string>& extra : {std::vector<std::string>{},
+                                                {"--title",
+                                                 "Made-up data, 0\xe2\x80\x93"
+                                                 "1900 AD"}}) {
+    std::vector<std::string> args = {"--table", kBundledTable, "--format",
+                                     "none",    "--plot",      dir / "plot.pdf"};
     args.insert(args.end(), extra.begin(), extra.end());
     ASSERT_EQ(run_series(args).status, 0);
     std::string text = output_of(std::string(KOSTREL_PDFTOTEXT) + " '" + (dir / "plot.pdf") + "' -");
     EXPECT_NE(text.find(extra.empty() ? "KOSTREL.J-41 Gauss coefficients and their 95% bands"
-                                      : "Made-up data, 0\xe2\x80\x93" "1900 AD"),
+                                      : "Made-up data, 0\xe2\x80\x93"
+                                        "1900 AD"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("table SCH_coeff_J-41.inp"), std::string::npos);
@@ -100,9 +108,9 @@ TEST(SeriesPlot, ListedEpochsInAnyOrderAndASingleEpochAreFigures) {
   const char* lists[] = {"1900\n0\n1502.5\n700\n", "1502.5\n"};
   for (const char* list : lists) {
     temp_dir dir;
-    run_result r = run_series({"--table", kBundledTable, "--epochs", "-", "--format", "none", "--plot",
-                               dir / "plot.png"},
-                              run_options().with_input(list));
+    run_result r = run_series(
+        {"--table", kBundledTable, "--epochs", "-", "--format", "none", "--plot", dir / "plot.png"},
+        run_options().with_input(list));
     ASSERT_EQ(r.status, 0) << r.err;
     std::map<std::string, std::string> f = plot_facts(dir / "plot.png", dir / "rendered.png");
     EXPECT_EQ(f["format"], "png");
@@ -171,18 +179,52 @@ TEST(SeriesPlot, TheLastEpochIsLabelledAsItIs) {
     const char* list;
     std::vector<std::string> shown, not_shown;
   } cases[] = {
-      {{"--from", "1500", "--to", "1502.5", "--step", "0.5"}, "", {">1500<", ">1501<", ">1502<", ">1502.5<"}, {}},
+      {{"--from", "1500", "--to", "1502.5", "--step", "0.5"},
+       "",
+       {">1500<", ">1501<", ">1502<", ">1502.5<"},
+       {}},
       {{"--epochs", "-"}, "0\n700\n1899.5\n", {">1899.5<", ">1500<"}, {">1900<"}},
       {{"--from", "0", "--to", "1900"}, "", {">1900<", ">1500<"}, {}},
   };
   for (const auto& c : cases) {
     temp_dir dir;
-    std::vector<std::string> args = {"--table", kBundledTable, "--format", "none", "--plot", dir / "plot.svg"};
+    std::vector<std::string> args = {"--table", kBundledTable, "--format",
+                                     "none",    "--plot",      dir / "plot.svg"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     ASSERT_EQ(run_series(args, run_options().with_input(c.list)).status, 0);
     std::string svg = read_file(dir / "plot.svg");
-    for (const std::string& label : c.shown) EXPECT_NE(svg.find(label + "/text>"), std::string::npos) << label;
-    for (const std::string& label : c.not_shown) EXPECT_EQ(svg.find(label + "/text>"), std::string::npos) << label;
+    for (const std::string& label : c.shown)
+      EXPECT_NE(svg.find(label + "/text>"), std::string::npos) << label;
+    for (const std::string& label : c.not_shown)
+      EXPECT_EQ(svg.find(label + "/text>"), std::string::npos) << label;
+  }
+}
+
+// The bundled made-up table is named a demonstration table in the
+// figure; any other table (here one number changed) is not.
+TEST(SeriesPlot, TheBundledTableIsNamedADemonstrationTable) {
+  temp_dir dir;
+  std::string table = read_file(kBundledTable);
+  std::size_t digit = table.find_first_of("123456789", table.find('\n') + 1);
+  table[digit] = table[digit] == '9' ? '8' : static_cast<char>(table[digit] + 1);
+  write_file(dir / "other.inp", table);
+  const struct {
+    std::string table, subtitle;
+  } cases[] = {
+      {kBundledTable,
+       ">demonstration table SCH_coeff_J-41.inp \xc2\xb7 3 epochs, 1500\xe2\x80\x93"
+       "1502 AD<"},
+      {dir / "other.inp",
+       ">table other.inp \xc2\xb7 3 epochs, 1500\xe2\x80\x93"
+       "1502 AD<"},
+  };
+  for (const auto& c : cases) {
+    run_result r = run_series({"--table", c.table, "--from", "1500", "--to", "1502", "--step", "1",
+                               "--format", "none", "--plot", dir / "plot.svg"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string svg = read_file(dir / "plot.svg");
+    EXPECT_NE(svg.find(c.subtitle), std::string::npos) << c.table;
+    EXPECT_EQ(svg.find("demonstration") != std::string::npos, c.table == kBundledTable) << c.table;
   }
 }
 
@@ -203,8 +245,8 @@ TEST(SeriesPlot, DerivedSidesStayWithinTheSidesRange) {
   };
   for (const auto& c : cases) {
     temp_dir dir;
-    std::vector<std::string> args = {"--table", kBundledTable, "--format", "none", "--from", "1500", "--to", "1510",
-                                     "--plot", dir / c.file};
+    std::vector<std::string> args = {"--table", kBundledTable, "--format", "none",   "--from",
+                                     "1500",    "--to",        "1510",     "--plot", dir / c.file};
     args.insert(args.end(), c.size_args.begin(), c.size_args.end());
     run_result r = run_series(args);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -225,7 +267,8 @@ TEST(SeriesPlot, ALongTitleStaysOnThePage) {
   for (const std::string& title : {words, words + words + words, std::string(300, 'W')}) {
     for (const char* file : {"plot.svg", title.size() < 300 ? "plot.png" : "plot.pdf"}) {
       temp_dir dir;
-      run_result r = run_series({"--table", kBundledTable, "--format", "none", "--title", title, "--plot", dir / file});
+      run_result r =
+          run_series({"--table", kBundledTable, "--format", "none", "--title", title, "--plot", dir / file});
       ASSERT_EQ(r.status, 0) << r.err;
       std::map<std::string, std::string> f = plot_facts(dir / file, dir / "rendered.png");
       EXPECT_EQ(f["edges_inked"], "0") << file << ' ' << title.size();
@@ -255,10 +298,12 @@ TEST(SeriesPlot, FontconfigSaysNothingOnStandardError) {
   temp_dir dir;
   std::filesystem::create_directory(dir / "fonts");
   for (const char* font : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf"})
-    std::filesystem::copy_file(std::string("/usr/share/fonts/truetype/dejavu/") + font, dir / "fonts" + "/" + font);
+    std::filesystem::copy_file(std::string("/usr/share/fonts/truetype/dejavu/") + font,
+                               dir / "fonts" + "/" + font);
   write_file(dir / "file", "");
   write_file(dir / "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>" + (dir / "fonts") +
-                                     "</dir>\n  <cachedir>" + (dir / "file") + "/cache" + "</cachedir>\n</fontconfig>\n");
+                                     "</dir>\n  <cachedir>" + (dir / "file") + "/cache" +
+                                     "</cachedir>\n</fontconfig>\n");
   ::setenv("FONTCONFIG_FILE", (dir / "fonts.conf").c_str(), 1);
   for (const char* file : {"plot.pdf", "plot.png", "plot.svg"}) {
     run_result r = run_series({"--table", kBundledTable, "--format", "none", "--plot", dir / file});

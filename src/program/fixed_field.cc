@@ -9,6 +9,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "core/pow10_64.h"
 #include "core/uint128.h"
 
 namespace kostrel::program {

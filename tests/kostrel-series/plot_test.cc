@@ -139,6 +139,7 @@ TEST(SeriesPlot, BothBackendsDrawTheSameLayoutWithAllNinePanels) {
       EXPECT_GE(std::stod(f["inked"]), 0.02) << file;
     }
   }
+  kostrel::series::release_plot_caches();  // as the program does: nothing held at the end
 }
 
 // Samples are markers with error bars, and epochs that are all equal, or

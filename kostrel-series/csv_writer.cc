@@ -22,8 +22,8 @@ void append_field(std::string& s, std::string_view field) {
   s += '"';
 }
 
-void append_fields(std::string& s, std::span<const std::string> fields) {
-  for (const std::string& f : fields) {
+void append_fields(std::string& s, packed_fields::range fields) {
+  for (std::string_view f : fields) {
     append_field(s, f);
     s += ',';
   }
@@ -46,11 +46,10 @@ void append_row(std::string& s, const kostrel::coefficients& c) {
 }  // namespace
 
 void write_csv(std::span<const kostrel::coefficients> rows, output_stream& out, const sample_table* samples) {
-  const std::size_t width = samples != nullptr ? samples->names.size() : 0;
-  if (samples != nullptr) append_fields(out.buffer(), samples->names);
+  if (samples != nullptr) append_fields(out.buffer(), samples->names.all());
   append_header(out.buffer());
   for (std::size_t k = 0; k < rows.size(); ++k) {
-    if (samples != nullptr) append_fields(out.buffer(), std::span(samples->fields).subspan(k * width, width));
+    if (samples != nullptr) append_fields(out.buffer(), samples->row(k));
     append_row(out.buffer(), rows[k]);
     out.maybe_flush();
   }

@@ -52,13 +52,14 @@ void append_head(std::string& s, std::string_view table_path) {
 void append_entry(std::string& s, const kostrel::coefficients& c, const sample_table* samples, std::size_t k) {
   s += '{';
   if (samples != nullptr) {
-    const std::size_t width = samples->names.size();
     s += "\"fields\": {";
-    for (std::size_t i = 0; i < width; ++i) {
-      if (i > 0) s += ", ";
-      append_string(s, samples->names[i]);
+    packed_fields::range names = samples->names.all(), fields = samples->row(k);
+    auto field = fields.begin();
+    for (auto name = names.begin(); name != names.end(); ++name, ++field) {
+      if (name != names.begin()) s += ", ";
+      append_string(s, *name);
       s += ": ";
-      append_string(s, samples->fields[k * width + i]);
+      append_string(s, *field);
     }
     s += "}, ";
   }

@@ -138,7 +138,7 @@ TEST(SeriesUsageErrors, MessageAndUsageLineStatusTwoNothingOnStandardOutput) {
   }
 }
 
-TEST(SeriesUsageErrors, ABadLineOfAnEpochListNamesTheFileAndTheLine) {
+TEST(SeriesBadData, ABadLineOfAnEpochListNamesTheFileAndTheLineStatusOne) {
   struct row {
     std::string list, message;  // message after "<name>:"
   };
@@ -148,17 +148,23 @@ TEST(SeriesUsageErrors, ABadLineOfAnEpochListNamesTheFileAndTheLine) {
       {"1500 1600\n", "1: '1500 1600' is not a number"},
       {"-1\n", "1: -1 is outside 0..1900 AD"},
       {"1,5\n", "1: '1,5' is not a number"},
+      {"1500\n1500-1600\n", "2: '1500-1600' looks like a range; as a number it would be 1500e-1600 (an exponent "
+                            "without its letter), which is not taken here"},
+      {"5-1\n", "1: '5-1' looks like a range; as a number it would be 5e-1 (an exponent without its letter), which "
+                 "is not taken here"},
+      {" 1.5+3 # x\n", "1: '1.5+3' has an exponent without its letter; write 1.5e+3"},
+      {"1500\r1600\rabc\r", "3: 'abc' is not a number"},
   };
   for (const row& r : rows) {
     temp_dir dir;
     write_file(dir / "ages.txt", r.list);
     run_result file = run_series({"--table", kBundledTable, "--epochs", "ages.txt"}, run_options().in_dir(dir.path()));
-    EXPECT_EQ(file.status, 2);
+    EXPECT_EQ(file.status, 1);
     EXPECT_EQ(file.out, "");
-    EXPECT_EQ(file.err, "kostrel-series: ages.txt:" + r.message + "\n" + kUsage);
+    EXPECT_EQ(file.err, "kostrel-series: ages.txt:" + r.message + "\n");
     run_result in = run_series({"--table", kBundledTable, "--epochs", "-"}, run_options().with_input(r.list));
-    EXPECT_EQ(in.status, 2);
-    EXPECT_EQ(in.err, "kostrel-series: <stdin>:" + r.message + "\n" + kUsage);
+    EXPECT_EQ(in.status, 1);
+    EXPECT_EQ(in.err, "kostrel-series: <stdin>:" + r.message + "\n");
   }
 }
 

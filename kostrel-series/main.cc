@@ -88,13 +88,14 @@ struct plot_caches {
 };
 
 void write_outputs(const series_options& o, const std::vector<kostrel::coefficients>& rows,
-                   const sample_table* samples) {
+                   const sample_table* samples, bool demonstration) {
   if (o.plot_file) {
     plot_caches release;
     std::u8string table_file = utf8_path(o.table).filename().u8string();
     // The epochs of a list or a sample table are samples: markers.
     std::string figure =
-        render_plot(rows, o.epochs_file.has_value(), std::string(table_file.begin(), table_file.end()), o.plot);
+        render_plot(rows, o.epochs_file.has_value(), std::string(table_file.begin(), table_file.end()),
+                    demonstration, o.plot);
     replace_file(*o.plot_file, figure);
   }
   output_stream out = standard_output_stream();
@@ -124,7 +125,7 @@ int run(const std::vector<std::string>& args) {
   std::optional<sample_table> samples;
   std::vector<double> epochs = epochs_of(o, samples);
   kostrel::table t = kostrel::load_table(utf8_path(o.table));
-  write_outputs(o, evaluate_all(t, epochs, o.threads), samples ? &*samples : nullptr);
+  write_outputs(o, evaluate_all(t, epochs, o.threads), samples ? &*samples : nullptr, t.demonstration());
   return 0;
 }
 

@@ -187,7 +187,7 @@ class page {
     r.set("count", static_cast<double>(rows.size()));
     r.set("csv", bytes_of(csv));
     r.set("json", bytes_of(json));
-    r.set("svg", figure_svg(rows, name_, listed));
+    r.set("svg", figure_svg(rows, name_, listed, table_.demonstration()));
     val names = val::array();
     if (samples != nullptr)
       for (std::string_view n : samples->names.all()) names.call<void>("push", valid_utf8(n));

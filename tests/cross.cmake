@@ -38,7 +38,7 @@ add_test(NAME kostrel_series_same_as_host
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/same_series_output.sh
     ${host_build}/kostrel-series/kostrel-series $<TARGET_FILE:kostrel-series> ${PROJECT_SOURCE_DIR})
 set_tests_properties(kostrel_same_as_host kostrel_series_same_as_host PROPERTIES TIMEOUT 900
-  ENVIRONMENT "WINE_RUN=${launcher}")
+  ENVIRONMENT "WINE_RUN=${launcher};TARGET_SYSTEM=Linux")
 
 # The page's own shortest text of a double against this system's
 # std::to_chars (tests/web_compat.cmake), on this processor too.

@@ -118,9 +118,13 @@ refused() {
 refused "a PDF plot (no cairo)" \
   "kostrel-series: --plot plot.pdf: this kostrel-series draws SVG plots only (it was built without cairo)" \
   --plot plot.pdf
-refused "a plot into a file's stream" \
-  "kostrel-series: --plot plot.svg:evil.svg: a colon after the drive names a stream of a file, not a file" \
-  --plot plot.svg:evil.svg
+# A colon names a stream of a file on Windows only (TARGET_SYSTEM, Windows
+# unless the cross build of another system says otherwise).
+if [[ ${TARGET_SYSTEM:-Windows} == Windows ]]; then
+  refused "a plot into a file's stream" \
+    "kostrel-series: --plot plot.svg:evil.svg: a colon after the drive names a stream of a file, not a file" \
+    --plot plot.svg:evil.svg
+fi
 if [[ -e plot.pdf || -e plot.svg || -e 'plot.svg:evil.svg' ]]; then
   echo "FAIL a refused plot left a file"
   failures=$((failures + 1))

@@ -20,8 +20,7 @@ std::vector<double> epoch_range(double from, double to, double step) {
     if (epochs.size() == max_epochs) {
       char text[32];
       std::snprintf(text, sizeof text, "%g", step);
-      throw usage_error(std::string("--step ") + text + " gives more than " + std::to_string(max_epochs) +
-                        " epochs");
+      throw usage_error("--step ", text, " gives more than ", max_epochs, " epochs");
     }
     epochs.push_back(t);
   }
@@ -39,8 +38,8 @@ std::string_view trimmed(std::string_view s) {
 
 double epoch_of_line(std::string_view text, const std::string& where) {
   std::optional<double> t = epoch_number(text);
-  if (!t) throw usage_error(where + "'" + kostrel::shown_text(text) + "' is not a number");
-  if (!kostrel::in_model(*t)) throw usage_error(where + kostrel::shown_text(text) + " is outside 0..1900 AD");
+  if (!t) throw usage_error(where, "'", outside{text}, "' is not a number");
+  if (!kostrel::in_model(*t)) throw usage_error(where, outside{text}, " is outside 0..1900 AD");
   return *t;
 }
 
@@ -55,7 +54,7 @@ class epoch_lines {
       std::size_t lf = bytes.find('\n');
       std::string_view part = bytes.substr(0, lf);
       if (line_.size() + part.size() > max_line_bytes)
-        throw run_failure(where() + "the line is longer than " + std::to_string(max_line_bytes) + " bytes");
+        throw run_failure(where(), "the line is longer than ", max_line_bytes, " bytes");
       line_.append(part);
       if (lf == std::string_view::npos) return;
       end_line();
@@ -69,7 +68,7 @@ class epoch_lines {
   }
 
  private:
-  std::string where() const { return name_ + ":" + std::to_string(number_) + ": "; }
+  std::string where() const { return kostrel::message(outside_name{name_}, ":", number_, ": "); }
 
   void end_line() {
     std::string_view text = line_;
@@ -77,7 +76,7 @@ class epoch_lines {
     text = trimmed(text.substr(0, text.find('#')));
     if (!text.empty()) {
       if (epochs_.size() == max_epochs)
-        throw run_failure(where() + "more than " + std::to_string(max_epochs) + " epochs");
+        throw run_failure(where(), "more than ", max_epochs, " epochs");
       epochs_.push_back(epoch_of_line(text, where()));
     }
     line_.clear();

@@ -49,10 +49,9 @@ std::vector<double> epochs_of(const series_options& o, std::optional<sample_tabl
 void refuse_plot_over_inputs(const series_options& o) {
   if (!o.plot_file) return;
   if (same_file(*o.plot_file, o.table))
-    throw refusal("--plot " + kostrel::shown_text(*o.plot_file) + " is the table " + kostrel::shown_text(o.table));
+    throw refusal("--plot ", outside_name{*o.plot_file}, " is the table ", outside_name{o.table});
   if (o.epochs_file && *o.epochs_file != "-" && same_file(*o.plot_file, *o.epochs_file))
-    throw refusal("--plot " + kostrel::shown_text(*o.plot_file) + " is the epochs list " +
-                  kostrel::shown_text(*o.epochs_file));
+    throw refusal("--plot ", outside_name{*o.plot_file}, " is the epochs list ", outside_name{*o.epochs_file});
 }
 
 // The series through the library's bulk evaluate, a block at a time, so

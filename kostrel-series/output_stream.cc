@@ -11,7 +11,7 @@ output_stream::output_stream(textio::os_handle handle, std::string name) : handl
 void output_stream::flush() {
   int error = textio::write_all(handle_, buffer_.data(), buffer_.size());
   buffer_.clear();
-  if (error != 0) throw run_failure(name_ + ": " + textio::error_reason(error));
+  if (error != 0) throw run_failure(name_, ": ", textio::error_reason(error));
 }
 
 output_stream standard_output_stream() {

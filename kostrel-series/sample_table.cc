@@ -18,7 +18,7 @@ constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
 std::string read_all(textio::os_handle fd, const std::string& name) {
   std::string text;
   read_blocks(fd, name, [&](std::string_view block) {
-    if (text.size() + block.size() > kMaxBytes) throw run_failure(name + ": more than 64 MiB");
+    if (text.size() + block.size() > kMaxBytes) throw run_failure(outside_name{name}, ": more than 64 MiB");
     text.append(block);
   });
   return text;
@@ -70,7 +70,7 @@ class csv_records {
         if (at_ < text_.size() && text_[at_] != separator && text_[at_] != '\n' &&
             !(text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n') &&
             !(text_[at_] == '\r' && at_ + 1 == text_.size()))
-          throw usage_error(name_ + ":" + std::to_string(next_line_) + ": text after the closing quote of a field");
+          throw usage_error(outside_name{name_}, ":", next_line_, ": text after the closing quote of a field");
       } else {
         while (at_ < text_.size() && text_[at_] != separator && text_[at_] != '\n' &&
                !(text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n'))
@@ -94,7 +94,7 @@ class csv_records {
     ++at_;
     for (;;) {
       if (at_ >= text_.size())
-        throw usage_error(name_ + ":" + std::to_string(first_line) + ": a quoted field that does not end");
+        throw usage_error(outside_name{name_}, ":", first_line, ": a quoted field that does not end");
       char c = text_[at_++];
       if (c == '"') {
         if (at_ < text_.size() && text_[at_] == '"') {
@@ -115,27 +115,29 @@ class csv_records {
   std::size_t line_ = 1, next_line_ = 1;
 };
 
-std::string where(const std::string& name, std::size_t line) { return name + ":" + std::to_string(line) + ": "; }
+std::string where(const std::string& name, std::size_t line) {
+  return kostrel::message(outside_name{name}, ":", line, ": ");
+}
 
 std::size_t column_of(const std::vector<std::string>& header, const std::string& column, const std::string& name) {
   std::optional<std::size_t> found;
   for (std::size_t k = 0; k < header.size(); ++k) {
     if (header[k] != column) continue;
-    if (found) throw usage_error(where(name, 1) + "column '" + kostrel::shown_text(column) + "' appears twice");
+    if (found) throw usage_error(where(name, 1), "column '", outside{column}, "' appears twice");
     found = k;
   }
-  if (!found) throw usage_error(where(name, 1) + "no column '" + kostrel::shown_text(column) + "' in the header");
+  if (!found) throw usage_error(where(name, 1), "no column '", outside{column}, "' in the header");
   return *found;
 }
 
 double epoch_of_cell(std::string_view cell, const std::string& at) {
   constexpr std::string_view blanks = " \t";
   std::size_t b = cell.find_first_not_of(blanks);
-  if (b == std::string_view::npos) throw usage_error(at + " is empty");
+  if (b == std::string_view::npos) throw usage_error(at, " is empty");
   std::string_view text = cell.substr(b, cell.find_last_not_of(blanks) - b + 1);
   std::optional<double> t = epoch_number(text);
-  if (!t) throw usage_error(at + ": '" + kostrel::shown_text(text) + "' is not a number");
-  if (!kostrel::in_model(*t)) throw usage_error(at + ": " + kostrel::shown_text(text) + " is outside 0..1900 AD");
+  if (!t) throw usage_error(at, ": '", outside{text}, "' is not a number");
+  if (!kostrel::in_model(*t)) throw usage_error(at, ": ", outside{text}, " is outside 0..1900 AD");
   return *t;
 }
 
@@ -150,7 +152,7 @@ sample_table parse_sample_table(std::string_view text, const std::string& name, 
   csv_records records(text, name);
   if (separator == 0) separator = records.detect_separator();
   std::vector<std::string> header;
-  if (!records.next(separator, header)) throw usage_error(name + ": no header row");
+  if (!records.next(separator, header)) throw usage_error(outside_name{name}, ": no header row");
   std::size_t epoch_column = column_of(header, column, name);
   sample_table t;
   for (std::size_t k = 0; k < header.size(); ++k)
@@ -159,11 +161,10 @@ sample_table parse_sample_table(std::string_view text, const std::string& name, 
   while (records.next(separator, fields)) {
     std::string at = where(name, records.line());
     if (fields.size() != header.size())
-      throw usage_error(at + std::to_string(fields.size()) + " fields where the header has " +
-                        std::to_string(header.size()));
-    if (t.epochs.size() == max_epochs) throw run_failure(at + "more than " + std::to_string(max_epochs) + " epochs");
-    t.epochs.push_back(epoch_of_cell(fields[epoch_column], at + "column " + std::to_string(epoch_column + 1) + " (" +
-                                                               kostrel::shown_text(column) + ")"));
+      throw usage_error(at, fields.size(), " fields where the header has ", header.size());
+    if (t.epochs.size() == max_epochs) throw run_failure(at, "more than ", max_epochs, " epochs");
+    t.epochs.push_back(
+        epoch_of_cell(fields[epoch_column], kostrel::message(at, "column ", epoch_column + 1, " (", outside{column}, ")")));
     for (std::size_t k = 0; k < fields.size(); ++k)
       if (k != epoch_column) t.fields.push_back(std::move(fields[k]));
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/gauss_coefficients.h"
+#include "kostrel/message.h"
 #include "kostrel/table_data.h"
 #include "platform/platform.h"
 
@@ -29,10 +30,10 @@ std::string shortest(double x) {
 
 [[noreturn]] void fail_math(const table& t, double epoch, model::math_status st) {
   if (st == model::math_status::power_overflow)
-    throw error("M6203", t.source() + ": at epoch " + shortest(epoch) +
-                             " a square in the error formula exceeds the largest double (**: OVERFLOW error)");
-  throw error("M6104", t.source() + ": at epoch " + shortest(epoch) +
-                           " a result exceeds the largest double (floating-point error: overflow)");
+    throw error("M6203", message(outside_name{t.source()}, ": at epoch ", shortest(epoch),
+                                 " a square in the error formula exceeds the largest double (**: OVERFLOW error)"));
+  throw error("M6104", message(outside_name{t.source()}, ": at epoch ", shortest(epoch),
+                               " a result exceeds the largest double (floating-point error: overflow)"));
 }
 
 static_assert(coefficient_count == model::kGaussCount);

@@ -9,6 +9,7 @@
 
 #include "kostrel/failure_code.h"
 #include "kostrel/kostrel.h"
+#include "kostrel/message.h"
 #include "kostrel/table_reading.h"
 #include "core/system_error_map.h"
 #include "platform/platform.h"
@@ -23,10 +24,10 @@ constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
 // The program's number and message for the cause, from its own map.
 [[noreturn]] void fail_open(const std::string& name, int cause) {
   textio::failure f = textio::open_failure_for(cause);
-  std::string message = name + ": " + std::string(textio::failure_message(f));
-  if (f == textio::failure::open_other) message += std::string(": ") + textio::error_reason(cause);
-  if (cause == EISDIR) message += ": it is a directory";
-  throw error(failure_code(f), message);
+  std::string text = message(outside_name{name}, ": ", textio::failure_message(f));
+  if (f == textio::failure::open_other) text += message(": ", textio::error_reason(cause));
+  if (cause == EISDIR) text += ": it is a directory";
+  throw error(failure_code(f), text);
 }
 
 // An open file, read in blocks; closed on every way out.
@@ -46,10 +47,11 @@ class file_reader final : public detail::chunk_reader {
     char* block = blocks_.back().get();
     std::size_t got = 0;
     if (int cause = textio::read_some(handle_, block, kBlockSize, &got); cause != 0)
-      throw error("F6500", name_ + ": read failed: " + textio::error_reason(cause));
+      throw error("F6500", message(outside_name{name_}, ": read failed: ", textio::error_reason(cause)));
     total_ += got;
     if (total_ > kMaxTableBytes)
-      throw error("F6500", name_ + ": read failed: more than 64 MiB before the table's last number");
+      throw error("F6500",
+                  message(outside_name{name_}, ": read failed: more than 64 MiB before the table's last number"));
     return std::string_view(block, got);
   }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kostrel/kostrel.h"
+#include "kostrel/message.h"
 
 namespace kostrel {
 
@@ -11,10 +12,10 @@ double parse_number(std::string_view text) {
   switch (textio::convert_number_text(text.data(), text.data() + text.size(), value)) {
     case textio::number_status::ok: return value;
     case textio::number_status::overflow:
-      throw error("F6102", "'" + shown_text(text) + "': number overflow");
+      throw error("F6102", message("'", outside{text}, "': number overflow"));
     case textio::number_status::invalid: break;
   }
-  throw error("F6103", "'" + shown_text(text) + "': invalid number");
+  throw error("F6103", message("'", outside{text}, "': invalid number"));
 }
 
 }  // namespace kostrel

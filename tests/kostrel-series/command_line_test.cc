@@ -138,6 +138,35 @@ TEST(SeriesUsageErrors, MessageAndUsageLineStatusTwoNothingOnStandardOutput) {
   }
 }
 
+// Control bytes and bytes that are not UTF-8 from the command line are
+// shown escaped in every message, whichever part makes it: the usage
+// errors, the tool's failures and the library's.
+TEST(SeriesMessages, OutsideTextIsShownEscaped) {
+  struct row {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const row rows[] = {
+      {{"\x1b[2Jx"}, 2, "unexpected argument '\\x1b[2Jx'\n" + kUsage},
+      {{"--x\x1b[31m"}, 2, "unknown option '--x\\x1b[31m'\n" + kUsage},
+      {{"--format", "x\x1b[31my"}, 2, "--format: 'x\\x1b[31my' is not one of csv, json, none\n" + kUsage},
+      {{"--from", "1\x07"}, 2, "--from: '1\\x07' is not a number\n" + kUsage},
+      {{"--plot", "d\x1b[2J\xff/p.svg"}, 1, "d\\x1b[2J\\xff/p.svg: No such file or directory\n"},
+      {{"--epochs", "e\x1b]0;t\x07.txt"}, 1, "e\\x1b]0;t\\x07.txt: No such file or directory\n"},
+      {{"--table", "t\x1b[2J.inp"}, 1, "t\\x1b[2J.inp: file not found\n"},
+      {{"--epochs", "-", "--column", "a\x1bge"}, 2, "<stdin>:1: no column 'a\\x1bge' in the header\n" + kUsage},
+  };
+  for (const row& r : rows) {
+    temp_dir dir;
+    write_file(dir / "SCH_coeff_J-41.inp", read_file(kBundledTable));
+    run_result got = run_series(r.args, run_options().in_dir(dir.path()).with_input("age\n1500\n"));
+    EXPECT_EQ(got.status, r.status) << r.message;
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err, "kostrel-series: " + r.message);
+  }
+}
+
 TEST(SeriesUsageErrors, ABadLineOfAnEpochListNamesTheFileAndTheLine) {
   struct row {
     std::string list, message;  // message after "<name>:"

@@ -129,15 +129,15 @@ void library(benchmark::State& state, const number_form* f) {
 void file(benchmark::State& state, const number_form* f) {
   const form_text& t = text_of(*f);
   std::vector<double> targets(kNumbers);
-  static textio::file_connection c;
-  static textio::free_form_source s;
+  static kostrel::program::file_connection c;
+  static kostrel::core::free_form_source s;
   clock_type::duration spent{};
   for (auto _ : state) {
     clock_type::time_point start = clock_type::now();
-    textio::connect_file(c, t.path, textio::file_use::read);
-    textio::init_file_source(s, c);
-    textio::read_free_form(s, targets.data(), targets.size());
-    textio::close_file(c);
+    kostrel::program::connect_file(c, t.path, kostrel::program::file_use::read);
+    kostrel::program::init_file_source(s, c);
+    kostrel::core::read_free_form(s, targets.data(), targets.size());
+    kostrel::program::close_file(c);
     benchmark::DoNotOptimize(targets.data());
     spent += clock_type::now() - start;
   }
@@ -149,16 +149,16 @@ void file(benchmark::State& state, const number_form* f) {
 // with nothing read from them: what file/ pays beyond library/.
 void blocks(benchmark::State& state, const number_form* f) {
   const form_text& t = text_of(*f);
-  static textio::file_connection c;
-  char block[textio::free_form_source::kChunkSize];
+  static kostrel::program::file_connection c;
+  char block[kostrel::core::free_form_source::kChunkSize];
   clock_type::duration spent{};
   std::size_t total = 0;
   for (auto _ : state) {
     clock_type::time_point start = clock_type::now();
-    textio::connect_file(c, t.path, textio::file_use::read);
+    kostrel::program::connect_file(c, t.path, kostrel::program::file_use::read);
     total = 0;
-    while (std::size_t n = textio::read_block(c, block, sizeof block)) total += n;
-    textio::close_file(c);
+    while (std::size_t n = kostrel::program::read_block(c, block, sizeof block)) total += n;
+    kostrel::program::close_file(c);
     spent += clock_type::now() - start;
   }
   if (total != t.own.size()) state.SkipWithError("wrong count of bytes");

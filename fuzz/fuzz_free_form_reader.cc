@@ -57,17 +57,17 @@ int reported_number(const test_support::run_result& r) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
   write_input(bytes);
-  static textio::file_connection c;
-  static textio::free_form_source s;
+  static kostrel::program::file_connection c;
+  static kostrel::core::free_form_source s;
   double targets[kTargets];
   for (double& t : targets) t = kUnset;
   off_t offset = -1;
   test_support::run_result r = test_support::capture_run([&] {
-    textio::connect_file(c, input_path(), textio::file_use::read);
-    textio::init_file_source(s, c);
-    textio::read_free_form(s, targets, kTargets);
+    kostrel::program::connect_file(c, input_path(), kostrel::program::file_use::read);
+    kostrel::program::init_file_source(s, c);
+    kostrel::core::read_free_form(s, targets, kTargets);
     offset = lseek(c.handle, 0, SEEK_CUR);
-    textio::close_file(c);
+    kostrel::program::close_file(c);
   });
   int failure = r.ended ? reported_number(r) : 0;
 

@@ -19,16 +19,19 @@ namespace {
 
 constexpr double kUntouched = -1234.5;
 
-const char* name(textio::number_status s) {
+const char* name(kostrel::core::number_status s) {
   switch (s) {
-    case textio::number_status::ok: return "ok";
-    case textio::number_status::invalid: return "invalid";
-    case textio::number_status::overflow: return "overflow";
+    case kostrel::core::number_status::ok:
+      return "ok";
+    case kostrel::core::number_status::invalid:
+      return "invalid";
+    case kostrel::core::number_status::overflow:
+      return "overflow";
   }
   return "?";
 }
 
-[[noreturn]] void disagree(std::string_view text, textio::number_status s, double v,
+[[noreturn]] void disagree(std::string_view text, kostrel::core::number_status s, double v,
                            const test_support::exact_reading& x) {
   std::fprintf(stderr, "text of %zu bytes \"%.*s\": read %s %a, exactly %s %a\n", text.size(),
                static_cast<int>(text.size()), text.data(), name(s), v, name(x.status), x.value);
@@ -40,20 +43,23 @@ const char* name(textio::number_status s) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   double out = kUntouched;
-  textio::number_status s = textio::convert_number_text(text.data(), text.data() + text.size(), out);
+  kostrel::core::number_status s =
+      kostrel::core::convert_number_text(text.data(), text.data() + text.size(), out);
   test_support::exact_reading x = test_support::exact_number_reading(text);
-  if (s != textio::number_status::ok && std::bit_cast<std::uint64_t>(out) != std::bit_cast<std::uint64_t>(kUntouched)) {
+  if (s != kostrel::core::number_status::ok &&
+      std::bit_cast<std::uint64_t>(out) != std::bit_cast<std::uint64_t>(kUntouched)) {
     disagree(text, s, out, x);
   }
   test_support::stepwise_reading w = test_support::stepwise_number_reading(text);
-  if (s != w.status ||
-      (s == textio::number_status::ok && std::bit_cast<std::uint64_t>(out) != std::bit_cast<std::uint64_t>(w.value))) {
+  if (s != w.status || (s == kostrel::core::number_status::ok &&
+                        std::bit_cast<std::uint64_t>(out) != std::bit_cast<std::uint64_t>(w.value))) {
     std::fprintf(stderr, "step by step: %s %a\n", name(w.status), w.value);
     disagree(text, s, out, x);
   }
-  if (x.status == textio::number_status::ok && (x.near_boundary || x.subnormal)) return 0;
+  if (x.status == kostrel::core::number_status::ok && (x.near_boundary || x.subnormal)) return 0;
   if (s != x.status) disagree(text, s, out, x);
-  if (s == textio::number_status::ok && std::bit_cast<std::uint64_t>(out) != std::bit_cast<std::uint64_t>(x.value)) {
+  if (s == kostrel::core::number_status::ok &&
+      std::bit_cast<std::uint64_t>(out) != std::bit_cast<std::uint64_t>(x.value)) {
     disagree(text, s, out, x);
   }
   return 0;

@@ -79,11 +79,11 @@ struct chunked_text {
 };
 
 struct read_failure {
-  textio::failure f;
+  kostrel::core::failure f;
   std::size_t target_index;  // the target being read; kTargets while finishing the line
 };
 
-std::size_t take_piece(textio::free_form_source& s) {
+std::size_t take_piece(kostrel::core::free_form_source& s) {
   auto& t = *static_cast<chunked_text*>(s.context);
   std::size_t n = t.text.size() - t.at < t.chunk ? t.text.size() - t.at : t.chunk;
   s.next = t.text.data() + t.at;
@@ -92,23 +92,23 @@ std::size_t take_piece(textio::free_form_source& s) {
   return n;
 }
 
-[[noreturn]] void throw_failure(const textio::free_form_source& s, textio::failure f, const char*,
-                                std::string_view) {
+[[noreturn]] void throw_failure(const kostrel::core::free_form_source& s, kostrel::core::failure f,
+                                const char*, std::string_view) {
   throw read_failure{f, s.target_index};
 }
 
-constexpr textio::source_binding kChunkBinding = {take_piece, throw_failure, nullptr, nullptr};
+constexpr kostrel::core::source_binding kChunkBinding = {take_piece, throw_failure, nullptr, nullptr};
 
 // The read of kTargets targets; a failure is returned, none when it returned.
 std::optional<read_failure> core_read(std::string_view text, double* targets) {
-  static textio::free_form_source source;
+  static kostrel::core::free_form_source source;
   chunked_text context{text, 1 + text.size() % 16};
-  textio::bind_source(source, kChunkBinding, &context);
+  kostrel::core::bind_source(source, kChunkBinding, &context);
   try {
-    textio::read_free_form(source, targets, kTargets);
+    kostrel::core::read_free_form(source, targets, kTargets);
     return std::nullopt;
   } catch (const read_failure& e) {
-    if (textio::failure_letter(e.f) != 'F') std::abort();
+    if (kostrel::core::failure_letter(e.f) != 'F') std::abort();
     return e;
   }
 }
@@ -120,12 +120,12 @@ std::optional<read_failure> core_read(std::string_view text, double* targets) {
 // names how many numbers were read.
 void check_same_failure(const library_outcome& lib, const read_failure& core) {
   if (core.target_index >= kTargets) return;  // the line's rest: parse_table reads on instead
-  if (lib.failure != textio::failure_number(core.f)) std::abort();
+  if (lib.failure != kostrel::core::failure_number(core.f)) std::abort();
   std::string expected(kName);
-  if (core.f == textio::failure::end_of_file)
+  if (core.f == kostrel::core::failure::end_of_file)
     expected += ": the table ended after " + std::to_string(core.target_index) + " of 7620 numbers";
   else
-    expected = std::string(textio::failure_message(core.f));
+    expected = std::string(kostrel::core::failure_message(core.f));
   if (lib.message.find(expected) == std::string::npos) std::abort();
 }
 
@@ -157,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (double& t : targets) t = kUnset;
   std::optional<read_failure> core = core_read(bytes, targets);
   test_support::model_result m = test_support::model_read(bytes, kTargets, kUnset);
-  int core_failure = core ? textio::failure_number(core->f) : 0;
+  int core_failure = core ? kostrel::core::failure_number(core->f) : 0;
   if (core_failure != m.failure) std::abort();
   if (!core && std::memcmp(targets, m.targets.data(), sizeof targets) != 0) std::abort();
 

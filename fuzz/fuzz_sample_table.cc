@@ -28,7 +28,7 @@ void append_field(std::string& s, const std::string& field) {
 
 // The table written back: "age" first, its epochs as the digits of their
 // row (any number in the model reads back; the epochs are compared by count).
-std::string written_back(const series::sample_table& t) {
+std::string written_back(const kostrel::series::sample_table& t) {
   std::string s = "age";
   for (const std::string& n : t.names) {
     s += ',';
@@ -54,21 +54,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   constexpr char kSeparators[4] = {0, ',', ';', '\t'};
   char separator = kSeparators[data[0] % 4];
   std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  series::sample_table t;
+  kostrel::series::sample_table t;
   try {
-    t = series::parse_sample_table(text, "f.csv", "age", separator);
-  } catch (const series::usage_error&) {
+    t = kostrel::series::parse_sample_table(text, "f.csv", "age", separator);
+  } catch (const kostrel::series::usage_error&) {
     return 0;
-  } catch (const series::run_failure&) {
+  } catch (const kostrel::series::run_failure&) {
     return 0;
   }
   if (t.fields.size() != t.epochs.size() * t.names.size()) std::abort();
   for (double e : t.epochs)
     if (!kostrel::in_model(e)) std::abort();
-  series::sample_table again;
+  kostrel::series::sample_table again;
   try {
-    again = series::parse_sample_table(written_back(t), "g.csv", "age", ',');
-  } catch (const series::usage_error&) {
+    again = kostrel::series::parse_sample_table(written_back(t), "g.csv", "age", ',');
+  } catch (const kostrel::series::usage_error&) {
     std::abort();
   }
   if (again.names != t.names || again.fields != t.fields || again.epochs.size() != t.epochs.size()) std::abort();

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace series {
+namespace kostrel::series {
 
 namespace {
 
@@ -126,4 +126,4 @@ std::string tick_label(double value, const axis& a) {
   return with_minus_signs(text);
 }
 
-}  // namespace series
+}  // namespace kostrel::series

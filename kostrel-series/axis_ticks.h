@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace series {
+namespace kostrel::series {
 
 enum class fit { data, ticks };
 
@@ -36,4 +36,4 @@ axis nice_axis(double lo, double hi, int max_ticks, fit how);
 
 std::string tick_label(double value, const axis& a);
 
-}  // namespace series
+}  // namespace kostrel::series

@@ -2,7 +2,7 @@
 
 #include "number_text.h"
 
-namespace series {
+namespace kostrel::series {
 
 namespace {
 
@@ -55,4 +55,4 @@ void write_csv(std::span<const kostrel::coefficients> rows, output_stream& out, 
   }
 }
 
-}  // namespace series
+}  // namespace kostrel::series

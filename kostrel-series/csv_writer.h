@@ -22,9 +22,9 @@
 #include "output_stream.h"
 #include "sample_table.h"
 
-namespace series {
+namespace kostrel::series {
 
 void write_csv(std::span<const kostrel::coefficients> rows, output_stream& out,
                const sample_table* samples = nullptr);
 
-}  // namespace series
+}  // namespace kostrel::series

@@ -10,7 +10,7 @@
 #include "number_text.h"
 #include "series_errors.h"
 
-namespace series {
+namespace kostrel::series {
 
 std::vector<double> epoch_range(double from, double to, double step) {
   std::vector<double> epochs;
@@ -91,10 +91,10 @@ class epoch_lines {
 
 }  // namespace
 
-std::vector<double> read_epochs(textio::os_handle fd, const std::string& name) {
+std::vector<double> read_epochs(platform::os_handle fd, const std::string& name) {
   epoch_lines lines(name);
   read_blocks(fd, name, [&](std::string_view block) { lines.take(block); });
   return lines.finish();
 }
 
-}  // namespace series
+}  // namespace kostrel::series

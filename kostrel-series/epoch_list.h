@@ -30,13 +30,13 @@
 
 #include "platform/platform.h"
 
-namespace series {
+namespace kostrel::series {
 
 inline constexpr std::size_t max_epochs = 1'000'000;
 inline constexpr std::size_t max_line_bytes = 4096;
 
 std::vector<double> epoch_range(double from, double to, double step);
 
-std::vector<double> read_epochs(textio::os_handle fd, const std::string& name);
+std::vector<double> read_epochs(platform::os_handle fd, const std::string& name);
 
-}  // namespace series
+}  // namespace kostrel::series

@@ -7,10 +7,10 @@
 
 #include <string>
 
-namespace series {
+namespace kostrel::series {
 
 bool same_file(const std::string& a, const std::string& b);
 
 bool names_special_file(const std::string& path);
 
-}  // namespace series
+}  // namespace kostrel::series

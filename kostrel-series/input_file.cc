@@ -2,31 +2,31 @@
 
 #include "series_errors.h"
 
-namespace series {
+namespace kostrel::series {
 
-void read_blocks(textio::os_handle handle, const std::string& name,
+void read_blocks(platform::os_handle handle, const std::string& name,
                  const std::function<void(std::string_view)>& take) {
   char block[65536];
   for (;;) {
     std::size_t got = 0;
-    if (int error = textio::read_some(handle, block, sizeof block, &got); error != 0)
-      throw run_failure(outside_name{name}, ": ", textio::error_reason(error));
+    if (int error = platform::read_some(handle, block, sizeof block, &got); error != 0)
+      throw run_failure(outside_name{name}, ": ", platform::error_reason(error));
     if (got == 0) return;
     take(std::string_view(block, got));
   }
 }
 
-void with_input_file(const std::string& path, const std::function<void(textio::os_handle)>& use) {
-  textio::os_handle handle = textio::kNoHandle;
-  if (int error = textio::open_to_read(path.c_str(), &handle); error != 0)
-    throw run_failure(outside_name{path}, ": ", textio::error_reason(error));
+void with_input_file(const std::string& path, const std::function<void(platform::os_handle)>& use) {
+  platform::os_handle handle = platform::kNoHandle;
+  if (int error = platform::open_to_read(path.c_str(), &handle); error != 0)
+    throw run_failure(outside_name{path}, ": ", platform::error_reason(error));
   try {
     use(handle);
   } catch (...) {
-    textio::platform().close_file(handle);
+    platform::calls().close_file(handle);
     throw;
   }
-  textio::platform().close_file(handle);
+  platform::calls().close_file(handle);
 }
 
-}  // namespace series
+}  // namespace kostrel::series

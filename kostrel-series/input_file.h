@@ -15,11 +15,11 @@
 
 #include "platform/platform.h"
 
-namespace series {
+namespace kostrel::series {
 
-void read_blocks(textio::os_handle handle, const std::string& name,
+void read_blocks(platform::os_handle handle, const std::string& name,
                  const std::function<void(std::string_view)>& take);
 
-void with_input_file(const std::string& path, const std::function<void(textio::os_handle)>& use);
+void with_input_file(const std::string& path, const std::function<void(platform::os_handle)>& use);
 
-}  // namespace series
+}  // namespace kostrel::series

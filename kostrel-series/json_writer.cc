@@ -4,7 +4,7 @@
 
 #include "number_text.h"
 
-namespace series {
+namespace kostrel::series {
 
 namespace {
 
@@ -83,4 +83,4 @@ void write_json(std::span<const kostrel::coefficients> rows, std::string_view ta
   out.buffer() += rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
 }
 
-}  // namespace series
+}  // namespace kostrel::series

@@ -26,9 +26,9 @@
 #include "output_stream.h"
 #include "sample_table.h"
 
-namespace series {
+namespace kostrel::series {
 
 void write_json(std::span<const kostrel::coefficients> rows, std::string_view table_path,
                 output_stream& out, const sample_table* samples = nullptr);
 
-}  // namespace series
+}  // namespace kostrel::series

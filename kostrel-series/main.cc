@@ -24,7 +24,8 @@
 
 namespace {
 
-using namespace series;
+using namespace kostrel::series;
+using kostrel::outside_name;
 
 // A path of a UTF-8 name (the options are UTF-8 on every system).
 std::filesystem::path utf8_path(const std::string& name) { return std::u8string(name.begin(), name.end()); }
@@ -33,14 +34,16 @@ std::filesystem::path utf8_path(const std::string& name) { return std::u8string(
 // other fields then go into `samples`).
 std::vector<double> epochs_of(const series_options& o, std::optional<sample_table>& samples) {
   if (!o.epochs_file) return epoch_range(o.from, o.to, o.step);
-  auto read = [&](textio::os_handle fd, const std::string& name) {
+  auto read = [&](kostrel::platform::os_handle fd, const std::string& name) {
     if (!o.column) return read_epochs(fd, name);
     samples = read_sample_table(fd, name, *o.column, o.separator);
     return std::move(samples->epochs);
   };
-  if (*o.epochs_file == "-") return read(textio::platform().standard_handle(textio::std_channel::input), "<stdin>");
+  if (*o.epochs_file == "-")
+    return read(kostrel::platform::calls().standard_handle(kostrel::platform::std_channel::input), "<stdin>");
   std::vector<double> epochs;
-  with_input_file(*o.epochs_file, [&](textio::os_handle fd) { epochs = read(fd, *o.epochs_file); });
+  with_input_file(*o.epochs_file,
+                  [&](kostrel::platform::os_handle fd) { epochs = read(fd, *o.epochs_file); });
   return epochs;
 }
 
@@ -125,7 +128,9 @@ int say(const std::string& message, int status, bool with_usage) {
   std::string text = "kostrel-series: " + message + "\n";
   if (with_usage) text += std::string(usage_line) + "\n";
   // As it is, LF line ends on every system.
-  (void)textio::write_all(textio::platform().standard_handle(textio::std_channel::error), text.data(), text.size());
+  (void)kostrel::platform::write_all(
+      kostrel::platform::calls().standard_handle(kostrel::platform::std_channel::error), text.data(),
+      text.size());
   return status;
 }
 
@@ -134,9 +139,9 @@ int say(const std::string& message, int status, bool with_usage) {
 int main(int argc, char** argv) {
   // A plot over the file-size limit, or a pipe or FIFO whose reader has
   // gone, is a reported failure (status 1 with the reason), not a signal.
-  textio::platform().prepare_process();
+  kostrel::platform::calls().prepare_process();
   try {
-    return run(textio::utf8_arguments(argc, argv));
+    return run(kostrel::platform::utf8_arguments(argc, argv));
   } catch (const usage_error& e) {
     return say(e.what(), usage_status, true);
   } catch (const refusal& e) {

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string_view>
 
-namespace series {
+namespace kostrel::series {
 
 inline std::optional<double> epoch_number(std::string_view text) {
   try {
@@ -24,4 +24,4 @@ inline std::optional<double> epoch_number(std::string_view text) {
   }
 }
 
-}  // namespace series
+}  // namespace kostrel::series

@@ -3,11 +3,11 @@
 #include "platform/platform.h"
 #include "series_errors.h"
 
-namespace series {
+namespace kostrel::series {
 
 void replace_file(const std::string& path, std::string_view content) {
-  if (int err = textio::replace_file(path.c_str(), content.data(), content.size()); err != 0)
-    throw run_failure(outside_name{path}, ": ", textio::error_reason(err));
+  if (int err = platform::replace_file(path.c_str(), content.data(), content.size()); err != 0)
+    throw run_failure(outside_name{path}, ": ", platform::error_reason(err));
 }
 
-}  // namespace series
+}  // namespace kostrel::series

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-namespace series {
+namespace kostrel::series {
 
 void replace_file(const std::string& path, std::string_view content);
 
-}  // namespace series
+}  // namespace kostrel::series

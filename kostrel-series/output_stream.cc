@@ -2,20 +2,21 @@
 
 #include "series_errors.h"
 
-namespace series {
+namespace kostrel::series {
 
-output_stream::output_stream(textio::os_handle handle, std::string name) : handle_(handle), name_(std::move(name)) {
+output_stream::output_stream(platform::os_handle handle, std::string name)
+    : handle_(handle), name_(std::move(name)) {
   buffer_.reserve(flush_size + 4096);
 }
 
 void output_stream::flush() {
-  int error = textio::write_all(handle_, buffer_.data(), buffer_.size());
+  int error = platform::write_all(handle_, buffer_.data(), buffer_.size());
   buffer_.clear();
-  if (error != 0) throw run_failure(name_, ": ", textio::error_reason(error));
+  if (error != 0) throw run_failure(name_, ": ", platform::error_reason(error));
 }
 
 output_stream standard_output_stream() {
-  return output_stream(textio::platform().standard_handle(textio::std_channel::output), "standard output");
+  return output_stream(platform::calls().standard_handle(platform::std_channel::output), "standard output");
 }
 
-}  // namespace series
+}  // namespace kostrel::series

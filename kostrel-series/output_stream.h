@@ -11,11 +11,11 @@
 
 #include "platform/platform.h"
 
-namespace series {
+namespace kostrel::series {
 
 class output_stream {
  public:
-  output_stream(textio::os_handle handle, std::string name);
+  output_stream(platform::os_handle handle, std::string name);
   output_stream(const output_stream&) = delete;
   output_stream& operator=(const output_stream&) = delete;
 
@@ -28,7 +28,7 @@ class output_stream {
 
  private:
   static constexpr std::size_t flush_size = 1 << 16;
-  textio::os_handle handle_;
+  platform::os_handle handle_;
   std::string name_;
   std::string buffer_;
 };
@@ -36,4 +36,4 @@ class output_stream {
 // Standard output, named "standard output" in messages.
 output_stream standard_output_stream();
 
-}  // namespace series
+}  // namespace kostrel::series

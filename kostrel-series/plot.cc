@@ -15,7 +15,7 @@
 #include "axis_ticks.h"
 #include "series_errors.h"
 
-namespace series {
+namespace kostrel::series {
 
 namespace {
 
@@ -323,4 +323,4 @@ std::string render_plot(std::span<const kostrel::coefficients> rows, std::string
   return bytes;
 }
 
-}  // namespace series
+}  // namespace kostrel::series

@@ -29,7 +29,7 @@
 #include <string>
 #include <string_view>
 
-namespace series {
+namespace kostrel::series {
 
 inline constexpr std::size_t plot_points = 2000;
 
@@ -73,4 +73,4 @@ void release_plot_caches() noexcept;
 std::string render_plot(std::span<const kostrel::coefficients> rows, std::string_view table_name,
                         const plot_style& style);
 
-}  // namespace series
+}  // namespace kostrel::series

@@ -3,7 +3,7 @@
 #include "plot.h"
 #include "series_errors.h"
 
-namespace series {
+namespace kostrel::series {
 
 void release_plot_caches() noexcept {}
 
@@ -11,4 +11,4 @@ std::string render_plot(std::span<const kostrel::coefficients>, std::string_view
   throw run_failure("this kostrel-series draws no plots: it was built without cairo");
 }
 
-}  // namespace series
+}  // namespace kostrel::series

@@ -6,7 +6,7 @@
 
 #include "plot.h"
 
-namespace series {
+namespace kostrel::series {
 
 plot_size size_of(const plot_style& style) {
   constexpr double shape = default_plot_height / default_plot_width;
@@ -29,4 +29,4 @@ std::optional<plot_format> plot_format_of(std::string_view file_name) {
   return std::nullopt;
 }
 
-}  // namespace series
+}  // namespace kostrel::series

@@ -10,12 +10,12 @@
 #include "number_text.h"
 #include "series_errors.h"
 
-namespace series {
+namespace kostrel::series {
 namespace {
 
 constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
 
-std::string read_all(textio::os_handle fd, const std::string& name) {
+std::string read_all(platform::os_handle fd, const std::string& name) {
   std::string text;
   read_blocks(fd, name, [&](std::string_view block) {
     if (text.size() + block.size() > kMaxBytes) throw run_failure(outside_name{name}, ": more than 64 MiB");
@@ -143,7 +143,8 @@ double epoch_of_cell(std::string_view cell, const std::string& at) {
 
 }  // namespace
 
-sample_table read_sample_table(textio::os_handle fd, const std::string& name, const std::string& column, char separator) {
+sample_table read_sample_table(platform::os_handle fd, const std::string& name, const std::string& column,
+                               char separator) {
   return parse_sample_table(read_all(fd, name), name, column, separator);
 }
 
@@ -171,4 +172,4 @@ sample_table parse_sample_table(std::string_view text, const std::string& name, 
   return t;
 }
 
-}  // namespace series
+}  // namespace kostrel::series

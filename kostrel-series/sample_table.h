@@ -29,7 +29,7 @@
 
 #include "platform/platform.h"
 
-namespace series {
+namespace kostrel::series {
 
 struct sample_table {
   std::vector<std::string> names;   // the header of every column but the epochs'
@@ -37,10 +37,11 @@ struct sample_table {
   std::vector<double> epochs;       // one to a row
 };
 
-sample_table read_sample_table(textio::os_handle fd, const std::string& name, const std::string& column, char separator);
+sample_table read_sample_table(platform::os_handle fd, const std::string& name, const std::string& column,
+                               char separator);
 
 // The same from a text in memory (no size bound).
 sample_table parse_sample_table(std::string_view text, const std::string& name, const std::string& column,
                                 char separator);
 
-}  // namespace series
+}  // namespace kostrel::series

@@ -10,9 +10,9 @@
 // A table the library cannot read comes as kostrel::error (status 1).
 //
 // Each is made from the pieces of its message (kostrel/message.h): the
-// tool's own words and numbers, and text from outside as kostrel::outside
-// or kostrel::outside_name, shown escaped:
-//   throw usage_error(kostrel::outside_name{name}, ":", line, ": '", kostrel::outside{text}, "' is not a number");
+// tool's own words and numbers, and text from outside as outside or
+// outside_name, shown escaped:
+//   throw usage_error(outside_name{name}, ":", line, ": '", outside{text}, "' is not a number");
 #pragma once
 
 #include <stdexcept>
@@ -21,10 +21,7 @@
 
 #include "kostrel/message.h"
 
-namespace series {
-
-using kostrel::outside;
-using kostrel::outside_name;
+namespace kostrel::series {
 
 // A message made of pieces, for the three kinds below.
 template <class Self, class... Pieces>
@@ -53,4 +50,4 @@ struct run_failure : std::runtime_error {
   explicit run_failure(const Pieces&... pieces) : std::runtime_error(kostrel::message(pieces...)) {}
 };
 
-}  // namespace series
+}  // namespace kostrel::series

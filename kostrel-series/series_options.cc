@@ -7,7 +7,7 @@
 #include "file_identity.h"
 #include "series_errors.h"
 
-namespace series {
+namespace kostrel::series {
 
 const std::string_view usage_line =
     "usage: kostrel-series [--table FILE] [--from YEAR] [--to YEAR] [--step YEARS] "
@@ -218,4 +218,4 @@ series_options parse_options(int argc, const char* const* argv) {
   return o;
 }
 
-}  // namespace series
+}  // namespace kostrel::series

@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-namespace series {
+namespace kostrel::series {
 
 enum class output_format { csv, json, none };
 
@@ -49,4 +49,4 @@ extern const std::string_view usage_line;
 
 series_options parse_options(int argc, const char* const* argv);
 
-}  // namespace series
+}  // namespace kostrel::series

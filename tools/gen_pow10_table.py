@@ -81,7 +81,7 @@ def header():
         "",
         "#include <cstdint>",
         "",
-        "namespace textio::detail {",
+        "namespace kostrel::core::detail {",
         "",
         "// The value (hi * 2^16 + lo) * 2^e2, with the top bit of hi set.",
         "struct pow10_80 {",
@@ -94,7 +94,7 @@ def header():
     lines += table("pow10_positive", False)
     lines.append("")
     lines += table("pow10_negative", True)
-    lines += ["", "}  // namespace textio::detail", ""]
+    lines += ["", "}  // namespace kostrel::core::detail", ""]
     return "\n".join(lines)
 
 

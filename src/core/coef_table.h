@@ -11,7 +11,7 @@
 
 #include <cstddef>
 
-namespace model {
+namespace kostrel::core {
 
 constexpr std::size_t kEpochRows = 381;
 constexpr std::size_t kRowValues = 20;
@@ -39,4 +39,4 @@ struct coef_table_type {
   double* row(std::size_t i) { return values + (i - 1) * kRowValues; }
 };
 
-}  // namespace model
+}  // namespace kostrel::core

@@ -11,7 +11,7 @@
 #include "core/pow10_table.h"
 #include "core/uint128.h"
 
-namespace textio::detail {
+namespace kostrel::core::detail {
 
 // A value with an 80-bit significand, (hi * 2^16 + lo) * 2^e2, the top bit
 // of hi set.
@@ -70,4 +70,4 @@ inline double with_sign(std::uint64_t magnitude, bool negative) {
   return std::bit_cast<double>(magnitude | static_cast<std::uint64_t>(negative) << 63);
 }
 
-}  // namespace textio::detail
+}  // namespace kostrel::core::detail

@@ -5,12 +5,12 @@
 
 #include "core/uint128.h"
 
-namespace model {
+namespace kostrel::core {
 namespace detail {
 namespace {
 
-using u128 = textio::uint128;
-using textio::bit_length;
+using u128 = core::uint128;
+using core::bit_length;
 
 constexpr int kMinNormalExponent = -1022;
 constexpr int kMaxExponent = 1023;
@@ -194,4 +194,4 @@ double to_double(extended v) {
   return std::bit_cast<double>((biased << 52) | ((r.significand >> 11) & detail::kFractionMask));
 }
 
-}  // namespace model
+}  // namespace kostrel::core

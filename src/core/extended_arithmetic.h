@@ -25,7 +25,7 @@
 
 #include "core/uint128.h"
 
-namespace model {
+namespace kostrel::core {
 
 // The largest double's 53 bits, placed as an extended significand.
 constexpr std::uint64_t kMaxSignificand = ((std::uint64_t{1} << 53) - 1) << 11;
@@ -81,7 +81,7 @@ double to_double(extended v);
 // renormalises by arithmetic, a zero is met by a select. So the several
 // errors of an epoch, and several epochs, overlap in the pipelines.
 
-using textio::uint128;
+using core::uint128;
 
 // A factor of the fast form: its 53-bit significand and the exponent of
 // its leading bit, or a significand of 0 for 0.
@@ -191,4 +191,4 @@ inline bool fast_root_of_sum(extended p, extended q, double& root) {
   return true;
 }
 
-}  // namespace model
+}  // namespace kostrel::core

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <iterator>
 
-namespace textio {
+namespace kostrel::core {
 namespace {
 
 struct failure_entry {
@@ -74,4 +74,4 @@ char failure_letter(failure f) {
   }
 }
 
-}  // namespace textio
+}  // namespace kostrel::core

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-namespace textio {
+namespace kostrel::core {
 
 // One enumerator per condition. The number and the message of each are
 // kept in one table (failure.cc) and nowhere else.
@@ -46,4 +46,4 @@ std::string_view failure_message(failure f);
 // 'M' for the arithmetic conditions, 'F' for the others.
 char failure_letter(failure f);
 
-}  // namespace textio
+}  // namespace kostrel::core

@@ -9,7 +9,7 @@
 #include "core/number_text.h"
 #include "core/short_number.h"
 
-namespace textio {
+namespace kostrel::core {
 namespace {
 
 // What ended a value; the next value's scan consults it (a comma after a
@@ -466,4 +466,4 @@ void read_free_form(free_form_source& source, double* targets, std::size_t count
   if (!st.line_finished) finish_line(source);
 }
 
-}  // namespace textio
+}  // namespace kostrel::core

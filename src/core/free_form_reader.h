@@ -27,7 +27,7 @@
 
 #include "core/failure.h"
 
-namespace textio {
+namespace kostrel::core {
 
 struct free_form_source;
 
@@ -78,4 +78,4 @@ void bind_source(free_form_source& s, const source_binding& binding, void* conte
 // Fills targets[0 .. count-1]; targets not assigned keep their values.
 void read_free_form(free_form_source& source, double* targets, std::size_t count);
 
-}  // namespace textio
+}  // namespace kostrel::core

@@ -13,7 +13,7 @@
 #define KOSTREL_X87_PATH 0
 #endif
 
-namespace model {
+namespace kostrel::core {
 namespace {
 
 // The inputs are finite, so an infinite result can only come from overflow.
@@ -310,4 +310,4 @@ series_outcome compute_series(const double* times, std::size_t n, const coef_tab
   return {n, math_status::ok};
 }
 
-}  // namespace model
+}  // namespace kostrel::core

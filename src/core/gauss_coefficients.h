@@ -20,7 +20,7 @@
 
 #include "core/coef_table.h"
 
-namespace model {
+namespace kostrel::core {
 
 constexpr std::size_t kGaussCount = 9;
 
@@ -75,4 +75,4 @@ series_outcome compute_series(const double* times, std::size_t n, const coef_tab
                               const prepared_table& prepared, double* gh, double* egh,
                               series_path path = series_path::fastest);
 
-}  // namespace model
+}  // namespace kostrel::core

@@ -15,7 +15,7 @@
 #include "core/short_number.h"
 #include "core/uint128.h"
 
-namespace textio {
+namespace kostrel::core {
 namespace detail {
 namespace {
 
@@ -180,4 +180,4 @@ number_status convert_number_text(const char* first, const char* last, double& o
   return to_double(v, d.negative, out);
 }
 
-}  // namespace textio
+}  // namespace kostrel::core

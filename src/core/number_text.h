@@ -20,7 +20,7 @@
 // Any length of text is handled; no allocation.
 #pragma once
 
-namespace textio {
+namespace kostrel::core {
 
 enum class number_status {
   ok,        // `out` holds the value (zero and subnormals included)
@@ -32,4 +32,4 @@ enum class number_status {
 // unchanged.
 number_status convert_number_text(const char* first, const char* last, double& out);
 
-}  // namespace textio
+}  // namespace kostrel::core

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace textio::detail {
+namespace kostrel::core::detail {
 
 // The value (hi * 2^16 + lo) * 2^e2, with the top bit of hi set.
 struct pow10_80 {
@@ -92,4 +92,4 @@ inline constexpr pow10_80 pow10_negative[34] = {
     {0xa6dd04c8d2ce9fdeu, 0x2de4u, -13686},  // 10^-4096
 };
 
-}  // namespace textio::detail
+}  // namespace kostrel::core::detail

@@ -13,7 +13,7 @@
 #include "core/pow10_table.h"
 #include "core/uint128.h"
 
-namespace textio::detail {
+namespace kostrel::core::detail {
 
 constexpr int kHeadDigits = 19;  // digits that always fit in 64 bits
 
@@ -305,4 +305,4 @@ constexpr auto kShortScales = [] {
   return convert_short(m, e10, negative, out) ? q : nullptr;
 }
 
-}  // namespace textio::detail
+}  // namespace kostrel::core::detail

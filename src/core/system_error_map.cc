@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-namespace textio {
+namespace kostrel::core {
 
 failure open_failure_for(int error) {
   switch (error) {
@@ -36,4 +36,4 @@ failure write_failure_for(int error) {
   }
 }
 
-}  // namespace textio
+}  // namespace kostrel::core

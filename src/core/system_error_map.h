@@ -10,7 +10,7 @@
 
 #include "core/failure.h"
 
-namespace textio {
+namespace kostrel::core {
 
 // The open number for the error (a <cerrno> number, as the platform layer
 // gives it on every system) of a refused open or existence test.
@@ -19,4 +19,4 @@ failure open_failure_for(int error);
 // The write number for the error of a refused write, cut or close.
 failure write_failure_for(int error);
 
-}  // namespace textio
+}  // namespace kostrel::core

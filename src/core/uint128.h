@@ -10,7 +10,7 @@
 #include <bit>
 #include <cstdint>
 
-namespace textio {
+namespace kostrel::core {
 
 // GCC and Clang provide it on every 64-bit target this program is built for.
 __extension__ typedef unsigned __int128 uint128;
@@ -47,4 +47,4 @@ inline constexpr std::uint64_t kPow10[20] = {
     10000000000000000000ull,
 };
 
-}  // namespace textio
+}  // namespace kostrel::core

@@ -28,15 +28,15 @@ std::string shortest(double x) {
   throw error("E0001", "epoch " + shortest(epoch) + where + what);
 }
 
-[[noreturn]] void fail_math(const table& t, double epoch, model::math_status st) {
-  if (st == model::math_status::power_overflow)
+[[noreturn]] void fail_math(const table& t, double epoch, core::math_status st) {
+  if (st == core::math_status::power_overflow)
     throw error("M6203", message(outside_name{t.source()}, ": at epoch ", shortest(epoch),
                                  " a square in the error formula exceeds the largest double (**: OVERFLOW error)"));
   throw error("M6104", message(outside_name{t.source()}, ": at epoch ", shortest(epoch),
                                " a result exceeds the largest double (floating-point error: overflow)"));
 }
 
-static_assert(coefficient_count == model::kGaussCount);
+static_assert(coefficient_count == core::kGaussCount);
 
 // Epochs [first, first + count) of `epochs` into gh and egh (all epochs'
 // arrays). The epochs may change under the call (another thread, a mapped
@@ -52,9 +52,9 @@ void compute_range(const table& t, const table::data& d, std::span<const double>
       local[k] = epochs[begin + k];
       if (!in_model(local[k])) fail_epoch(local[k], " at index " + std::to_string(begin + k));
     }
-    model::series_outcome r = model::compute_series(local, n, d.values, d.prepared, gh + begin * coefficient_count,
-                                                    egh + begin * coefficient_count);
-    if (r.status != model::math_status::ok) fail_math(t, local[r.failed_at], r.status);
+    core::series_outcome r = core::compute_series(
+        local, n, d.values, d.prepared, gh + begin * coefficient_count, egh + begin * coefficient_count);
+    if (r.status != core::math_status::ok) fail_math(t, local[r.failed_at], r.status);
   }
 }
 
@@ -73,9 +73,9 @@ coefficients table::evaluate(double epoch) const {
   if (!in_model(epoch)) fail_epoch(epoch, "");
   coefficients c;
   c.epoch = epoch;
-  model::series_outcome r =
-      model::compute_series(&epoch, 1, data_->values, data_->prepared, c.values.data(), c.errors.data());
-  if (r.status != model::math_status::ok) fail_math(*this, epoch, r.status);
+  core::series_outcome r =
+      core::compute_series(&epoch, 1, data_->values, data_->prepared, c.values.data(), c.errors.data());
+  if (r.status != core::math_status::ok) fail_math(*this, epoch, r.status);
   return c;
 }
 
@@ -92,7 +92,7 @@ void table::evaluate(std::span<const double> epochs, std::span<double> values, s
     double epoch = epochs[k];
     if (!in_model(epoch)) fail_epoch(epoch, " at index " + std::to_string(k));
   }
-  const std::size_t workers = threads == 0 ? textio::usable_processors() : threads;
+  const std::size_t workers = threads == 0 ? platform::usable_processors() : threads;
   const std::size_t chunks = std::min(workers, n / kMinChunk);
   if (chunks <= 1) return compute_range(*this, *data_, epochs, 0, n, values.data(), errors.data());
 

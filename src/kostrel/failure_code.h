@@ -9,9 +9,9 @@
 
 namespace kostrel {
 
-inline std::string failure_code(textio::failure f) {
-  char code[8] = {textio::failure_letter(f)};
-  std::to_chars(code + 1, code + sizeof code, textio::failure_number(f));
+inline std::string failure_code(core::failure f) {
+  char code[8] = {core::failure_letter(f)};
+  std::to_chars(code + 1, code + sizeof code, core::failure_number(f));
   return code;
 }
 

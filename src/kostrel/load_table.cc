@@ -23,9 +23,9 @@ constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
 
 // The program's number and message for the cause, from its own map.
 [[noreturn]] void fail_open(const std::string& name, int cause) {
-  textio::failure f = textio::open_failure_for(cause);
-  std::string text = message(outside_name{name}, ": ", textio::failure_message(f));
-  if (f == textio::failure::open_other) text += message(": ", textio::error_reason(cause));
+  core::failure f = core::open_failure_for(cause);
+  std::string text = message(outside_name{name}, ": ", core::failure_message(f));
+  if (f == core::failure::open_other) text += message(": ", platform::error_reason(cause));
   if (cause == EISDIR) text += ": it is a directory";
   throw error(failure_code(f), text);
 }
@@ -36,18 +36,18 @@ constexpr std::size_t kBlockSize = 65536;
 class file_reader final : public detail::chunk_reader {
  public:
   explicit file_reader(const std::string& name) : name_(name) {
-    if (int error = textio::open_to_read(name.c_str(), &handle_); error != 0) fail_open(name, error);
+    if (int error = platform::open_to_read(name.c_str(), &handle_); error != 0) fail_open(name, error);
   }
   file_reader(const file_reader&) = delete;
   file_reader& operator=(const file_reader&) = delete;
-  ~file_reader() { textio::platform().close_file(handle_); }
+  ~file_reader() { platform::calls().close_file(handle_); }
 
   std::string_view next() override {
     blocks_.push_back(std::make_unique<char[]>(kBlockSize));
     char* block = blocks_.back().get();
     std::size_t got = 0;
-    if (int cause = textio::read_some(handle_, block, kBlockSize, &got); cause != 0)
-      throw error("F6500", message(outside_name{name_}, ": read failed: ", textio::error_reason(cause)));
+    if (int cause = platform::read_some(handle_, block, kBlockSize, &got); cause != 0)
+      throw error("F6500", message(outside_name{name_}, ": read failed: ", platform::error_reason(cause)));
     total_ += got;
     if (total_ > kMaxTableBytes)
       throw error("F6500",
@@ -57,7 +57,7 @@ class file_reader final : public detail::chunk_reader {
 
  private:
   const std::string& name_;
-  textio::os_handle handle_ = textio::kNoHandle;
+  platform::os_handle handle_ = platform::kNoHandle;
   std::size_t total_ = 0;
   std::vector<std::unique_ptr<char[]>> blocks_;
 };

@@ -22,7 +22,7 @@ struct text_context {
   std::vector<std::string_view> chunks;
 };
 
-std::size_t take_chunk(textio::free_form_source& s) {
+std::size_t take_chunk(core::free_form_source& s) {
   auto& t = *static_cast<text_context*>(s.context);
   std::string_view chunk = t.reader.next();
   if (!chunk.empty()) t.chunks.push_back(chunk);
@@ -78,10 +78,10 @@ std::string_view item_text(std::string_view rest) {
   return rest.substr(0, n);
 }
 
-[[noreturn]] void fail_text(const textio::free_form_source& s, textio::failure f, const char* at,
+[[noreturn]] void fail_text(const core::free_form_source& s, core::failure f, const char* at,
                             std::string_view detail) {
   const auto& t = *static_cast<const text_context*>(s.context);
-  if (f == textio::failure::end_of_file) {
+  if (f == core::failure::end_of_file) {
     if (s.target_index < table_values)
       throw error(failure_code(f), message(outside_name{t.name}, ": the table ended after ", s.target_index, " of ",
                                            table_values, " numbers"));
@@ -90,14 +90,14 @@ std::string_view item_text(std::string_view rest) {
   std::size_t line = 0, column = 0;
   std::string rest;
   std::string text = at != nullptr && locate(t, at, line, column, rest)
-                         ? message(outside_name{t.name}, ":", line, ":", column, ": ", textio::failure_message(f),
+                         ? message(outside_name{t.name}, ":", line, ":", column, ": ", core::failure_message(f),
                                    " '", outside{item_text(rest)}, "'")
-                         : message(outside_name{t.name}, ": ", textio::failure_message(f));
+                         : message(outside_name{t.name}, ": ", core::failure_message(f));
   if (!detail.empty()) text += message(": ", detail);
   throw error(failure_code(f), text);
 }
 
-constexpr textio::source_binding kTextBinding = {take_chunk, fail_text, nullptr, nullptr};
+constexpr core::source_binding kTextBinding = {take_chunk, fail_text, nullptr, nullptr};
 
 // A text in memory: one chunk, read in place.
 class whole_text final : public detail::chunk_reader {
@@ -115,10 +115,10 @@ table detail::read_table(chunk_reader& reader, std::string_view name) {
   auto d = std::make_shared<table::data>();
   d->source = std::string(name);
   text_context context{reader, name, {}};
-  textio::free_form_source source;
-  textio::bind_source(source, kTextBinding, &context);
-  textio::read_free_form(source, d->values.values, table_values);
-  model::prepare_table(d->values, d->prepared);
+  core::free_form_source source;
+  core::bind_source(source, kTextBinding, &context);
+  core::read_free_form(source, d->values.values, table_values);
+  core::prepare_table(d->values, d->prepared);
   return table(std::move(d));
 }
 

@@ -32,12 +32,12 @@ table make_table(std::span<const double, table_values> values, std::string_view 
     }
     d->values.values[k] = x;
   }
-  model::prepare_table(d->values, d->prepared);
+  core::prepare_table(d->values, d->prepared);
   return table(std::move(d));
 }
 
-static_assert(table_rows == model::kEpochRows && row_values == model::kRowValues);
-static_assert(first_epoch == model::kFirstEpoch && last_epoch == model::kLastEpoch);
-static_assert(default_table_name == std::string_view(model::kTableFileName));
+static_assert(table_rows == core::kEpochRows && row_values == core::kRowValues);
+static_assert(first_epoch == core::kFirstEpoch && last_epoch == core::kLastEpoch);
+static_assert(default_table_name == std::string_view(core::kTableFileName));
 
 }  // namespace kostrel

@@ -12,8 +12,8 @@ namespace kostrel {
 
 struct table::data {
   std::string source;
-  model::coef_table_type values{};
-  model::prepared_table prepared{};  // made once the values are read
+  core::coef_table_type values{};
+  core::prepared_table prepared{};  // made once the values are read
 };
 
 }  // namespace kostrel

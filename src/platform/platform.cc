@@ -3,13 +3,13 @@
 
 #include "platform/platform.h"
 
-namespace textio {
+namespace kostrel::platform {
 
 int write_all(os_handle h, const void* buf, std::size_t n) {
   const char* p = static_cast<const char*>(buf);
   while (n > 0) {
     std::size_t done = 0;
-    int error = platform().write_file(h, p, n, &done);
+    int error = calls().write_file(h, p, n, &done);
     if (error == EINTR) continue;
     if (error != 0) return error;
     if (done == 0) return EIO;  // a write that makes no progress would loop for ever
@@ -22,7 +22,7 @@ int write_all(os_handle h, const void* buf, std::size_t n) {
 int read_some(os_handle h, void* buf, std::size_t n, std::size_t* got) {
   int error;
   do {
-    error = platform().read_file(h, buf, n, got);
+    error = calls().read_file(h, buf, n, got);
   } while (error == EINTR);
   return error;
 }
@@ -35,16 +35,16 @@ int open_not_directory(const char* name, file_access access, file_disposition di
   os_handle h = kNoHandle;
   int error;
   do {
-    error = platform().open_file(name, access, disposition, &h);
+    error = calls().open_file(name, access, disposition, &h);
   } while (error == EINTR);
   if (error != 0) return error;
   file_status st;
-  if (platform().handle_status(h, &st) == 0 && st.kind == file_kind::directory) {
-    platform().close_file(h);
+  if (calls().handle_status(h, &st) == 0 && st.kind == file_kind::directory) {
+    calls().close_file(h);
     return EISDIR;
   }
   *out = h;
   return 0;
 }
 
-}  // namespace textio
+}  // namespace kostrel::platform

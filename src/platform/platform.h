@@ -2,7 +2,7 @@
 // that are the same on every system: files by name (UTF-8), handles, the
 // three standard channels, and errors as <cerrno> numbers.
 //
-// Every system call goes through `platform()`, a table of plain function
+// Every system call goes through `calls()`, a table of plain function
 // pointers that starts out holding this system's calls (posix.cc or
 // win32.cc; one of them is built). A test can swap one entry to make a fault
 // happen that cannot be made real (an I/O error from a disk, say), and put
@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace textio {
+namespace kostrel::platform {
 
 // An open file or standard channel: a descriptor or a handle, as the
 // system has them.
@@ -49,7 +49,7 @@ enum class file_access : unsigned char { read_write, read_only, write_only };
 // (EEXIST) when the name is taken by then.
 enum class file_disposition : unsigned char { open_existing, create_new };
 
-struct platform_ops {
+struct call_table {
   // The file a name leads to, links followed. ENOENT: nothing is there.
   int (*path_status)(const char* name, file_status* out);
   // Opens with full sharing: other processes may read and write the file
@@ -84,10 +84,10 @@ struct platform_ops {
 };
 
 // The table in use; tests may change its entries.
-platform_ops& platform();
+call_table& calls();
 
 // This system's calls, for putting an entry back.
-const platform_ops& system_platform();
+const call_table& system_calls();
 
 // The system's reason for an error number of the calls above, as text.
 const char* error_reason(int error);
@@ -128,4 +128,4 @@ int open_to_read(const char* name, os_handle* out);
 // or the error.
 int replace_file(const char* name, const void* data, std::size_t n);
 
-}  // namespace textio
+}  // namespace kostrel::platform

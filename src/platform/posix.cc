@@ -15,7 +15,7 @@
 #include <cstring>
 #include <thread>
 
-namespace textio {
+namespace kostrel::platform {
 namespace {
 
 file_kind kind_of(mode_t mode) {
@@ -114,7 +114,7 @@ int posix_discard_typed_input(os_handle h) { return ::tcflush(fd_of(h), TCIFLUSH
 
 void posix_exit(int status) { ::_exit(status); }
 
-constexpr platform_ops kPosix = {
+constexpr call_table kPosix = {
     .path_status = posix_path_status,
     .open_file = posix_open,
     .handle_status = posix_handle_status,
@@ -129,12 +129,12 @@ constexpr platform_ops kPosix = {
     .discard_typed_input = posix_discard_typed_input,
     .exit_process = posix_exit,
 };
-platform_ops g_platform = kPosix;
+call_table g_platform = kPosix;
 
 }  // namespace
 
-platform_ops& platform() { return g_platform; }
-const platform_ops& system_platform() { return kPosix; }
+call_table& calls() { return g_platform; }
+const call_table& system_calls() { return kPosix; }
 
 const char* error_reason(int error) { return std::strerror(error); }
 
@@ -149,4 +149,4 @@ std::size_t usable_processors() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-}  // namespace textio
+}  // namespace kostrel::platform

@@ -15,7 +15,7 @@
 
 #include "platform/platform.h"
 
-namespace textio {
+namespace kostrel::platform {
 namespace {
 
 int write_in_place(const char* name, const void* data, std::size_t n) {
@@ -149,4 +149,4 @@ int replace_file(const char* path, const void* data, std::size_t n) {
   return write_through_temporary(name, data, n, &st);
 }
 
-}  // namespace textio
+}  // namespace kostrel::platform

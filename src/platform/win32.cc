@@ -16,7 +16,7 @@
 
 #include "platform/platform.h"
 
-namespace textio {
+namespace kostrel::platform {
 
 namespace win32 {
 
@@ -220,7 +220,7 @@ int win32_discard_typed_input(os_handle h) { return ::FlushConsoleInputBuffer(ha
 
 void win32_exit(int status) { ::ExitProcess(static_cast<UINT>(status)); }
 
-constexpr platform_ops kWin32 = {
+constexpr call_table kWin32 = {
     .path_status = win32_path_status,
     .open_file = win32_open,
     .handle_status = win32_handle_status,
@@ -235,12 +235,12 @@ constexpr platform_ops kWin32 = {
     .discard_typed_input = win32_discard_typed_input,
     .exit_process = win32_exit,
 };
-platform_ops g_platform = kWin32;
+call_table g_platform = kWin32;
 
 }  // namespace
 
-platform_ops& platform() { return g_platform; }
-const platform_ops& system_platform() { return kWin32; }
+call_table& calls() { return g_platform; }
+const call_table& system_calls() { return kWin32; }
 
 // The <cerrno> causes in the words of the C library; any other one in the
 // system's own, without its closing line end.
@@ -283,4 +283,4 @@ std::size_t usable_processors() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-}  // namespace textio
+}  // namespace kostrel::platform

@@ -11,7 +11,7 @@
 #endif
 #include <windows.h>
 
-namespace textio::win32 {
+namespace kostrel::platform::win32 {
 
 // Errors the programs do not tell apart keep the system's own code above
 // this base, for error_reason.
@@ -32,4 +32,4 @@ struct wide_name {
 };
 int widen(const char* name, wide_name& out);
 
-}  // namespace textio::win32
+}  // namespace kostrel::platform::win32

@@ -11,7 +11,7 @@
 
 #include "platform/platform.h"
 
-namespace textio {
+namespace kostrel::platform {
 namespace {
 
 // The attributes a replaced file keeps; a read-only one is refused first.
@@ -136,4 +136,4 @@ int replace_file(const char* path, const void* data, std::size_t n) {
   return write_through_temporary(target, data, n, info.dwFileAttributes & kKeptAttributes);
 }
 
-}  // namespace textio
+}  // namespace kostrel::platform

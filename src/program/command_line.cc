@@ -6,7 +6,7 @@
 #include "kostrel/version.h"
 #include "platform/platform.h"
 
-namespace textio {
+namespace kostrel::program {
 namespace {
 
 constexpr std::string_view kUsage =
@@ -34,8 +34,9 @@ bool answered_command_line(int argc, const char* const* argv) {
                           : std::strcmp(argv[1], "--version") == 0 ? kVersion
                                                                    : std::string_view();
   if (text.empty()) return false;
-  write_all(platform().standard_handle(std_channel::output), text.data(), text.size());
+  platform::write_all(platform::calls().standard_handle(platform::std_channel::output), text.data(),
+                      text.size());
   return true;
 }
 
-}  // namespace textio
+}  // namespace kostrel::program

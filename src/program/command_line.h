@@ -4,10 +4,10 @@
 // these two words among others included, is ignored: the run goes on.
 #pragma once
 
-namespace textio {
+namespace kostrel::program {
 
 // True when the command line is exactly one of the two and its text has
 // been written (the caller then exits with status 0).
 bool answered_command_line(int argc, const char* const* argv);
 
-}  // namespace textio
+}  // namespace kostrel::program

@@ -4,7 +4,7 @@
 #include "program/run_failure.h"
 #include "core/system_error_map.h"
 
-namespace textio {
+namespace kostrel::program {
 namespace {
 
 // The console's whole state: whether it is interactive (decided once) and
@@ -16,10 +16,10 @@ struct console_state {
 };
 console_state g_console;
 
-bool is_character_device(std_channel channel) {
-  file_status st;
-  return platform().handle_status(platform().standard_handle(channel), &st) == 0 &&
-         st.kind == file_kind::character_device;
+bool is_character_device(platform::std_channel channel) {
+  platform::file_status st;
+  return platform::calls().handle_status(platform::calls().standard_handle(channel), &st) == 0 &&
+         st.kind == platform::file_kind::character_device;
 }
 
 }  // namespace
@@ -27,12 +27,13 @@ bool is_character_device(std_channel channel) {
 void start_console() {
   // Decided on the channels as the program was given them, before a closed
   // one is bound to the null device.
-  os_handle input = platform().standard_handle(std_channel::input);
-  g_console.typed_line_end = platform().typed_line_end(input);
-  g_console.interactive = is_character_device(std_channel::input) && is_character_device(std_channel::output);
+  platform::os_handle input = platform::calls().standard_handle(platform::std_channel::input);
+  g_console.typed_line_end = platform::calls().typed_line_end(input);
+  g_console.interactive =
+      is_character_device(platform::std_channel::input) && is_character_device(platform::std_channel::output);
   g_console.line_open = false;
-  platform().plug_closed_standard_channels();
-  platform().prepare_process();
+  platform::calls().plug_closed_standard_channels();
+  platform::calls().prepare_process();
 }
 
 bool console_interactive() { return g_console.interactive; }
@@ -54,20 +55,20 @@ void put_console_line(std::string_view text) {
 }
 
 void write_console(const char* bytes, std::size_t n) {
-  int error = write_all(platform().standard_handle(std_channel::output), bytes, n);
+  int error = platform::write_all(platform::calls().standard_handle(platform::std_channel::output), bytes, n);
   // Lack of space or access ends the run; any other refusal (a closed pipe,
   // a hung-up terminal) loses the bytes and the run goes on. The owed line
   // end is dropped first: the failure's own ending must not try the same
   // refused channel again.
   if (error == 0) return;
-  failure f = write_failure_for(error);
-  if (f == failure::write_failed) return;
+  core::failure f = core::write_failure_for(error);
+  if (f == core::failure::write_failed) return;
   g_console.line_open = false;
   fail_run(failure_kind::write, f, "CON");
 }
 
 void write_error_output(const char* bytes, std::size_t n) {
-  (void)write_all(platform().standard_handle(std_channel::error), bytes, n);
+  (void)platform::write_all(platform::calls().standard_handle(platform::std_channel::error), bytes, n);
 }
 
 void reset_console_for_test(bool interactive) { reset_console_for_test(interactive, interactive ? 1 : 0); }
@@ -78,4 +79,4 @@ void reset_console_for_test(bool interactive, std::size_t typed_line_end) {
   g_console.line_open = false;
 }
 
-}  // namespace textio
+}  // namespace kostrel::program

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace textio {
+namespace kostrel::program {
 
 // Binds the channels once, before the run's first step: readies the
 // standard channels (a closed one gets the null device, so that a file
@@ -53,4 +53,4 @@ void write_error_output(const char* bytes, std::size_t n);
 void reset_console_for_test(bool interactive);
 void reset_console_for_test(bool interactive, std::size_t typed_line_end);
 
-}  // namespace textio
+}  // namespace kostrel::program

@@ -8,7 +8,7 @@
 #include "program/run_failure.h"
 #include "core/system_error_map.h"
 
-namespace textio {
+namespace kostrel::program {
 namespace {
 
 // ---- The register of open connections --------------------------------------
@@ -46,16 +46,17 @@ std::size_t trim_name(std::string_view name, char (&out)[file_connection::kMaxNa
 }
 
 [[noreturn]] void fail_open(const file_connection& c, int error) {
-  failure f = open_failure_for(error);
-  fail_run(failure_kind::open, f, c.name_view(), f == failure::open_other ? error_reason(error) : "");
+  core::failure f = core::open_failure_for(error);
+  fail_run(failure_kind::open, f, c.name_view(),
+           f == core::failure::open_other ? platform::error_reason(error) : "");
 }
 
 // The existence test. Only ENOENT means the name is free to be created (a
 // dangling link is then met by the create-new open). Any other failure, a
 // symlink loop say, would only meet a taken name at the create-new open and
 // be reported as such: it is reported for its own cause.
-bool file_exists(const file_connection& c, file_status& st) {
-  int error = platform().path_status(c.name, &st);
+bool file_exists(const file_connection& c, platform::file_status& st) {
+  int error = platform::calls().path_status(c.name, &st);
   if (error == 0) return true;
   if (error == ENOENT) return false;
   fail_open(c, error);
@@ -63,24 +64,24 @@ bool file_exists(const file_connection& c, file_status& st) {
 
 // Writing the report through a name that leads to the table would cut the
 // table before a line of it is read. `st` is the existing file of the name.
-void refuse_same_file(const file_connection& c, const file_status& st, std::string_view other) {
+void refuse_same_file(const file_connection& c, const platform::file_status& st, std::string_view other) {
   char other_name[file_connection::kMaxName + 1];
   trim_name(other, other_name);
-  file_status other_st;
-  if (platform().path_status(other_name, &other_st) != 0) return;  // no file there: nothing to spoil
+  platform::file_status other_st;
+  if (platform::calls().path_status(other_name, &other_st) != 0) return;  // no file there: nothing to spoil
   if (other_st.volume == st.volume && other_st.index == st.index)
-    fail_run(failure_kind::open, failure::open_access_denied, c.name_view());
+    fail_run(failure_kind::open, core::failure::open_access_denied, c.name_view());
 }
 
 struct access_try {
-  file_access access;
+  platform::file_access access;
   access_mode mode;
 };
-constexpr access_try kRegularOrder[] = {{file_access::read_write, access_mode::read_write},
-                                        {file_access::read_only, access_mode::read_only},
-                                        {file_access::write_only, access_mode::write_only}};
-constexpr access_try kFifoRead[] = {{file_access::read_only, access_mode::read_only}};
-constexpr access_try kFifoWrite[] = {{file_access::write_only, access_mode::write_only}};
+constexpr access_try kRegularOrder[] = {{platform::file_access::read_write, access_mode::read_write},
+                                        {platform::file_access::read_only, access_mode::read_only},
+                                        {platform::file_access::write_only, access_mode::write_only}};
+constexpr access_try kFifoRead[] = {{platform::file_access::read_only, access_mode::read_only}};
+constexpr access_try kFifoWrite[] = {{platform::file_access::write_only, access_mode::write_only}};
 
 // The accesses to try, in order. A FIFO opened read-write would make the
 // program the peer of its own pipe: a table never ending, a report read by
@@ -93,17 +94,18 @@ std::span<const access_try> access_order(bool fifo, file_use use) {
 }
 
 // One open try. A directory is refused (EISDIR) like a file without access.
-os_handle try_open(const char* name, file_access access, file_disposition disposition, int& error) {
-  os_handle h = kNoHandle;
-  error = open_not_directory(name, access, disposition, &h);
-  return error == 0 ? h : kNoHandle;
+platform::os_handle try_open(const char* name, platform::file_access access,
+                             platform::file_disposition disposition, int& error) {
+  platform::os_handle h = platform::kNoHandle;
+  error = platform::open_not_directory(name, access, disposition, &h);
+  return error == 0 ? h : platform::kNoHandle;
 }
 
 // ---- Writing ----------------------------------------------------------------
 
 [[noreturn]] void fail_write(const file_connection& c, failure_kind kind, int error) {
-  failure f = write_failure_for(error);
-  fail_run(kind, f, c.name_view(), f == failure::write_failed ? error_reason(error) : "");
+  core::failure f = core::write_failure_for(error);
+  fail_run(kind, f, c.name_view(), f == core::failure::write_failed ? platform::error_reason(error) : "");
 }
 
 // Hands the buffer to the platform in one write (retrying what a short
@@ -112,20 +114,20 @@ void flush_buffer(file_connection& c, failure_kind kind) {
   if (c.fill == 0) return;
   std::size_t n = c.fill;
   c.fill = 0;
-  int error = write_all(c.handle, c.buffer, n);
+  int error = platform::write_all(c.handle, c.buffer, n);
   if (error != 0) fail_write(c, kind, error);
 }
 
 // The first write on a connection cuts the file at the write position
 // (always byte 0 here), so an old, longer file keeps none of its bytes.
 void start_writing(file_connection& c) {
-  file_status st;
-  if (platform().handle_status(c.handle, &st) == 0 && st.size > 0) {
-    if (int error = platform().cut_file(c.handle, 0); error != 0) {
+  platform::file_status st;
+  if (platform::calls().handle_status(c.handle, &st) == 0 && st.size > 0) {
+    if (int error = platform::calls().cut_file(c.handle, 0); error != 0) {
       // A connection granted only read access refuses the cut for lack of
       // access, whatever cause the system gives (an invalid argument, say).
       if (c.access == access_mode::read_only)
-        fail_run(failure_kind::write, failure::write_access_denied, c.name_view());
+        fail_run(failure_kind::write, core::failure::write_access_denied, c.name_view());
       fail_write(c, failure_kind::write, error);
     }
   }
@@ -137,14 +139,15 @@ void start_writing(file_connection& c) {
 void connect_file(file_connection& c, std::string_view name, file_use use,
                   std::string_view distinct_from) {
   c.name_length = trim_name(name, c.name);
-  file_status st;
+  platform::file_status st;
   bool exists = file_exists(c, st);
   if (exists && !distinct_from.empty()) refuse_same_file(c, st, distinct_from);
-  file_disposition disposition = exists ? file_disposition::open_existing : file_disposition::create_new;
+  platform::file_disposition disposition =
+      exists ? platform::file_disposition::open_existing : platform::file_disposition::create_new;
   int error = 0;
-  for (const access_try& a : access_order(exists && st.kind == file_kind::fifo, use)) {
-    os_handle h = try_open(c.name, a.access, disposition, error);
-    if (h != kNoHandle) {
+  for (const access_try& a : access_order(exists && st.kind == platform::file_kind::fifo, use)) {
+    platform::os_handle h = try_open(c.name, a.access, disposition, error);
+    if (h != platform::kNoHandle) {
       c.handle = h;
       c.access = a.mode;
       c.connected = true;
@@ -173,8 +176,9 @@ void write_bytes(file_connection& c, const char* bytes, std::size_t n) {
 std::size_t read_block(file_connection& c, char* out, std::size_t capacity) {
   if (capacity > file_connection::kBufferSize) capacity = file_connection::kBufferSize;
   std::size_t got = 0;
-  int error = read_some(c.handle, out, capacity, &got);
-  if (error != 0) fail_run(failure_kind::read, failure::read_failed, c.name_view(), error_reason(error));
+  int error = platform::read_some(c.handle, out, capacity, &got);
+  if (error != 0)
+    fail_run(failure_kind::read, core::failure::read_failed, c.name_view(), platform::error_reason(error));
   return got;
 }
 
@@ -185,11 +189,11 @@ void close_file(file_connection& c) {
   c.connected = false;
   unregister_connection(c);
   flush_buffer(c, failure_kind::close);
-  os_handle h = c.handle;
-  c.handle = kNoHandle;
+  platform::os_handle h = c.handle;
+  c.handle = platform::kNoHandle;
   // A network file system may report the failure of written data only
   // here (EIO): the report would be lost, so it is reported.
-  if (int error = platform().close_file(h); error != 0) fail_write(c, failure_kind::close, error);
+  if (int error = platform::calls().close_file(h); error != 0) fail_write(c, failure_kind::close, error);
 }
 
 void close_all_connections() {
@@ -202,4 +206,4 @@ void forget_open_connections() {
   for (file_connection*& c : g_open) c = nullptr;
 }
 
-}  // namespace textio
+}  // namespace kostrel::program

@@ -27,7 +27,7 @@
 
 #include "platform/platform.h"
 
-namespace textio {
+namespace kostrel::program {
 
 enum class access_mode { read_write, read_only, write_only };
 
@@ -40,7 +40,7 @@ struct file_connection {
 
   char name[kMaxName + 1] = {};
   std::size_t name_length = 0;
-  os_handle handle = kNoHandle;
+  platform::os_handle handle = platform::kNoHandle;
   access_mode access = access_mode::read_write;
   bool connected = false;
   bool writing = false;  // cut done (or the file was created): writes may go to the file
@@ -69,4 +69,4 @@ void close_all_connections();
 // left to the platform, which closes them as the process exits.
 void forget_open_connections();
 
-}  // namespace textio
+}  // namespace kostrel::program

@@ -11,13 +11,13 @@
 
 #include "core/uint128.h"
 
-namespace textio {
+namespace kostrel::program {
 namespace {
 
 // 5^k for k = 0 .. 32; 5^32 < 2^75, so a 53-bit significand times any of
 // them stays below 2^128.
 struct pow5_table {
-  uint128 v[33];
+  core::uint128 v[33];
   constexpr pow5_table() : v() {
     v[0] = 1;
     for (int k = 1; k < 33; ++k) v[k] = v[k - 1] * 5;
@@ -43,14 +43,14 @@ bool leading_digits_fast(std::uint64_t m, int q, std::uint64_t& s, int& e) {
   if (k > 32 || e2 > 127) return false;
   std::uint64_t n;                          // floor(|x| 10^k), in [10^17, 2 10^18)
   if (k >= 0) {
-    const uint128 a = static_cast<uint128>(m) * kPow5.v[k];  // |x| 10^k = a 2^(k+q)
+    const core::uint128 a = static_cast<core::uint128>(m) * kPow5.v[k];  // |x| 10^k = a 2^(k+q)
     const int shift = k + q;
     n = static_cast<std::uint64_t>(shift >= 0 ? a << shift : a >> -shift);
   } else {
-    const uint128 a = static_cast<uint128>(m) << q;  // q > 0 here: |x| >= 10^18
+    const core::uint128 a = static_cast<core::uint128>(m) << q;  // q > 0 here: |x| >= 10^18
     n = static_cast<std::uint64_t>((a >> -k) / kPow5.v[-k]);
   }
-  if (n >= kPow10[18]) {
+  if (n >= core::kPow10[18]) {
     s = n / 10;
     e = p + 2;
   } else {
@@ -89,8 +89,8 @@ decimal_form to_decimal_form(double ax) {
     leading_digits_exact(ax, s, e);
   }
   std::uint64_t d = s / 10 + (s % 10 >= 5 ? 1 : 0);
-  if (d == kPow10[17]) {
-    d = kPow10[16];
+  if (d == core::kPow10[17]) {
+    d = core::kPow10[16];
     ++e;
   }
   return {d, e};
@@ -133,11 +133,11 @@ shown_digits round_to_field(double x, int decimals) {
   f.integer_digits = df.exponent;
   f.total_digits = df.exponent + d;
   const int n = static_cast<int>(std::min(f.total_digits, 16LL));
-  const std::uint64_t cut = kPow10[17 - n];
+  const std::uint64_t cut = core::kPow10[17 - n];
   std::uint64_t kept = df.digits / cut;
   f.count = n;
   if (df.digits % cut >= cut / 2) {  // the (n+1)-th digit is 5 or more
-    if (++kept == kPow10[n]) {       // carried out of the first digit: "1" and n zeros
+    if (++kept == core::kPow10[n]) {  // carried out of the first digit: "1" and n zeros
       ++f.count;
       ++f.integer_digits;
       ++f.total_digits;
@@ -189,4 +189,4 @@ void format_fixed(double x, int width, int decimals, char* out) {
   place(round_to_field(x, decimals), width, out);
 }
 
-}  // namespace textio
+}  // namespace kostrel::program

@@ -18,10 +18,10 @@
 //   format_fixed(-1234567, 12, 4)   -> "************"
 #pragma once
 
-namespace textio {
+namespace kostrel::program {
 
 // Writes exactly `width` bytes to out. Preconditions: x finite, width >= 1,
 // decimals >= 0, out has room for `width` bytes.
 void format_fixed(double x, int width, int decimals, char* out);
 
-}  // namespace textio
+}  // namespace kostrel::program

@@ -7,8 +7,8 @@
 #include "program/run_end.h"
 
 int main(int argc, char** argv) {
-  if (textio::answered_command_line(argc, argv)) return 0;
-  textio::install_run_end();
-  textio::start_console();
-  model::run();
+  if (kostrel::program::answered_command_line(argc, argv)) return 0;
+  kostrel::program::install_run_end();
+  kostrel::program::start_console();
+  kostrel::program::run();
 }

@@ -5,7 +5,7 @@
 
 #include "program/fixed_field.h"
 
-namespace textio {
+namespace kostrel::program {
 
 namespace {
 
@@ -57,4 +57,4 @@ void put_formatted_record(file_connection& c, const record_layout& layout, const
   write_bytes(c, r.bytes, r.length + 2);
 }
 
-}  // namespace textio
+}  // namespace kostrel::program

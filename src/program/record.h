@@ -8,7 +8,7 @@
 
 #include "program/file_connection.h"
 
-namespace textio {
+namespace kostrel::program {
 
 // One item of a record layout: a literal text (when `count` is 0), or a
 // group of `count` fixed-point fields of `width` characters with `decimals`
@@ -39,4 +39,4 @@ void put_empty_record(file_connection& c);
 void put_formatted_record(file_connection& c, const record_layout& layout, const double* values,
                           std::size_t count);
 
-}  // namespace textio
+}  // namespace kostrel::program

@@ -10,15 +10,15 @@
 
 #include "program/file_connection.h"
 
-namespace model {
+namespace kostrel::program {
 
 constexpr const char* kReportFileName = "coeff_kostrel.j-41.dat";
 
 // Lines 1 to 10.
-void write_report_header(textio::file_connection& report);
+void write_report_header(program::file_connection& report);
 // Lines 11 to 16; `time` in years AD.
-void write_report_epoch_block(textio::file_connection& report, double time);
+void write_report_epoch_block(program::file_connection& report, double time);
 // Lines 17 to 22; gh and egh in report order, nine each (nT).
-void write_report_coefficients(textio::file_connection& report, const double* gh, const double* egh);
+void write_report_coefficients(program::file_connection& report, const double* gh, const double* egh);
 
-}  // namespace model
+}  // namespace kostrel::program

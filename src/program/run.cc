@@ -10,7 +10,7 @@
 #include "program/run_end.h"
 #include "program/run_sources.h"
 
-namespace model {
+namespace kostrel::program {
 namespace {
 
 constexpr std::string_view kBanner[] = {
@@ -25,7 +25,7 @@ constexpr std::string_view kBanner[] = {
 };
 
 void show_banner() {
-  for (std::string_view line : kBanner) textio::put_console_line(line);
+  for (std::string_view line : kBanner) program::put_console_line(line);
 }
 
 // Asks until a readable answer lies in 0..1900. Only a value outside the
@@ -35,22 +35,22 @@ void show_banner() {
 double ask_epoch() {
   double time = 0;  // years AD
   for (;;) {
-    textio::put_console_line("Give Time (0 to 1900 AD):");
-    textio::read_free_form(textio::console_source(), &time, 1);
-    textio::put_console_line(" ");
-    if (!model::in_model(time)) {
-      textio::put_console_line("Time is between 0 and 1900 AD");
+    program::put_console_line("Give Time (0 to 1900 AD):");
+    core::read_free_form(program::console_source(), &time, 1);
+    program::put_console_line(" ");
+    if (!core::in_model(time)) {
+      program::put_console_line("Time is between 0 and 1900 AD");
       continue;
     }
     return time;
   }
 }
 
-[[noreturn]] void fail_computation(math_status status) {
-  textio::fail_run(textio::failure_kind::math,
-                   status == math_status::power_overflow ? textio::failure::math_power_overflow
-                                                         : textio::failure::math_overflow,
-                   {});
+[[noreturn]] void fail_computation(core::math_status status) {
+  program::fail_run(program::failure_kind::math,
+                    status == core::math_status::power_overflow ? core::failure::math_power_overflow
+                                                                : core::failure::math_overflow,
+                    {});
 }
 
 }  // namespace
@@ -58,21 +58,21 @@ double ask_epoch() {
 void run() {
   // Fixed storage for the whole run: the report's connection with its
   // buffer and the table, neither of them on the heap.
-  static textio::file_connection report;
-  static coef_table_type table;
+  static program::file_connection report;
+  static core::coef_table_type table;
 
-  textio::connect_file(report, kReportFileName, textio::file_use::write, kTableFileName);
+  program::connect_file(report, kReportFileName, program::file_use::write, core::kTableFileName);
   write_report_header(report);
   show_banner();
   double time = ask_epoch();
-  load_coef_table(table);
+  program::load_coef_table(table);
   write_report_epoch_block(report, time);
-  gauss_coefficients result;
-  if (math_status st = compute_gauss_coefficients(time, table, result); st != math_status::ok)
+  core::gauss_coefficients result;
+  if (core::math_status st = compute_gauss_coefficients(time, table, result); st != core::math_status::ok)
     fail_computation(st);
   write_report_coefficients(report, result.gh, result.egh);
-  textio::close_file(report);
-  textio::end_run();
+  program::close_file(report);
+  program::end_run();
 }
 
-}  // namespace model
+}  // namespace kostrel::program

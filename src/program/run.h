@@ -4,8 +4,8 @@
 // coefficients; close the report; end. Any failure ends the run on the way.
 #pragma once
 
-namespace model {
+namespace kostrel::program {
 
 [[noreturn]] void run();
 
-}  // namespace model
+}  // namespace kostrel::program

@@ -7,7 +7,7 @@
 #include "program/file_connection.h"
 #include "platform/platform.h"
 
-namespace textio {
+namespace kostrel::program {
 namespace {
 
 constexpr std::string_view kind_text(failure_kind kind) {
@@ -38,12 +38,12 @@ struct report_text {
   }
 };
 
-void write_report(failure_kind kind, failure f, std::string_view name, std::string_view detail) {
+void write_report(failure_kind kind, core::failure f, std::string_view name, std::string_view detail) {
   char number[5];
-  int value = failure_number(f);
+  int value = core::failure_number(f);
   for (int i = 3; i >= 0; --i, value /= 10) number[i] = static_cast<char>('0' + value % 10);
   number[4] = '\0';
-  std::string_view message = failure_message(f);
+  std::string_view message = core::failure_message(f);
 
   report_text r;
   r.append("\r\nrun-time error ");
@@ -71,12 +71,12 @@ void write_report(failure_kind kind, failure f, std::string_view name, std::stri
   close_all_connections();
   write_owed_line_end();
   g_ending = false;
-  platform().exit_process(status);
+  platform::calls().exit_process(status);
   __builtin_unreachable();
 }
 
 // The handler of fail_run: the report, then the end of the run.
-void report_and_end(failure_kind kind, failure f, std::string_view name, std::string_view detail) {
+void report_and_end(failure_kind kind, core::failure f, std::string_view name, std::string_view detail) {
   write_report(kind, f, name, detail);
   if (g_ending) {
     // A close refused while the run was already ending: the remaining
@@ -85,7 +85,7 @@ void report_and_end(failure_kind kind, failure f, std::string_view name, std::st
     int status = g_exit_status == 0 ? 1 : g_exit_status;
     g_ending = false;
     forget_open_connections();
-    platform().exit_process(status);
+    platform::calls().exit_process(status);
     __builtin_unreachable();
   }
   finish_run(1);
@@ -102,4 +102,4 @@ void end_run() {
   finish_run(0);
 }
 
-}  // namespace textio
+}  // namespace kostrel::program

@@ -15,7 +15,7 @@
 
 #include "program/run_failure.h"
 
-namespace textio {
+namespace kostrel::program {
 
 // From now on a failure writes its report and ends the run with status 1.
 void install_run_end();
@@ -23,4 +23,4 @@ void install_run_end();
 // The normal end: closing message on standard output, status 0.
 [[noreturn]] void end_run();
 
-}  // namespace textio
+}  // namespace kostrel::program

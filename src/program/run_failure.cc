@@ -4,17 +4,17 @@
 
 #include "platform/platform.h"
 
-namespace textio {
+namespace kostrel::program {
 namespace {
 run_failure_handler g_handler = nullptr;
 }  // namespace
 
 void install_run_failure_handler(run_failure_handler handler) { g_handler = handler; }
 
-void fail_run(failure_kind kind, failure f, std::string_view name, std::string_view detail) {
+void fail_run(failure_kind kind, core::failure f, std::string_view name, std::string_view detail) {
   if (g_handler != nullptr) g_handler(kind, f, name, detail);
-  platform().exit_process(1);
+  platform::calls().exit_process(1);
   std::abort();  // an exit that returns is a broken platform table
 }
 
-}  // namespace textio
+}  // namespace kostrel::program

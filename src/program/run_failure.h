@@ -9,12 +9,12 @@
 
 #include "core/failure.h"
 
-namespace textio {
+namespace kostrel::program {
 
 // Which operation failed; each has a letter and a text after the number.
 enum class failure_kind { open, close, read, write, math };
 
-using run_failure_handler = void (*)(failure_kind kind, failure f, std::string_view name,
+using run_failure_handler = void (*)(failure_kind kind, core::failure f, std::string_view name,
                                      std::string_view detail);
 
 // The handler of every failure from now on; it must not return.
@@ -24,6 +24,7 @@ void install_run_failure_handler(run_failure_handler handler);
 // `name` ("CON" for the console; not shown for kind math). `detail`, when
 // not empty, is the system's own reason, appended to the message after
 // ": ". Without a handler the process ends with status 1.
-[[noreturn]] void fail_run(failure_kind kind, failure f, std::string_view name, std::string_view detail = {});
+[[noreturn]] void fail_run(failure_kind kind, core::failure f, std::string_view name,
+                           std::string_view detail = {});
 
-}  // namespace textio
+}  // namespace kostrel::program

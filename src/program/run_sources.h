@@ -19,15 +19,15 @@
 #include "program/file_connection.h"
 #include "core/free_form_reader.h"
 
-namespace textio {
+namespace kostrel::program {
 
 // The run's console source; it lives for the whole run.
-free_form_source& console_source();
+core::free_form_source& console_source();
 
 // Makes `s` a console source, as at program start (for tests).
-void init_console_source(free_form_source& s);
+void init_console_source(core::free_form_source& s);
 
 // Makes `s` a file source reading from the connected file `c`.
-void init_file_source(free_form_source& s, file_connection& c);
+void init_file_source(core::free_form_source& s, file_connection& c);
 
-}  // namespace textio
+}  // namespace kostrel::program

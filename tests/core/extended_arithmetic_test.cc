@@ -18,7 +18,7 @@
 
 namespace {
 
-using model::extended;
+using kostrel::core::extended;
 namespace exact = test_support::exact_extended;
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -79,7 +79,7 @@ TEST(ExtendedArithmetic, ProductsSumsAndRootsAreRoundedOnceTo53Bits) {
     set_exact(b.v, y);
     mpq_mul(want.v, a.v, b.v);
     exact::round_bits(want.v, want.v, 53);
-    ASSERT_TRUE(equals(model::mul53(x, y), want.v)) << "product, case " << n;
+    ASSERT_TRUE(equals(kostrel::core::mul53(x, y), want.v)) << "product, case " << n;
 
     // Exponents close enough for the smaller to reach the rounding, and
     // now and then far apart.
@@ -90,17 +90,17 @@ TEST(ExtendedArithmetic, ProductsSumsAndRootsAreRoundedOnceTo53Bits) {
     set_exact(b.v, z);
     mpq_add(want.v, a.v, b.v);
     exact::round_bits(want.v, want.v, 53);
-    ASSERT_TRUE(equals(model::add53(x, z), want.v)) << "sum, case " << n;
+    ASSERT_TRUE(equals(kostrel::core::add53(x, z), want.v)) << "sum, case " << n;
 
     set_exact(a.v, x);
     exact::root53(want.v, a.v);
-    ASSERT_TRUE(equals(model::sqrt53(x), want.v)) << "root, case " << n;
+    ASSERT_TRUE(equals(kostrel::core::sqrt53(x), want.v)) << "root, case " << n;
 
     // The root of a sum, as the error formula takes it: 53 bits in.
-    extended s = model::add53(x, z);
+    extended s = kostrel::core::add53(x, z);
     set_exact(a.v, s);
     exact::root53(want.v, a.v);
-    ASSERT_TRUE(equals(model::sqrt53(s), want.v)) << "root of a sum, case " << n;
+    ASSERT_TRUE(equals(kostrel::core::sqrt53(s), want.v)) << "root of a sum, case " << n;
   }
 }
 
@@ -108,15 +108,15 @@ TEST(ExtendedArithmetic, ZerosPassThrough) {
   extended zero{}, one{std::uint64_t{1} << 63, 0};
   exact::mpq want;
   mpq_set_ui(want.v, 1, 1);
-  EXPECT_TRUE(equals(model::add53(zero, one), want.v));
-  EXPECT_TRUE(equals(model::add53(one, zero), want.v));
+  EXPECT_TRUE(equals(kostrel::core::add53(zero, one), want.v));
+  EXPECT_TRUE(equals(kostrel::core::add53(one, zero), want.v));
   mpq_set_ui(want.v, 0, 1);
-  EXPECT_TRUE(equals(model::add53(zero, zero), want.v));
-  EXPECT_TRUE(equals(model::mul53(zero, one), want.v));
-  EXPECT_TRUE(equals(model::mul53(one, zero), want.v));
-  EXPECT_TRUE(equals(model::sqrt53(zero), want.v));
-  EXPECT_TRUE(equals(model::square64(-0.0), want.v));
-  EXPECT_TRUE(same_bits(model::to_double(zero), 0.0));
+  EXPECT_TRUE(equals(kostrel::core::add53(zero, zero), want.v));
+  EXPECT_TRUE(equals(kostrel::core::mul53(zero, one), want.v));
+  EXPECT_TRUE(equals(kostrel::core::mul53(one, zero), want.v));
+  EXPECT_TRUE(equals(kostrel::core::sqrt53(zero), want.v));
+  EXPECT_TRUE(equals(kostrel::core::square64(-0.0), want.v));
+  EXPECT_TRUE(same_bits(kostrel::core::to_double(zero), 0.0));
 }
 
 TEST(ExtendedArithmetic, SquaresKeep64BitsOrTheNearestDouble) {
@@ -129,10 +129,11 @@ TEST(ExtendedArithmetic, SquaresKeep64BitsOrTheNearestDouble) {
     if (mpq_sgn(want.v) == 0) continue;
     exact::mpq nearest;
     exact::round_bits(nearest.v, want.v, 64);
-    ASSERT_TRUE(equals(model::square64(x), nearest.v)) << std::hexfloat << x;
+    ASSERT_TRUE(equals(kostrel::core::square64(x), nearest.v)) << std::hexfloat << x;
     if (std::fabs(x) >= 0x1p512) continue;  // beyond the doubles: no nearest double
     double d = exact::nearest_double(want.v);
-    ASSERT_TRUE(same_bits(model::to_double(model::square_as_double(x)), d)) << std::hexfloat << x;
+    ASSERT_TRUE(same_bits(kostrel::core::to_double(kostrel::core::square_as_double(x)), d))
+        << std::hexfloat << x;
   }
 }
 
@@ -144,7 +145,7 @@ TEST(ExtendedArithmetic, StoringRoundsToTheNearestDouble) {
     extended x = random_extended(rng, -1077, 1023);
     if (x.exponent == 1023) x.significand = std::min(x.significand, kTop53);
     set_exact(v.v, x);
-    ASSERT_TRUE(same_bits(model::to_double(x), exact::nearest_double(v.v)))
+    ASSERT_TRUE(same_bits(kostrel::core::to_double(x), exact::nearest_double(v.v)))
         << std::hex << x.significand << std::dec << " · 2^(" << x.exponent << " - 63)";
   }
 }
@@ -168,10 +169,10 @@ TEST(ExtendedArithmetic, EdgesOfTheDoubleRange) {
       {"zero", {0, 0}, false, false, 0.0},
   };
   for (const edge_case& c : cases) {
-    EXPECT_EQ(model::above_double_range(c.v), c.above) << c.what;
-    EXPECT_EQ(model::below_normal_range(c.v), c.below) << c.what;
+    EXPECT_EQ(kostrel::core::above_double_range(c.v), c.above) << c.what;
+    EXPECT_EQ(kostrel::core::below_normal_range(c.v), c.below) << c.what;
     if (!std::isnan(c.stored)) {
-      EXPECT_TRUE(same_bits(model::to_double(c.v), c.stored)) << c.what;
+      EXPECT_TRUE(same_bits(kostrel::core::to_double(c.v), c.stored)) << c.what;
     }
   }
 }

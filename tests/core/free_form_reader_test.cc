@@ -56,10 +56,10 @@ struct read_outcome {
 };
 
 // Where a read left the input: its size less what is still to be read.
-long long position_of(textio::os_handle h, std::size_t size) {
+long long position_of(kostrel::platform::os_handle h, std::size_t size) {
   std::size_t rest = 0;
   char buf[4096];
-  for (std::size_t got; textio::read_some(h, buf, sizeof buf, &got) == 0 && got > 0;) rest += got;
+  for (std::size_t got; kostrel::platform::read_some(h, buf, sizeof buf, &got) == 0 && got > 0;) rest += got;
   return static_cast<long long>(size - rest);
 }
 
@@ -68,14 +68,14 @@ read_outcome read_file(const std::string& bytes, std::size_t count) {
   read_outcome o;
   o.targets.assign(count, N);
   o.path = write_temp_file(bytes);
-  textio::file_connection c;
+  kostrel::program::file_connection c;
   o.run = capture_run([&] {
-    textio::connect_file(c, o.path, textio::file_use::read);
-    textio::free_form_source s;
-    textio::init_file_source(s, c);
-    textio::read_free_form(s, o.targets.data(), count);
+    kostrel::program::connect_file(c, o.path, kostrel::program::file_use::read);
+    kostrel::core::free_form_source s;
+    kostrel::program::init_file_source(s, c);
+    kostrel::core::read_free_form(s, o.targets.data(), count);
     o.offset = position_of(c.handle, bytes.size());
-    textio::close_file(c);
+    kostrel::program::close_file(c);
   });
   std::remove(o.path.c_str());
   return o;
@@ -83,25 +83,25 @@ read_outcome read_file(const std::string& bytes, std::size_t count) {
 
 // The console source with standard input redirected from a file: the
 // platform's standard input is that file's handle.
-textio::os_handle g_redirected_input = textio::kNoHandle;
-textio::os_handle redirected_standard_handle(textio::std_channel channel) {
-  if (channel == textio::std_channel::input) return g_redirected_input;
-  return textio::system_platform().standard_handle(channel);
+kostrel::platform::os_handle g_redirected_input = kostrel::platform::kNoHandle;
+kostrel::platform::os_handle redirected_standard_handle(kostrel::platform::std_channel channel) {
+  if (channel == kostrel::platform::std_channel::input) return g_redirected_input;
+  return kostrel::platform::system_calls().standard_handle(channel);
 }
 
 read_outcome read_redirected(const std::string& bytes, std::size_t count) {
   read_outcome o;
   o.targets.assign(count, N);
   std::string path = write_temp_file(bytes);
-  EXPECT_EQ(textio::open_to_read(path.c_str(), &g_redirected_input), 0);
+  EXPECT_EQ(kostrel::platform::open_to_read(path.c_str(), &g_redirected_input), 0);
   o.run = capture_run([&] {
-    textio::platform().standard_handle = redirected_standard_handle;
-    textio::free_form_source s;  // a fresh console source
-    textio::init_console_source(s);
-    textio::read_free_form(s, o.targets.data(), count);
+    kostrel::platform::calls().standard_handle = redirected_standard_handle;
+    kostrel::core::free_form_source s;  // a fresh console source
+    kostrel::program::init_console_source(s);
+    kostrel::core::read_free_form(s, o.targets.data(), count);
     o.offset = position_of(g_redirected_input, bytes.size());
   });
-  textio::system_platform().close_file(g_redirected_input);
+  kostrel::platform::system_calls().close_file(g_redirected_input);
   std::remove(path.c_str());
   return o;
 }
@@ -397,15 +397,15 @@ TEST(FreeFormFailures, ReportBytes) {
   EXPECT_EQ(o.run.err, "\r\nrun-time error F6501: READ(CON)\r\n- end of file during read\r\n");
 }
 
-int failing_read(textio::os_handle, void*, std::size_t, std::size_t*) { return EIO; }
+int failing_read(kostrel::platform::os_handle, void*, std::size_t, std::size_t*) { return EIO; }
 
-bool is_standard_input(textio::os_handle h) {
-  return h == textio::system_platform().standard_handle(textio::std_channel::input);
+bool is_standard_input(kostrel::platform::os_handle h) {
+  return h == kostrel::platform::system_calls().standard_handle(kostrel::platform::std_channel::input);
 }
 
 int g_interrupts = 0;
-int interrupted_then_line(textio::os_handle h, void* buf, std::size_t n, std::size_t* got) {
-  if (!is_standard_input(h)) return textio::system_platform().read_file(h, buf, n, got);
+int interrupted_then_line(kostrel::platform::os_handle h, void* buf, std::size_t n, std::size_t* got) {
+  if (!is_standard_input(h)) return kostrel::platform::system_calls().read_file(h, buf, n, got);
   if (g_interrupts++ < 2) return EINTR;
   std::memcpy(buf, "88\n", 3);
   *got = 3;
@@ -415,20 +415,20 @@ int interrupted_then_line(textio::os_handle h, void* buf, std::size_t n, std::si
 TEST(FreeFormFailures, ConsoleReadRefusedAndInterrupted) {
   double t = N;
   run_result r = capture_run([&] {
-    textio::platform().read_file = failing_read;
-    textio::free_form_source s;
-    textio::init_console_source(s);
-    textio::read_free_form(s, &t, 1);
+    kostrel::platform::calls().read_file = failing_read;
+    kostrel::core::free_form_source s;
+    kostrel::program::init_console_source(s);
+    kostrel::core::read_free_form(s, &t, 1);
   });
   EXPECT_EQ(r.err, "\r\nrun-time error F6500: READ(CON)\r\n- read failed: " +
                        std::string(std::strerror(EIO)) + "\r\n");
 
   g_interrupts = 0;
   r = capture_run([&] {
-    textio::platform().read_file = interrupted_then_line;
-    textio::free_form_source s;
-    textio::init_console_source(s);
-    textio::read_free_form(s, &t, 1);
+    kostrel::platform::calls().read_file = interrupted_then_line;
+    kostrel::core::free_form_source s;
+    kostrel::program::init_console_source(s);
+    kostrel::core::read_free_form(s, &t, 1);
   });
   EXPECT_FALSE(r.ended);
   EXPECT_EQ(t, 88);
@@ -451,12 +451,12 @@ struct typed_script {
 };
 typed_script g_script;
 
-int scripted_read(textio::os_handle h, void* buf, std::size_t n, std::size_t* got) {
-  if (!is_standard_input(h)) return textio::system_platform().read_file(h, buf, n, got);
+int scripted_read(kostrel::platform::os_handle h, void* buf, std::size_t n, std::size_t* got) {
+  if (!is_standard_input(h)) return kostrel::platform::system_calls().read_file(h, buf, n, got);
   typed_script& s = g_script;
   if (s.reads++ == 0) {
     s.out_at_first_read = *test_support::detail::g_out;  // what capture_run has collected
-    s.line_open_at_first_read = textio::line_open();
+    s.line_open_at_first_read = kostrel::program::line_open();
   }
   *got = 0;
   if (s.line >= s.lines.size()) return 0;  // Ctrl+D
@@ -480,7 +480,7 @@ struct typed_outcome {
 };
 
 int g_discards = 0;
-int counted_discard(textio::os_handle) {
+int counted_discard(kostrel::platform::os_handle) {
   ++g_discards;
   return 0;
 }
@@ -494,14 +494,14 @@ typed_outcome read_typed(const std::vector<std::string>& lines, std::size_t line
   g_discards = 0;
   o.run = capture_run(
       [&] {
-        textio::reset_console_for_test(true, line_end);
-        textio::platform().read_file = scripted_read;
-        textio::platform().discard_typed_input = counted_discard;
-        textio::put_console_line("Prompt:");
-        textio::free_form_source s;
-        textio::init_console_source(s);
-        textio::read_free_form(s, &o.target, 1);
-        o.line_open_after = textio::line_open();
+        kostrel::program::reset_console_for_test(true, line_end);
+        kostrel::platform::calls().read_file = scripted_read;
+        kostrel::platform::calls().discard_typed_input = counted_discard;
+        kostrel::program::put_console_line("Prompt:");
+        kostrel::core::free_form_source s;
+        kostrel::program::init_console_source(s);
+        kostrel::core::read_free_form(s, &o.target, 1);
+        o.line_open_after = kostrel::program::line_open();
       },
       true);
   read_outcome parse;
@@ -603,14 +603,14 @@ TEST(FreeFormTypedLines, OwedLineEndWrittenBeforeTheReadAndClearedAfter) {
       [&] {
         g_script = typed_script();
         g_script.lines = {"3*\n", "\n"};
-        textio::platform().read_file = scripted_read;
-        textio::put_console_line("Prompt:");
-        textio::free_form_source s;
-        textio::init_console_source(s);
+        kostrel::platform::calls().read_file = scripted_read;
+        kostrel::program::put_console_line("Prompt:");
+        kostrel::core::free_form_source s;
+        kostrel::program::init_console_source(s);
         double t = 0;
-        textio::read_free_form(s, &t, 1);
-        EXPECT_FALSE(textio::line_open());
-        textio::put_console_line(" ");
+        kostrel::core::read_free_form(s, &t, 1);
+        EXPECT_FALSE(kostrel::program::line_open());
+        kostrel::program::put_console_line(" ");
       },
       true);
   EXPECT_EQ(r.out, "Prompt:\r\n ");
@@ -622,11 +622,11 @@ TEST(FreeFormTypedLines, EachReadStartsWithAFreshLine) {
       [&] {
         g_script = typed_script();
         g_script.lines = {"1 2\n", "3\n"};
-        textio::platform().read_file = scripted_read;
-        textio::free_form_source s;
-        textio::init_console_source(s);
-        textio::read_free_form(s, &first, 1);
-        textio::read_free_form(s, &second, 1);
+        kostrel::platform::calls().read_file = scripted_read;
+        kostrel::core::free_form_source s;
+        kostrel::program::init_console_source(s);
+        kostrel::core::read_free_form(s, &first, 1);
+        kostrel::core::read_free_form(s, &second, 1);
       },
       true);
   EXPECT_FALSE(r.ended);
@@ -636,18 +636,18 @@ TEST(FreeFormTypedLines, EachReadStartsWithAFreshLine) {
 
 TEST(FreeFormRedirectedConsole, ReadLeavesTheLineEndOwed) {
   std::string path = write_temp_file("5\n");
-  ASSERT_EQ(textio::open_to_read(path.c_str(), &g_redirected_input), 0);
+  ASSERT_EQ(kostrel::platform::open_to_read(path.c_str(), &g_redirected_input), 0);
   double t = N;
   run_result r = capture_run([&] {
-    textio::platform().standard_handle = redirected_standard_handle;
-    textio::put_console_line("Prompt:");
-    textio::free_form_source s;
-    textio::init_console_source(s);
-    textio::read_free_form(s, &t, 1);
-    EXPECT_TRUE(textio::line_open());
-    textio::put_console_line(" ");
+    kostrel::platform::calls().standard_handle = redirected_standard_handle;
+    kostrel::program::put_console_line("Prompt:");
+    kostrel::core::free_form_source s;
+    kostrel::program::init_console_source(s);
+    kostrel::core::read_free_form(s, &t, 1);
+    EXPECT_TRUE(kostrel::program::line_open());
+    kostrel::program::put_console_line(" ");
   });
-  textio::system_platform().close_file(g_redirected_input);
+  kostrel::platform::system_calls().close_file(g_redirected_input);
   std::remove(path.c_str());
   EXPECT_EQ(t, 5);
   EXPECT_EQ(r.out, "Prompt:\r\n ");  // the same bytes as on an interactive console

@@ -19,16 +19,16 @@
 
 namespace {
 
-using model::coef_table_type;
-using model::gauss_coefficients;
+using kostrel::core::coef_table_type;
+using kostrel::core::gauss_coefficients;
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Row i holds 1000·i + j in column j, so every blend is easy to predict.
 coef_table_type ramp_table() {
   coef_table_type t{};
-  for (std::size_t i = 1; i <= model::kEpochRows; ++i)
-    for (std::size_t j = 0; j < model::kRowValues; ++j) t.row(i)[j] = 1000.0 * i + j;
+  for (std::size_t i = 1; i <= kostrel::core::kEpochRows; ++i)
+    for (std::size_t j = 0; j < kostrel::core::kRowValues; ++j) t.row(i)[j] = 1000.0 * i + j;
   return t;
 }
 
@@ -45,7 +45,7 @@ TEST(RowSelection, EpochsPickTheirRowsAndWeights) {
   coef_table_type t = ramp_table();
   for (const row_case& c : cases) {
     gauss_coefficients g;
-    model::compute_gauss_coefficients(c.time, t, g);
+    kostrel::core::compute_gauss_coefficients(c.time, t, g);
     EXPECT_TRUE(same_bits(g.row_pos, c.row_pos)) << c.time;
     EXPECT_EQ(g.row_index, c.row_index) << c.time;
   }
@@ -55,8 +55,8 @@ TEST(Interpolation, WholeRowsAreTakenUnblended) {
   coef_table_type t = ramp_table();
   for (double time : {0.0, -0.0, 1500.0, 1900.0}) {
     gauss_coefficients g;
-    model::compute_gauss_coefficients(time, t, g);
-    for (std::size_t j = 0; j < model::kRowValues; ++j)
+    kostrel::core::compute_gauss_coefficients(time, t, g);
+    for (std::size_t j = 0; j < kostrel::core::kRowValues; ++j)
       EXPECT_EQ(g.coef_row[j], t.row(g.row_index)[j]) << time << " column " << j + 1;
   }
 }
@@ -72,11 +72,11 @@ TEST(Interpolation, DifferenceIsRoundedBeforeTheWeight) {
   int differs_from_blend = 0;
   for (double time : {1502.5, 0.1, 1899.9, 3.3, 777.7, 1234.5}) {
     gauss_coefficients g;
-    model::compute_gauss_coefficients(time, t, g);
+    kostrel::core::compute_gauss_coefficients(time, t, g);
     const double* a = t.row(g.row_index);
     const double* b = t.row(g.row_index + 1);
     volatile double w = g.row_pos - static_cast<double>(g.row_index);
-    for (std::size_t j = 0; j < model::kRowValues; ++j) {
+    for (std::size_t j = 0; j < kostrel::core::kRowValues; ++j) {
       volatile double d = b[j] - a[j];
       volatile double wd = w * d;
       double expected = wd + a[j];
@@ -103,7 +103,7 @@ TEST(Derivation, SignsAndZeros) {
   r[11] = 0.0;
   r[14] = 0.25;     // error of c5
   gauss_coefficients g;
-  model::compute_gauss_coefficients(1900.0, t, g);
+  kostrel::core::compute_gauss_coefficients(1900.0, t, g);
   EXPECT_TRUE(same_bits(g.gh[0], 30000.0));
   EXPECT_TRUE(same_bits(g.gh[1], -0.0));
   EXPECT_TRUE(same_bits(g.gh[2], 0.0));
@@ -113,7 +113,7 @@ TEST(Derivation, SignsAndZeros) {
   for (double e : g.egh) EXPECT_FALSE(std::signbit(e));
 
   r[0] = -30000.0;  // a negative scale turns the zero products' signs round
-  model::compute_gauss_coefficients(1900.0, t, g);
+  kostrel::core::compute_gauss_coefficients(1900.0, t, g);
   EXPECT_TRUE(same_bits(g.gh[1], 0.0));
   EXPECT_TRUE(same_bits(g.gh[2], -0.0));
 
@@ -121,7 +121,7 @@ TEST(Derivation, SignsAndZeros) {
   // the table arrives as +0.
   t.row(1)[2] = -0.0;
   t.row(1)[0] = 1.0;
-  model::compute_gauss_coefficients(0.0, t, g);
+  kostrel::core::compute_gauss_coefficients(0.0, t, g);
   EXPECT_TRUE(same_bits(g.coef_row[2], 0.0));
   EXPECT_TRUE(same_bits(g.gh[1], -0.0));
 }
@@ -169,16 +169,16 @@ double random_value(std::mt19937_64& rng) {
 struct reference_run {
   exact::outcome ends = exact::outcome::value;
   bool at_gh = false;
-  exact::result egh[model::kGaussCount];
+  exact::result egh[kostrel::core::kGaussCount];
 };
 reference_run run_reference(const double* c) {
   reference_run r;
-  for (std::size_t i = 1; i < model::kGaussCount; ++i)
+  for (std::size_t i = 1; i < kostrel::core::kGaussCount; ++i)
     if (std::isinf(c[i + 1] * c[0])) {
       r.ends = exact::outcome::overflow;
       r.at_gh = true;
     }
-  for (std::size_t i = 0; i < model::kGaussCount && r.ends == exact::outcome::value; ++i) {
+  for (std::size_t i = 0; i < kostrel::core::kGaussCount && r.ends == exact::outcome::value; ++i) {
     r.egh[i] = exact::error(c[i + 1], c[i + 11], c[0], c[10]);
     r.ends = r.egh[i].what;
   }
@@ -188,18 +188,19 @@ reference_run run_reference(const double* c) {
 // The library's path, from a prepared table (the differences taken once,
 // the fast form decided for a pair of rows), must give the program's
 // outcome bit for bit: the same status and, where ok, the same gh and egh.
-void expect_prepared_path_agrees(const coef_table_type& t, double time, model::math_status status,
+void expect_prepared_path_agrees(const coef_table_type& t, double time, kostrel::core::math_status status,
                                  const gauss_coefficients& g) {
-  static model::prepared_table prepared;
-  std::size_t row = time >= 1900.0 ? model::kEpochRows : static_cast<std::size_t>(time / 5.0 + 1.0);
-  model::prepare_row(t, row, prepared);
-  for (model::series_path path : {model::series_path::fastest, model::series_path::portable}) {
+  static kostrel::core::prepared_table prepared;
+  std::size_t row = time >= 1900.0 ? kostrel::core::kEpochRows : static_cast<std::size_t>(time / 5.0 + 1.0);
+  kostrel::core::prepare_row(t, row, prepared);
+  for (kostrel::core::series_path path :
+       {kostrel::core::series_path::fastest, kostrel::core::series_path::portable}) {
     gauss_coefficients p;
-    model::series_outcome r = model::compute_series(&time, 1, t, prepared, p.gh, p.egh, path);
+    kostrel::core::series_outcome r = kostrel::core::compute_series(&time, 1, t, prepared, p.gh, p.egh, path);
     ASSERT_EQ(r.status, status) << time;
-    ASSERT_EQ(r.failed_at, status == model::math_status::ok ? 1u : 0u);
-    if (status != model::math_status::ok) continue;
-    for (std::size_t i = 0; i < model::kGaussCount; ++i) {
+    ASSERT_EQ(r.failed_at, status == kostrel::core::math_status::ok ? 1u : 0u);
+    if (status != kostrel::core::math_status::ok) continue;
+    for (std::size_t i = 0; i < kostrel::core::kGaussCount; ++i) {
       ASSERT_TRUE(same_bits(p.gh[i], g.gh[i])) << time << " gh " << i;
       ASSERT_TRUE(same_bits(p.egh[i], g.egh[i])) << std::hexfloat << time << " egh " << i << ": " << p.egh[i]
                                                  << " expected " << g.egh[i];
@@ -228,19 +229,19 @@ TEST(Derivation, APreparedPairOfRowsGivesTheSameBits) {
   std::mt19937_64 rng(509);
   coef_table_type t{};
   long compared = 0;
-  static model::prepared_table prepared;
+  static kostrel::core::prepared_table prepared;
   long fast_pairs = 0;
   for (int round = 0; round < 20000; ++round) {
     // Model-like rows, of one sign in each column, and now and then a
     // column or two at the edges.
-    for (std::size_t j = 0; j < model::kRowValues; ++j) {
+    for (std::size_t j = 0; j < kostrel::core::kRowValues; ++j) {
       double sign = rng() % 2 ? -1.0 : 1.0;
-      for (std::size_t row : {std::size_t{1}, std::size_t{2}, model::kEpochRows})
+      for (std::size_t row : {std::size_t{1}, std::size_t{2}, kostrel::core::kEpochRows})
         t.row(row)[j] = sign * std::ldexp(1.0 + static_cast<double>(rng() >> 12) * 0x1p-52,
                                           static_cast<int>(rng() % 40) - 20);
     }
     for (std::uint64_t edges = rng() % 3; edges > 0; --edges) {
-      std::size_t j = rng() % model::kRowValues;
+      std::size_t j = rng() % kostrel::core::kRowValues;
       t.row(1)[j] = edge_value(rng);
       // Beside the first: a close neighbour, the other sign, the other
       // sign a little apart (a blend then cancels to a small value).
@@ -252,14 +253,14 @@ TEST(Derivation, APreparedPairOfRowsGivesTheSameBits) {
         case 3: t.row(2)[j] = -first * (1.0 + 0x1p-40); break;
         default: t.row(2)[j] = edge_value(rng);
       }
-      t.row(model::kEpochRows)[j] = edge_value(rng);
+      t.row(kostrel::core::kEpochRows)[j] = edge_value(rng);
     }
-    model::prepare_row(t, 1, prepared);
+    kostrel::core::prepare_row(t, 1, prepared);
     fast_pairs += prepared.blends_fast[0];
     for (int k = 0; k < 8; ++k) {
       double time = k == 0 ? 0.0 : k == 1 ? 1900.0 : std::uniform_real_distribution<double>(0.0, 5.0)(rng);
       gauss_coefficients g;
-      model::math_status status = model::compute_gauss_coefficients(time, t, g);
+      kostrel::core::math_status status = kostrel::core::compute_gauss_coefficients(time, t, g);
       expect_prepared_path_agrees(t, time, status, g);
       ++compared;
     }
@@ -276,11 +277,11 @@ TEST(Derivation, ErrorIsTheRootOfTheSumOfSquaredProducts) {
   // the first overflow) must be the exact reference's.
   std::mt19937_64 rng(20261219);
   coef_table_type t{};
-  double* row = t.row(model::kEpochRows);
+  double* row = t.row(kostrel::core::kEpochRows);
   long compared = 0, differs_from_plain = 0, power_overflows = 0, sum_overflows = 0, gh_overflows = 0;
   long subnormal_results = 0, normal_both_differ = 0;
   while (compared < 200000) {
-    for (std::size_t j = 0; j < model::kRowValues; ++j) row[j] = random_value(rng);
+    for (std::size_t j = 0; j < kostrel::core::kRowValues; ++j) row[j] = random_value(rng);
     reference_run want = run_reference(row);
     exact::outcome ends = want.ends;
     const exact::result* expected = want.egh;
@@ -288,17 +289,17 @@ TEST(Derivation, ErrorIsTheRootOfTheSumOfSquaredProducts) {
     power_overflows += ends == exact::outcome::power_overflow;
     sum_overflows += ends == exact::outcome::overflow && !want.at_gh;
     gauss_coefficients g;
-    model::math_status status = model::compute_gauss_coefficients(1900.0, t, g);
+    kostrel::core::math_status status = kostrel::core::compute_gauss_coefficients(1900.0, t, g);
     expect_prepared_path_agrees(t, 1900.0, status, g);
     if (ends != exact::outcome::value) {
-      model::math_status expected_status = ends == exact::outcome::power_overflow
-                                               ? model::math_status::power_overflow
-                                               : model::math_status::overflow;
+      kostrel::core::math_status expected_status = ends == exact::outcome::power_overflow
+                                                       ? kostrel::core::math_status::power_overflow
+                                                       : kostrel::core::math_status::overflow;
       ASSERT_EQ(status, expected_status) << "c1 = " << row[0] << " c11 = " << row[10];
       continue;
     }
-    ASSERT_EQ(status, model::math_status::ok);
-    for (std::size_t i = 0; i < model::kGaussCount; ++i) {
+    ASSERT_EQ(status, kostrel::core::math_status::ok);
+    for (std::size_t i = 0; i < kostrel::core::kGaussCount; ++i) {
       double u = row[i + 1], eu = row[i + 11], v = row[0], ev = row[10];
       ASSERT_TRUE(same_bits(g.egh[i], expected[i].egh))
           << std::hexfloat << "u " << u << " eu " << eu << " v " << v << " ev " << ev << ": " << g.egh[i]
@@ -347,21 +348,22 @@ double short_value(std::mt19937_64& rng) {
 TEST(Derivation, ShortSignificandsMeetEveryTie) {
   std::mt19937_64 rng(1840);
   coef_table_type t{};
-  double* row = t.row(model::kEpochRows);
+  double* row = t.row(kostrel::core::kEpochRows);
   long compared = 0;
   while (compared < 300000) {
-    for (std::size_t j = 0; j < model::kRowValues; ++j) row[j] = short_value(rng);
+    for (std::size_t j = 0; j < kostrel::core::kRowValues; ++j) row[j] = short_value(rng);
     reference_run want = run_reference(row);
     gauss_coefficients g;
-    model::math_status status = model::compute_gauss_coefficients(1900.0, t, g);
+    kostrel::core::math_status status = kostrel::core::compute_gauss_coefficients(1900.0, t, g);
     expect_prepared_path_agrees(t, 1900.0, status, g);
     if (want.ends != exact::outcome::value) {  // far exponents: a square or a sum beyond the doubles
-      ASSERT_EQ(status, want.ends == exact::outcome::power_overflow ? model::math_status::power_overflow
-                                                                    : model::math_status::overflow);
+      ASSERT_EQ(status, want.ends == exact::outcome::power_overflow
+                            ? kostrel::core::math_status::power_overflow
+                            : kostrel::core::math_status::overflow);
       continue;
     }
-    ASSERT_EQ(status, model::math_status::ok);
-    for (std::size_t i = 0; i < model::kGaussCount; ++i, ++compared)
+    ASSERT_EQ(status, kostrel::core::math_status::ok);
+    for (std::size_t i = 0; i < kostrel::core::kGaussCount; ++i, ++compared)
       ASSERT_TRUE(same_bits(g.egh[i], want.egh[i].egh))
           << std::hexfloat << "u " << row[i + 1] << " eu " << row[i + 11] << " v " << row[0] << " ev "
           << row[10] << ": " << g.egh[i] << " expected " << want.egh[i].egh;
@@ -389,13 +391,13 @@ TEST(Derivation, ExtendedSignificandsKeepWhatPlainDoublesLose) {
   };
   for (const error_case& c : cases) {
     coef_table_type t{};
-    double* r = t.row(model::kEpochRows);
+    double* r = t.row(kostrel::core::kEpochRows);
     r[0] = c.c1;
     r[1] = c.c2;
     r[10] = c.c11;
     r[11] = c.c12;
     gauss_coefficients g;
-    model::compute_gauss_coefficients(1900.0, t, g);
+    kostrel::core::compute_gauss_coefficients(1900.0, t, g);
     exact::result expected = exact::error(c.c2, c.c12, c.c1, c.c11);
     ASSERT_EQ(expected.what, exact::outcome::value) << c.what;
     EXPECT_TRUE(same_bits(g.egh[0], expected.egh)) << c.what << std::hexfloat << ": " << g.egh[0];
@@ -405,10 +407,10 @@ TEST(Derivation, ExtendedSignificandsKeepWhatPlainDoublesLose) {
     EXPECT_FALSE(same_bits(g.egh[0], plain_error(c.c2, c.c12, c.c1, c.c11))) << c.what;
   }
   coef_table_type t{};
-  t.row(model::kEpochRows)[1] = 1e-100;
-  t.row(model::kEpochRows)[10] = 1e-100;
+  t.row(kostrel::core::kEpochRows)[1] = 1e-100;
+  t.row(kostrel::core::kEpochRows)[10] = 1e-100;
   gauss_coefficients g;
-  model::compute_gauss_coefficients(1900.0, t, g);
+  kostrel::core::compute_gauss_coefficients(1900.0, t, g);
   EXPECT_NEAR(g.egh[0] / 1e-200, 1.0, 1e-15);
 }
 
@@ -419,10 +421,10 @@ TEST(Derivation, SubnormalSquaresAreRoundedFromTheExactSquare) {
   // the error is the root of that square.
   const double x = std::ldexp(0x1p40 + 1.0, -558);
   coef_table_type t{};
-  t.row(model::kEpochRows)[1] = x;
-  t.row(model::kEpochRows)[10] = 1.0;
+  t.row(kostrel::core::kEpochRows)[1] = x;
+  t.row(kostrel::core::kEpochRows)[10] = 1.0;
   gauss_coefficients g;
-  model::compute_gauss_coefficients(1900.0, t, g);
+  kostrel::core::compute_gauss_coefficients(1900.0, t, g);
   exact::mpq up;
   mpq_set_d(up.v, std::ldexp(0x1p38 + 1.0, -1074));
   exact::root53(up.v, up.v);
@@ -443,25 +445,30 @@ TEST(Overflow, EachPlaceGivesItsReport) {
     const char* what;
     double time;
     std::vector<entry> entries;
-    model::math_status status;
+    kostrel::core::math_status status;
   } const cases[] = {
-      {"difference of two rows", 2.5, {{1, 3, -big}, {2, 3, big}}, model::math_status::overflow},
+      {"difference of two rows", 2.5, {{1, 3, -big}, {2, 3, big}}, kostrel::core::math_status::overflow},
       // At a node the difference is still taken, and weighted by 0.
-      {"difference at a node", 5.0, {{2, 3, -big}, {3, 3, big}}, model::math_status::overflow},
-      {"product c(i+1)·c1", 0.0, {{1, 1, 1e200}, {1, 4, 1e200}}, model::math_status::overflow},
+      {"difference at a node", 5.0, {{2, 3, -big}, {3, 3, big}}, kostrel::core::math_status::overflow},
+      {"product c(i+1)·c1", 0.0, {{1, 1, 1e200}, {1, 4, 1e200}}, kostrel::core::math_status::overflow},
       // p = 1e320 has no exponent limit; the sum it makes has, once rounded.
-      {"product under the root", 0.0, {{1, 1, 1.0}, {1, 4, 1e100}, {1, 11, 1e60}}, model::math_status::overflow},
+      {"product under the root",
+       0.0,
+       {{1, 1, 1.0}, {1, 4, 1e100}, {1, 11, 1e60}},
+       kostrel::core::math_status::overflow},
       // p = q = 1e308, each finite; their sum is not.
-      {"sum under the root", 0.0, {{1, 1, 1e100}, {1, 4, 1e100}, {1, 11, 1e54}, {1, 14, 1e54}},
-       model::math_status::overflow},
-      {"square of an error", 0.0, {{1, 1, 1.0}, {1, 14, 1e160}}, model::math_status::power_overflow},
-      {"square of the scale", 0.0, {{1, 1, 1e155}, {1, 4, 1.0}}, model::math_status::power_overflow},
+      {"sum under the root",
+       0.0,
+       {{1, 1, 1e100}, {1, 4, 1e100}, {1, 11, 1e54}, {1, 14, 1e54}},
+       kostrel::core::math_status::overflow},
+      {"square of an error", 0.0, {{1, 1, 1.0}, {1, 14, 1e160}}, kostrel::core::math_status::power_overflow},
+      {"square of the scale", 0.0, {{1, 1, 1e155}, {1, 4, 1.0}}, kostrel::core::math_status::power_overflow},
   };
   for (const overflow_case& c : cases) {
     coef_table_type t{};
     for (const entry& e : c.entries) t.row(e.row)[e.column - 1] = e.value;
     gauss_coefficients g;
-    EXPECT_EQ(model::compute_gauss_coefficients(c.time, t, g), c.status) << c.what;
+    EXPECT_EQ(kostrel::core::compute_gauss_coefficients(c.time, t, g), c.status) << c.what;
   }
 }
 
@@ -472,7 +479,7 @@ TEST(Overflow, UnderflowNeverStopsTheRun) {
   t.row(1)[12] = 1e-300;
   t.row(1)[10] = 1e-300;
   gauss_coefficients g;
-  EXPECT_EQ(model::compute_gauss_coefficients(0.0, t, g), model::math_status::ok);
+  EXPECT_EQ(kostrel::core::compute_gauss_coefficients(0.0, t, g), kostrel::core::math_status::ok);
   EXPECT_TRUE(same_bits(g.gh[1], -0.0));
   EXPECT_EQ(g.egh[1], 0.0);
 }

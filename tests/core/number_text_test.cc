@@ -1,4 +1,4 @@
-// Tests of textio::convert_number_text: the syntax, the rounding rule's marked
+// Tests of kostrel::core::convert_number_text: the syntax, the rounding rule's marked
 // cases, the powers-of-ten table against GMP, and a differential run over
 // random texts against the exact reference.
 #include "core/number_text.h"
@@ -24,8 +24,8 @@
 
 namespace {
 
-using textio::number_status;
-using textio::convert_number_text;
+using kostrel::core::convert_number_text;
+using kostrel::core::number_status;
 
 struct reading {
   number_status status;
@@ -170,7 +170,8 @@ TEST(NumberText, PowersOfTenAreTheNearest80BitValues) {
   mpz_inits(p, one, sig, nullptr);
   mpz_set_ui(one, 1);
   for (int negative = 0; negative < 2; ++negative) {
-    const auto* table = negative ? textio::detail::pow10_negative : textio::detail::pow10_positive;
+    const auto* table =
+        negative ? kostrel::core::detail::pow10_negative : kostrel::core::detail::pow10_positive;
     for (int i = 0; i < 34; ++i) {
       unsigned long k = static_cast<unsigned long>(i % 8) << (3 * (i / 8));
       mpz_ui_pow_ui(p, 10, k);

@@ -68,17 +68,17 @@ struct failing_case {
   const char* what;
   std::string input;
   int rejected;
-  textio::failure failure;
+  kostrel::core::failure failure;
 };
 
 const failing_case kFailing[] = {
-    {"not a number", "abc\n", 0, textio::failure::invalid_number},
-    {"beyond the double range", "1E400\n", 0, textio::failure::number_overflow},
-    {"a quoted text", "'1500'\n", 0, textio::failure::wrong_kind_of_item},
-    {"no input at all", "", 0, textio::failure::end_of_file},
-    {"blank lines only", "\n \n\n", 0, textio::failure::end_of_file},
-    {"input ends after a refused answer", "2000\n", 1, textio::failure::end_of_file},
-    {"unreadable after refused answers", "-5\n2000\n1.5Q3\n", 2, textio::failure::invalid_number},
+    {"not a number", "abc\n", 0, kostrel::core::failure::invalid_number},
+    {"beyond the double range", "1E400\n", 0, kostrel::core::failure::number_overflow},
+    {"a quoted text", "'1500'\n", 0, kostrel::core::failure::wrong_kind_of_item},
+    {"no input at all", "", 0, kostrel::core::failure::end_of_file},
+    {"blank lines only", "\n \n\n", 0, kostrel::core::failure::end_of_file},
+    {"input ends after a refused answer", "2000\n", 1, kostrel::core::failure::end_of_file},
+    {"unreadable after refused answers", "-5\n2000\n1.5Q3\n", 2, kostrel::core::failure::invalid_number},
 };
 
 TEST(Dialog, UnreadableAnswersAndTheEndOfInputEndTheRun) {

@@ -22,7 +22,7 @@ using e2e::failure_frame;
 using e2e::failure_frame_at_close;
 using e2e::redirected_dialog;
 using e2e::redirected_normal_run;
-using textio::failure;
+using kostrel::core::failure;
 
 using e2e::dialog_then_failure;
 

@@ -20,7 +20,7 @@ using e2e::failure_frame;
 using e2e::failure_frame_at_close;
 using e2e::redirected_dialog;
 using e2e::redirected_normal_run;
-using textio::failure;
+using kostrel::core::failure;
 
 using e2e::dialog_then_failure;
 
@@ -109,11 +109,11 @@ TEST(Files, ReadOnlyReportIsRefused) {
   const struct {
     const char* what;
     std::string old;
-    textio::failure_kind kind;
+    kostrel::program::failure_kind kind;
     std::string out;
   } kCases[] = {
-      {"with content", "an older report\r\n", textio::failure_kind::write, ""},
-      {"empty", "", textio::failure_kind::close, dialog_then_failure()},
+      {"with content", "an older report\r\n", kostrel::program::failure_kind::write, ""},
+      {"empty", "", kostrel::program::failure_kind::close, dialog_then_failure()},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);

@@ -29,20 +29,21 @@ TEST(EndlessInput, ValueTextEndsAfter260Characters) {
   struct endless_case {
     const char* what;
     const char* script;  // writes the program's status to status.txt
-    textio::failure failure;
+    kostrel::core::failure failure;
     const char* name;
   } const cases[] = {
       // The table is a link to an endless device of NUL bytes: one value
       // text that would never end.
-      {"table linked to /dev/zero", "ln -s /dev/zero SCH_coeff_J-41.inp; echo 5 | \"$0\" >out.txt 2>err.txt; echo $? >status.txt",
-       textio::failure::invalid_number, "SCH_coeff_J-41.inp"},
+      {"table linked to /dev/zero",
+       "ln -s /dev/zero SCH_coeff_J-41.inp; echo 5 | \"$0\" >out.txt 2>err.txt; echo $? >status.txt",
+       kostrel::core::failure::invalid_number, "SCH_coeff_J-41.inp"},
       // Standard input from an endless pipe without a separator.
       {"endless answer", "yes x | tr -d \"\\n\" | { \"$0\" >out.txt 2>err.txt; echo $? >status.txt; }",
-       textio::failure::invalid_number, "CON"},
+       kostrel::core::failure::invalid_number, "CON"},
       // A character device as standard input gives typed lines: the first
       // chunk of 131 bytes without a line feed is a line too long.
       {"answer from /dev/zero", "{ \"$0\" </dev/zero 2>err.txt; echo $? >status.txt; } | cat >out.txt",
-       textio::failure::line_too_long, "CON"},
+       kostrel::core::failure::line_too_long, "CON"},
   };
   for (const endless_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -70,10 +71,11 @@ TEST(TypedLines, RulesHoldWithStandardOutputRedirected) {
   const struct {
     const char* what;
     std::string keys;
-    textio::failure failure;
+    kostrel::core::failure failure;
   } cases[] = {
-      {"line of 200 characters", "1500" + std::string(196, ' ') + "\r", textio::failure::line_too_long},
-      {"Ctrl+Z at the end of a line", "1900\x16\x1a\r", textio::failure::end_of_file},
+      {"line of 200 characters", "1500" + std::string(196, ' ') + "\r",
+       kostrel::core::failure::line_too_long},
+      {"Ctrl+Z at the end of a line", "1900\x16\x1a\r", kostrel::core::failure::end_of_file},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -115,7 +117,7 @@ TEST(TypedLines, RestOfAnOverlongLineIsNotLeftForTheNextProgram) {
   session.read_until("status 1\r\n");
   session.type("clean\r");
   session.wait_end();
-  EXPECT_EQ(session.err(), e2e::failure_frame(textio::failure::line_too_long, "CON"));
+  EXPECT_EQ(session.err(), e2e::failure_frame(kostrel::core::failure::line_too_long, "CON"));
   EXPECT_NE(session.shown().find("next read [clean]"), std::string::npos) << session.shown();
   EXPECT_EQ(session.shown().find("next read [ "), std::string::npos) << session.shown();
 }

@@ -123,11 +123,11 @@ TEST(Report, OverflowEndsTheRunAfterTheEpochBlock) {
     const char* what;
     int col;
     const char* value;
-    textio::failure failure;
+    kostrel::core::failure failure;
   } kCases[] = {
       {"c11 = 2e154: its square exceeds the largest double", 11, "2e154",
-       textio::failure::math_power_overflow},
-      {"c1 = 1e300 times c3 = 0.4375e10", 3, "0.4375e10", textio::failure::math_overflow},
+       kostrel::core::failure::math_power_overflow},
+      {"c1 = 1e300 times c3 = 0.4375e10", 3, "0.4375e10", kostrel::core::failure::math_overflow},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);

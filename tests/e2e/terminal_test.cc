@@ -63,18 +63,18 @@ TEST(Terminal, AnswersGoOnTheLineBelowThePrompt) {
 struct ending_case {
   const char* what;
   std::string keys;
-  textio::failure failure;
+  kostrel::core::failure failure;
 };
 
 const ending_case kEnding[] = {
     // 131 characters: one more than a typed line may hold.
-    {"line of 131 characters", "1500" + std::string(127, ' ') + "\r", textio::failure::line_too_long},
+    {"line of 131 characters", "1500" + std::string(127, ' ') + "\r", kostrel::core::failure::line_too_long},
     // Ctrl+D at the start of a line: the terminal reports the end of input.
-    {"Ctrl+D", "\x04", textio::failure::end_of_file},
+    {"Ctrl+D", "\x04", kostrel::core::failure::end_of_file},
     // Ctrl+V quotes the next key, so Ctrl+Z reaches the line as byte 26
     // instead of suspending the program: the end-of-file character.
-    {"Ctrl+Z at the end of a line", "1900\x16\x1a\r", textio::failure::end_of_file},
-    {"Ctrl+Z alone on a line", "\x16\x1a\r", textio::failure::end_of_file},
+    {"Ctrl+Z at the end of a line", "1900\x16\x1a\r", kostrel::core::failure::end_of_file},
+    {"Ctrl+Z alone on a line", "\x16\x1a\r", kostrel::core::failure::end_of_file},
 };
 
 TEST(Terminal, LineTooLongAndTheEndOfInputEndTheRun) {

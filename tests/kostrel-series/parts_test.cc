@@ -12,7 +12,7 @@
 #include "number_text.h"
 #include "series_errors.h"
 
-namespace series {
+namespace kostrel::series {
 namespace {
 
 std::string shortest(double x) {
@@ -107,4 +107,4 @@ TEST(AxisTicks, ShortLabels) {
 }
 
 }  // namespace
-}  // namespace series
+}  // namespace kostrel::series

@@ -39,15 +39,15 @@ std::vector<double> test_epochs(std::mt19937_64& rng) {
 }
 
 // The program's table load, from the file in the working directory.
-model::coef_table_type program_table() {
-  static model::coef_table_type t;
+kostrel::core::coef_table_type program_table() {
+  static kostrel::core::coef_table_type t;
   t = {};
-  model::load_coef_table(t);
+  kostrel::program::load_coef_table(t);
   return t;
 }
 
 // Compares the library's table with the program's, then every epoch.
-void expect_same_as_program(const kostrel::table& lib, const model::coef_table_type& prog,
+void expect_same_as_program(const kostrel::table& lib, const kostrel::core::coef_table_type& prog,
                             const std::vector<double>& epochs, const std::string& what) {
   auto values = lib.values();
   for (std::size_t k = 0; k < kostrel::table_values; ++k)
@@ -62,10 +62,10 @@ void expect_same_as_program(const kostrel::table& lib, const model::coef_table_t
   }
   for (std::size_t k = 0; k < epochs.size(); ++k) {
     double t = epochs[k];
-    model::gauss_coefficients g;
-    model::math_status st = model::compute_gauss_coefficients(t, prog, g);
-    if (st != model::math_status::ok) {
-      const char* code = st == model::math_status::power_overflow ? "M6203" : "M6104";
+    kostrel::core::gauss_coefficients g;
+    kostrel::core::math_status st = kostrel::core::compute_gauss_coefficients(t, prog, g);
+    if (st != kostrel::core::math_status::ok) {
+      const char* code = st == kostrel::core::math_status::power_overflow ? "M6203" : "M6104";
       try {
         (void)kostrel::evaluate(lib, t);
         ADD_FAILURE() << what << ": no error at " << t;
@@ -91,11 +91,11 @@ void expect_same_as_program(const kostrel::table& lib, const model::coef_table_t
 TEST(LibraryAgainstProgram, BundledTable) {
   test_support::scratch_workdir wd;
   std::string text = test_support::read_file(std::string(KOSTREL_SOURCE_DIR) + "/SCH_coeff_J-41.inp");
-  std::ofstream(model::kTableFileName, std::ios::binary) << text;
+  std::ofstream(kostrel::core::kTableFileName, std::ios::binary) << text;
   std::mt19937_64 rng(1502);
   std::vector<double> epochs = test_epochs(rng);
-  model::coef_table_type prog = program_table();
-  expect_same_as_program(kostrel::load_table(model::kTableFileName), prog, epochs, "bundled, file");
+  kostrel::core::coef_table_type prog = program_table();
+  expect_same_as_program(kostrel::load_table(kostrel::core::kTableFileName), prog, epochs, "bundled, file");
   expect_same_as_program(kostrel::parse_table(text), prog, epochs, "bundled, text");
 }
 
@@ -159,11 +159,11 @@ TEST(LibraryAgainstProgram, GeneratedTables) {
   std::mt19937_64 rng(20261218);
   for (int n = 0; n < 12; ++n) {
     std::string text = random_table_text(rng);
-    std::ofstream(model::kTableFileName, std::ios::binary | std::ios::trunc) << text;
+    std::ofstream(kostrel::core::kTableFileName, std::ios::binary | std::ios::trunc) << text;
     std::vector<double> epochs = test_epochs(rng);
-    model::coef_table_type prog = program_table();
+    kostrel::core::coef_table_type prog = program_table();
     std::string what = "generated table " + std::to_string(n);
-    expect_same_as_program(kostrel::load_table(model::kTableFileName), prog, epochs, what);
+    expect_same_as_program(kostrel::load_table(kostrel::core::kTableFileName), prog, epochs, what);
     expect_same_as_program(kostrel::parse_table(text), prog, epochs, what + ", text");
   }
 }

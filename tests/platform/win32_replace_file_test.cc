@@ -21,7 +21,7 @@ namespace {
 using test_support::wide;
 
 int replace(const std::string& name, const std::string& content) {
-  return textio::replace_file(name.c_str(), content.data(), content.size());
+  return kostrel::platform::replace_file(name.c_str(), content.data(), content.size());
 }
 
 // The files by their UTF-16 names: a narrow name would be taken in the

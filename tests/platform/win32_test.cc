@@ -19,7 +19,7 @@
 
 namespace {
 
-using textio::failure;
+using kostrel::core::failure;
 
 using test_support::wide;
 
@@ -41,15 +41,15 @@ class held_file {
 // ("" when it connected) and the access granted.
 struct connect_outcome {
   std::string err;
-  textio::access_mode access = textio::access_mode::read_write;
+  kostrel::program::access_mode access = kostrel::program::access_mode::read_write;
 };
 connect_outcome connect(const std::string& name) {
   connect_outcome o;
-  textio::file_connection c;
+  kostrel::program::file_connection c;
   test_support::run_result r = test_support::capture_run([&] {
-    textio::connect_file(c, name, textio::file_use::write);
+    kostrel::program::connect_file(c, name, kostrel::program::file_use::write);
     o.access = c.access;
-    textio::close_file(c);
+    kostrel::program::close_file(c);
   });
   o.err = r.err;
   return o;
@@ -89,11 +89,11 @@ TEST(Win32Files, HeldFileIsConnectedWithLessAccess) {
   std::ofstream(path) << "x";
   held_file reader(path, GENERIC_READ, FILE_SHARE_READ);
   ASSERT_TRUE(reader.held());
-  textio::file_connection c;
+  kostrel::program::file_connection c;
   test_support::run_result r = test_support::capture_run([&] {
-    textio::connect_file(c, path, textio::file_use::read);
-    EXPECT_EQ(c.access, textio::access_mode::read_only);
-    textio::close_file(c);
+    kostrel::program::connect_file(c, path, kostrel::program::file_use::read);
+    EXPECT_EQ(c.access, kostrel::program::access_mode::read_only);
+    kostrel::program::close_file(c);
   });
   EXPECT_EQ(r.err, "");
 }
@@ -114,14 +114,15 @@ TEST(Win32Files, ReadOnlyAttributeGivesAReadOnlyConnection) {
       GTEST_SKIP() << "the read-only attribute does not stop this user's writes here";
     }
   }
-  textio::file_connection c;
+  kostrel::program::file_connection c;
   test_support::run_result r = test_support::capture_run([&] {
-    textio::connect_file(c, path, textio::file_use::write);
-    EXPECT_EQ(c.access, textio::access_mode::read_only);
-    textio::write_bytes(c, "new\r\n", 5);
+    kostrel::program::connect_file(c, path, kostrel::program::file_use::write);
+    EXPECT_EQ(c.access, kostrel::program::access_mode::read_only);
+    kostrel::program::write_bytes(c, "new\r\n", 5);
   });
   SetFileAttributesW(wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
-  EXPECT_EQ(r.err, test_support::failure_frame_of(failure::write_access_denied, textio::failure_kind::write, path));
+  EXPECT_EQ(r.err, test_support::failure_frame_of(failure::write_access_denied,
+                                                  kostrel::program::failure_kind::write, path));
   EXPECT_EQ(test_support::read_file(path), "old");
 }
 
@@ -137,34 +138,34 @@ TEST(Win32Files, NamesOfOneFileHaveOneIdentity) {
   std::string backslashed = a;
   for (char& ch : backslashed)
     if (ch == '/') ch = '\\';
-  textio::file_status sa, sb, sc, so;
-  ASSERT_EQ(textio::platform().path_status(a.c_str(), &sa), 0);
-  ASSERT_EQ(textio::platform().path_status(b.c_str(), &sb), 0);
-  ASSERT_EQ(textio::platform().path_status(backslashed.c_str(), &sc), 0);
-  ASSERT_EQ(textio::platform().path_status(other.c_str(), &so), 0);
-  EXPECT_EQ(sa.kind, textio::file_kind::regular);
+  kostrel::platform::file_status sa, sb, sc, so;
+  ASSERT_EQ(kostrel::platform::calls().path_status(a.c_str(), &sa), 0);
+  ASSERT_EQ(kostrel::platform::calls().path_status(b.c_str(), &sb), 0);
+  ASSERT_EQ(kostrel::platform::calls().path_status(backslashed.c_str(), &sc), 0);
+  ASSERT_EQ(kostrel::platform::calls().path_status(other.c_str(), &so), 0);
+  EXPECT_EQ(sa.kind, kostrel::platform::file_kind::regular);
   EXPECT_EQ(sa.size, 1u);
   EXPECT_TRUE(sa.volume == sb.volume && sa.index == sb.index);
   EXPECT_TRUE(sa.volume == sc.volume && sa.index == sc.index);
   EXPECT_FALSE(sa.volume == so.volume && sa.index == so.index);
-  textio::file_status sd;
-  ASSERT_EQ(textio::platform().path_status(dir.path().c_str(), &sd), 0);
-  EXPECT_EQ(sd.kind, textio::file_kind::directory);
-  EXPECT_EQ(textio::platform().path_status((dir / "missing").c_str(), &sd), ENOENT);
+  kostrel::platform::file_status sd;
+  ASSERT_EQ(kostrel::platform::calls().path_status(dir.path().c_str(), &sd), 0);
+  EXPECT_EQ(sd.kind, kostrel::platform::file_kind::directory);
+  EXPECT_EQ(kostrel::platform::calls().path_status((dir / "missing").c_str(), &sd), ENOENT);
 }
 
 // A UTF-8 name reaches the system as the same name in UTF-16.
 TEST(Win32Files, NamesAreUtf8) {
   test_support::scratch_dir dir;
   std::string name = dir / "\xc3\xa9poque-\xe2\x82\xac.dat";  // "époque-€.dat"
-  textio::os_handle h;
-  ASSERT_EQ(textio::platform().open_file(name.c_str(), textio::file_access::read_write,
-                                         textio::file_disposition::create_new, &h),
+  kostrel::platform::os_handle h;
+  ASSERT_EQ(kostrel::platform::calls().open_file(name.c_str(), kostrel::platform::file_access::read_write,
+                                                 kostrel::platform::file_disposition::create_new, &h),
             0);
-  textio::platform().close_file(h);
+  kostrel::platform::calls().close_file(h);
   EXPECT_NE(GetFileAttributesW(wide(name).c_str()), INVALID_FILE_ATTRIBUTES);
-  EXPECT_EQ(textio::platform().open_file(name.c_str(), textio::file_access::read_write,
-                                         textio::file_disposition::create_new, &h),
+  EXPECT_EQ(kostrel::platform::calls().open_file(name.c_str(), kostrel::platform::file_access::read_write,
+                                                 kostrel::platform::file_disposition::create_new, &h),
             EEXIST);
 }
 

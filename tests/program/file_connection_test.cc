@@ -19,15 +19,15 @@ namespace {
 // bytes still go to the real file; only the sizes of the calls are seen,
 // which a file's content cannot show.
 std::vector<std::size_t> g_writes;
-textio::os_handle g_watched = textio::kNoHandle;
-int recording_write(textio::os_handle h, const void* buf, std::size_t n, std::size_t* done) {
+kostrel::platform::os_handle g_watched = kostrel::platform::kNoHandle;
+int recording_write(kostrel::platform::os_handle h, const void* buf, std::size_t n, std::size_t* done) {
   if (h == g_watched) g_writes.push_back(n);
-  return textio::system_platform().write_file(h, buf, n, done);
+  return kostrel::platform::system_calls().write_file(h, buf, n, done);
 }
 
 class Connection : public ::testing::Test {
  protected:
-  void TearDown() override { textio::platform() = textio::system_platform(); }
+  void TearDown() override { kostrel::platform::calls() = kostrel::platform::system_calls(); }
   test_support::scratch_dir dir_;
   std::string path_ = dir_ / "report.dat";
 };
@@ -44,14 +44,14 @@ TEST_F(Connection, OutputReachesTheFileInBlocksOf1024) {
   };
   for (const block_case& c : cases) {
     g_writes.clear();
-    textio::platform().write_file = recording_write;
-    textio::file_connection conn;
-    textio::connect_file(conn, path_, textio::file_use::write);
+    kostrel::platform::calls().write_file = recording_write;
+    kostrel::program::file_connection conn;
+    kostrel::program::connect_file(conn, path_, kostrel::program::file_use::write);
     g_watched = conn.handle;
     std::string text(c.total, 'r');
     for (std::size_t at = 0; at < c.total; at += 100)
-      textio::write_bytes(conn, text.data() + at, std::min<std::size_t>(100, c.total - at));
-    textio::close_file(conn);
+      kostrel::program::write_bytes(conn, text.data() + at, std::min<std::size_t>(100, c.total - at));
+    kostrel::program::close_file(conn);
     EXPECT_EQ(g_writes, c.writes) << c.total << " bytes";
     EXPECT_EQ(test_support::read_file(path_), text);
   }
@@ -59,29 +59,30 @@ TEST_F(Connection, OutputReachesTheFileInBlocksOf1024) {
 
 TEST_F(Connection, OldContentStaysUntilTheFirstWriteThenIsCut) {
   { std::ofstream(path_, std::ios::binary) << std::string(3000, 'o'); }
-  textio::file_connection conn;
-  textio::connect_file(conn, path_, textio::file_use::write);
+  kostrel::program::file_connection conn;
+  kostrel::program::connect_file(conn, path_, kostrel::program::file_use::write);
   EXPECT_EQ(test_support::read_file(path_).size(), 3000u) << "connecting changes nothing";
-  textio::write_bytes(conn, "new\r\n", 5);
+  kostrel::program::write_bytes(conn, "new\r\n", 5);
   EXPECT_EQ(test_support::read_file(path_), "") << "the first write cuts at byte 0";
-  textio::close_file(conn);
+  kostrel::program::close_file(conn);
   EXPECT_EQ(test_support::read_file(path_), "new\r\n");
-  textio::close_file(conn);  // closing again does nothing
+  kostrel::program::close_file(conn);  // closing again does nothing
 }
 
 // An I/O error of the disk cannot be made on demand: the seam gives it.
 // The report would be lost, so it is reported, with the system's reason.
 TEST_F(Connection, OtherWriteErrorsAreReportedNotLost) {
-  textio::file_connection conn;
+  kostrel::program::file_connection conn;
   test_support::run_result r = test_support::capture_run([&] {
-    textio::connect_file(conn, path_, textio::file_use::write);
+    kostrel::program::connect_file(conn, path_, kostrel::program::file_use::write);
     g_watched = conn.handle;
-    textio::platform().write_file = [](textio::os_handle h, const void* buf, std::size_t n, std::size_t* done) {
+    kostrel::platform::calls().write_file = [](kostrel::platform::os_handle h, const void* buf, std::size_t n,
+                                               std::size_t* done) {
       if (h == g_watched) return EIO;
       return test_support::detail::capture_write(h, buf, n, done);
     };
-    textio::write_bytes(conn, "x\r\n", 3);
-    textio::close_file(conn);
+    kostrel::program::write_bytes(conn, "x\r\n", 3);
+    kostrel::program::close_file(conn);
   });
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "\r\nrun-time error F6423: CLOSE(" + path_ +
@@ -94,17 +95,17 @@ TEST_F(Connection, OtherWriteErrorsAreReportedNotLost) {
 // (after closing the descriptor for real). The report would be lost: the
 // close is reported like a failed last write, with the system's reason.
 TEST_F(Connection, AFailedCloseIsReportedNotLost) {
-  textio::file_connection conn;
+  kostrel::program::file_connection conn;
   test_support::run_result r = test_support::capture_run([&] {
-    textio::connect_file(conn, path_, textio::file_use::write);
+    kostrel::program::connect_file(conn, path_, kostrel::program::file_use::write);
     g_watched = conn.handle;
-    textio::platform().close_file = [](textio::os_handle h) {
-      int result = textio::system_platform().close_file(h);
+    kostrel::platform::calls().close_file = [](kostrel::platform::os_handle h) {
+      int result = kostrel::platform::system_calls().close_file(h);
       if (h != g_watched || result != 0) return result;
       return EIO;
     };
-    textio::write_bytes(conn, "x\r\n", 3);
-    textio::close_file(conn);
+    kostrel::program::write_bytes(conn, "x\r\n", 3);
+    kostrel::program::close_file(conn);
   });
   EXPECT_TRUE(r.ended);
   EXPECT_EQ(r.status, 1);
@@ -119,30 +120,31 @@ TEST_F(Connection, AFailedCloseIsReportedNotLost) {
 // gives, while a failed close is a failed write with the system's reason.
 TEST_F(Connection, AReadOnlyConnectionRefusesTheCutAndReportsAFailedClose) {
   { std::ofstream(path_, std::ios::binary) << "old"; }
-  textio::platform().open_file = [](const char* name, textio::file_access access, textio::file_disposition how,
-                                    textio::os_handle* out) {
-    if (access != textio::file_access::read_only) return EACCES;
-    return textio::system_platform().open_file(name, access, how, out);
+  kostrel::platform::calls().open_file = [](const char* name, kostrel::platform::file_access access,
+                                            kostrel::platform::file_disposition how,
+                                            kostrel::platform::os_handle* out) {
+    if (access != kostrel::platform::file_access::read_only) return EACCES;
+    return kostrel::platform::system_calls().open_file(name, access, how, out);
   };
-  textio::platform().cut_file = [](textio::os_handle, std::uint64_t) { return EINVAL; };
-  textio::file_connection cut;
+  kostrel::platform::calls().cut_file = [](kostrel::platform::os_handle, std::uint64_t) { return EINVAL; };
+  kostrel::program::file_connection cut;
   test_support::run_result refused = test_support::capture_run([&] {
-    textio::connect_file(cut, path_, textio::file_use::write);
-    textio::write_bytes(cut, "new\r\n", 5);
+    kostrel::program::connect_file(cut, path_, kostrel::program::file_use::write);
+    kostrel::program::write_bytes(cut, "new\r\n", 5);
   });
   EXPECT_EQ(refused.err, "\r\nrun-time error F6421: WRITE(" + path_ + ")\r\n- write refused\r\n");
-  textio::platform().close_file(cut.handle);
+  kostrel::platform::calls().close_file(cut.handle);
   EXPECT_EQ(test_support::read_file(path_), "old");
 
-  textio::file_connection closed;
+  kostrel::program::file_connection closed;
   test_support::run_result failed = test_support::capture_run([&] {
-    textio::connect_file(closed, path_, textio::file_use::read);
+    kostrel::program::connect_file(closed, path_, kostrel::program::file_use::read);
     g_watched = closed.handle;
-    textio::platform().close_file = [](textio::os_handle h) {
-      int result = textio::system_platform().close_file(h);
+    kostrel::platform::calls().close_file = [](kostrel::platform::os_handle h) {
+      int result = kostrel::platform::system_calls().close_file(h);
       return h == g_watched && result == 0 ? EIO : result;
     };
-    textio::close_file(closed);
+    kostrel::program::close_file(closed);
   });
   EXPECT_EQ(failed.err, "\r\nrun-time error F6423: CLOSE(" + path_ + ")\r\n- write failed: Input/output error\r\n");
 }

@@ -18,7 +18,7 @@ namespace {
 std::string field(double x, int width, int decimals) {
   // Guard bytes on both sides: exactly `width` bytes are written.
   std::string buf(static_cast<std::size_t>(width) + 2, '#');
-  textio::format_fixed(x, width, decimals, buf.data() + 1);
+  kostrel::program::format_fixed(x, width, decimals, buf.data() + 1);
   EXPECT_EQ(buf.front(), '#');
   EXPECT_EQ(buf.back(), '#');
   return buf.substr(1, static_cast<std::size_t>(width));

@@ -9,41 +9,41 @@
 
 namespace {
 
-using textio::fields;
-using textio::literal;
+using kostrel::program::fields;
+using kostrel::program::literal;
 
 // Writes records through a real connection in a fresh directory and returns
 // the file's bytes after close.
 class RecordFile : public ::testing::Test {
  protected:
-  void SetUp() override { textio::connect_file(c_, path_, textio::file_use::write); }
-  void TearDown() override { textio::close_file(c_); }
+  void SetUp() override { kostrel::program::connect_file(c_, path_, kostrel::program::file_use::write); }
+  void TearDown() override { kostrel::program::close_file(c_); }
   std::string bytes() {
-    textio::close_file(c_);
+    kostrel::program::close_file(c_);
     return test_support::read_file(path_);
   }
   template <std::size_t N>
-  void put(const textio::layout_item (&items)[N], std::initializer_list<double> values) {
-    textio::put_formatted_record(c_, {items, N}, values.begin(), values.size());
+  void put(const kostrel::program::layout_item (&items)[N], std::initializer_list<double> values) {
+    kostrel::program::put_formatted_record(c_, {items, N}, values.begin(), values.size());
   }
 
-  textio::file_connection c_;
+  kostrel::program::file_connection c_;
   test_support::scratch_dir dir_;
   std::string path_ = dir_ / "report.dat";
 };
 
-constexpr textio::layout_item kLayoutA[] = {fields(2, 5, 0), fields(1, 12, 4), fields(2, 24, 4)};
-constexpr textio::layout_item kLayoutB[] = {fields(2, 5, 0), fields(4, 12, 4)};
-constexpr textio::layout_item kTime[] = {literal("Time: "), fields(1, 7, 1), literal("AD")};
+constexpr kostrel::program::layout_item kLayoutA[] = {fields(2, 5, 0), fields(1, 12, 4), fields(2, 24, 4)};
+constexpr kostrel::program::layout_item kLayoutB[] = {fields(2, 5, 0), fields(4, 12, 4)};
+constexpr kostrel::program::layout_item kTime[] = {literal("Time: "), fields(1, 7, 1), literal("AD")};
 
 TEST_F(RecordFile, EmptyRecordIsOneBlankAndLineEnd) {
-  textio::put_empty_record(c_);
+  kostrel::program::put_empty_record(c_);
   EXPECT_EQ(bytes(), " \r\n");
 }
 
 TEST_F(RecordFile, LiteralRecordsAreWrittenUnchanged) {
-  constexpr textio::layout_item blank[] = {literal(" ")};
-  constexpr textio::layout_item high[] = {literal("Journal \xe9t\xfc\xdf")};  // bytes above 127
+  constexpr kostrel::program::layout_item blank[] = {literal(" ")};
+  constexpr kostrel::program::layout_item high[] = {literal("Journal \xe9t\xfc\xdf")};  // bytes above 127
   put(blank, {});
   put(high, {});
   EXPECT_EQ(bytes(), " \r\nJournal \xe9t\xfc\xdf\r\n");

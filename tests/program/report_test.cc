@@ -15,7 +15,7 @@ namespace {
 // A fresh temporary directory as the working directory for one test.
 class ReportFile : public ::testing::Test {
  protected:
-  std::string contents() { return test_support::read_file(model::kReportFileName); }
+  std::string contents() { return test_support::read_file(kostrel::program::kReportFileName); }
   test_support::scratch_workdir workdir_;
 };
 
@@ -26,11 +26,12 @@ class ReportFile : public ::testing::Test {
 TEST_F(ReportFile, BodyForTheMadeUpExample) {
   const double gh[] = {-123.4567, 45.6789, -7.25, 3.125, 0.0625, -0.5, 2, 6.5, -0.0};
   const double egh[] = {12.3456, 0.5, 0.75, 1.5, 0.03125, 0, 10, 0.25, 0};
-  textio::file_connection report;
-  textio::connect_file(report, model::kReportFileName, textio::file_use::write);
-  model::write_report_epoch_block(report, 1502.5);
-  model::write_report_coefficients(report, gh, egh);
-  textio::close_file(report);
+  kostrel::program::file_connection report;
+  kostrel::program::connect_file(report, kostrel::program::kReportFileName,
+                                 kostrel::program::file_use::write);
+  kostrel::program::write_report_epoch_block(report, 1502.5);
+  kostrel::program::write_report_coefficients(report, gh, egh);
+  kostrel::program::close_file(report);
   const std::string expected =
       "Time:  1502.5AD\r\n"
       " \r\n"
@@ -57,10 +58,11 @@ TEST_F(ReportFile, EpochLineEdges) {
       {-0.0, "Time:      .0AD"},
   };
   for (const epoch_case& c : cases) {
-    textio::file_connection report;
-    textio::connect_file(report, model::kReportFileName, textio::file_use::write);
-    model::write_report_epoch_block(report, c.time);
-    textio::close_file(report);
+    kostrel::program::file_connection report;
+    kostrel::program::connect_file(report, kostrel::program::kReportFileName,
+                                   kostrel::program::file_use::write);
+    kostrel::program::write_report_epoch_block(report, c.time);
+    kostrel::program::close_file(report);
     std::string text = contents();
     EXPECT_EQ(text.substr(0, text.find("\r\n")), c.line) << c.time;
   }
@@ -70,10 +72,11 @@ TEST_F(ReportFile, EpochLineEdges) {
 // blank lines. The lines other than the citation come to 574 bytes in a
 // whole report; the header's share of them is 49 + 44 + 3·1 plus 2 per line.
 TEST_F(ReportFile, HeaderHasTenLines) {
-  textio::file_connection report;
-  textio::connect_file(report, model::kReportFileName, textio::file_use::write);
-  model::write_report_header(report);
-  textio::close_file(report);
+  kostrel::program::file_connection report;
+  kostrel::program::connect_file(report, kostrel::program::kReportFileName,
+                                 kostrel::program::file_use::write);
+  kostrel::program::write_report_header(report);
+  kostrel::program::close_file(report);
   std::string text = contents();
   std::size_t lines = 0, citation_bytes = 0, at = 0;
   while (at < text.size()) {

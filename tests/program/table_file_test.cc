@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::size_t kValues = model::kEpochRows * model::kRowValues;
+constexpr std::size_t kValues = kostrel::core::kEpochRows * kostrel::core::kRowValues;
 
 // The k-th value of the fixture table (0-based): distinct, exact in binary
 // and in decimal, of both signs.
@@ -30,13 +30,13 @@ std::string fixture_text(std::size_t count, std::size_t per_line, const char* li
   return text;
 }
 
-model::coef_table_type g_table;
+kostrel::core::coef_table_type g_table;
 
 class TableFile : public ::testing::Test {
  protected:
   void SetUp() override { g_table = {}; }
   void write_table(const std::string& text) {
-    std::ofstream out(model::kTableFileName, std::ios::binary);
+    std::ofstream out(kostrel::core::kTableFileName, std::ios::binary);
     out << text;
   }
   test_support::scratch_workdir workdir_;
@@ -55,7 +55,7 @@ TEST_F(TableFile, LayoutsReadTheSame) {
   for (const layout_case& c : cases) {
     g_table = {};
     write_table(fixture_text(kValues, c.per_line, c.line_end));
-    model::load_coef_table(g_table);
+    kostrel::program::load_coef_table(g_table);
     for (std::size_t k = 0; k < kValues; ++k) {
       ASSERT_EQ(g_table.values[k], fixture_value(k)) << c.what << ", value " << k;
     }
@@ -68,7 +68,7 @@ TEST_F(TableFile, TextAfterTheLastValueIsNeverRead) {
   text.insert(text.size() - 2, " not a number 'x' (");
   text += "garbage on a later line\r\n";
   write_table(text);
-  model::load_coef_table(g_table);
+  kostrel::program::load_coef_table(g_table);
   EXPECT_EQ(g_table.values[kValues - 1], fixture_value(kValues - 1));
 }
 
@@ -76,7 +76,7 @@ TEST_F(TableFile, SlashAfterAHundredValuesLeavesTheRestZero) {
   std::string text = fixture_text(100, 20, "\n");
   text += "/\n" + fixture_text(kValues - 100, 20, "\n");
   write_table(text);
-  test_support::run_result r = test_support::capture_run([] { model::load_coef_table(g_table); });
+  test_support::run_result r = test_support::capture_run([] { kostrel::program::load_coef_table(g_table); });
   EXPECT_FALSE(r.ended) << r.err;
   for (std::size_t k = 0; k < kValues; ++k) {
     ASSERT_EQ(g_table.values[k], k < 100 ? fixture_value(k) : 0.0) << k;
@@ -96,14 +96,15 @@ TEST_F(TableFile, ShortOrMissingFileEndsTheRunAtTheEndOfFile) {
       {"no file at all", false, ""},
   };
   for (const short_case& c : cases) {
-    std::remove(model::kTableFileName);
+    std::remove(kostrel::core::kTableFileName);
     if (c.create) write_table(c.text);
-    test_support::run_result r = test_support::capture_run([] { model::load_coef_table(g_table); });
+    test_support::run_result r =
+        test_support::capture_run([] { kostrel::program::load_coef_table(g_table); });
     EXPECT_TRUE(r.ended) << c.what;
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_EQ(r.err, frame) << c.what;
     struct stat st;
-    ASSERT_EQ(stat(model::kTableFileName, &st), 0) << c.what << ": the table file stays behind";
+    ASSERT_EQ(stat(kostrel::core::kTableFileName, &st), 0) << c.what << ": the table file stays behind";
     EXPECT_EQ(static_cast<std::size_t>(st.st_size), c.text.size()) << c.what << ": unchanged";
   }
 }
@@ -111,7 +112,7 @@ TEST_F(TableFile, ShortOrMissingFileEndsTheRunAtTheEndOfFile) {
 TEST_F(TableFile, NullValuesLeaveZeros) {
   std::string text = "1.5,,2.5" + std::string("\n") + fixture_text(kValues - 3, 20, "\n");
   write_table(text);
-  model::load_coef_table(g_table);
+  kostrel::program::load_coef_table(g_table);
   EXPECT_EQ(g_table.values[0], 1.5);
   EXPECT_EQ(g_table.values[1], 0.0);
   EXPECT_EQ(g_table.values[2], 2.5);

@@ -1,5 +1,5 @@
 // Test support: an exact reading of a number's text, for differential tests
-// of textio::convert_number_text.
+// of kostrel::core::convert_number_text.
 //
 // It applies the reading's rules with exact integer arithmetic (GMP): the
 // syntax, the 24 significant digits and the exponent limits, the cut of M to
@@ -29,7 +29,7 @@
 namespace test_support {
 
 struct exact_reading {
-  textio::number_status status = textio::number_status::invalid;
+  kostrel::core::number_status status = kostrel::core::number_status::invalid;
   double value = 0;            // when status is ok
   bool near_boundary = false;  // within 1e-6 ulp of a half or a three-quarter
   bool subnormal = false;      // 0 < exact value < 2^-1022, not far below 2^-1074
@@ -153,7 +153,7 @@ inline exact_reading exact_number_reading(std::string_view text) {
   exact_reading r;
   parts s;
   if (!split(text, s)) return r;
-  r.status = textio::number_status::ok;
+  r.status = kostrel::core::number_status::ok;
   double sign = s.negative ? -1.0 : 1.0;
   std::string all = s.integer + s.fraction;
   std::size_t first = all.find_first_not_of('0');
@@ -170,7 +170,7 @@ inline exact_reading exact_number_reading(std::string_view text) {
   long last_index = static_cast<long>(first + used.size() - 1);
   r.e10 = static_cast<long>(s.integer.size()) - 1 - last_index + s.exponent;
   if (r.e10 > 5200) {
-    r.status = textio::number_status::overflow;
+    r.status = kostrel::core::number_status::overflow;
     return r;
   }
   if (r.e10 < -5200) {
@@ -190,7 +190,7 @@ inline exact_reading exact_number_reading(std::string_view text) {
   mpz_mul(r.e10 >= 0 ? num.v : den.v, r.e10 >= 0 ? num.v : den.v, p.v);
   double magnitude = 0;
   if (!round_exact(num.v, den.v, r, magnitude)) {
-    r.status = textio::number_status::overflow;
+    r.status = kostrel::core::number_status::overflow;
     return r;
   }
   r.value = sign * magnitude;

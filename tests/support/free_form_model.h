@@ -160,10 +160,13 @@ inline model_result model_read(const std::string& bytes, std::size_t count, doub
       if (null_value) continue;
       if (text.size() > 260) throw model_failure{6103};
       double v;
-      switch (textio::convert_number_text(text.data(), text.data() + text.size(), v)) {
-        case textio::number_status::ok: break;
-        case textio::number_status::invalid: throw model_failure{6103};
-        case textio::number_status::overflow: throw model_failure{6102};
+      switch (kostrel::core::convert_number_text(text.data(), text.data() + text.size(), v)) {
+        case kostrel::core::number_status::ok:
+          break;
+        case kostrel::core::number_status::invalid:
+          throw model_failure{6103};
+        case kostrel::core::number_status::overflow:
+          throw model_failure{6102};
       }
       value = v;
       out.targets[i] = v;

@@ -32,11 +32,11 @@ struct run_result {
 namespace detail {
 inline std::string* g_out = nullptr;
 inline std::string* g_err = nullptr;
-inline int capture_write(textio::os_handle h, const void* buf, std::size_t n, std::size_t* done) {
-  const textio::platform_ops& system = textio::system_platform();
-  std::string* sink = h == system.standard_handle(textio::std_channel::output)  ? g_out
-                      : h == system.standard_handle(textio::std_channel::error) ? g_err
-                                                                                 : nullptr;
+inline int capture_write(kostrel::platform::os_handle h, const void* buf, std::size_t n, std::size_t* done) {
+  const kostrel::platform::call_table& system = kostrel::platform::system_calls();
+  std::string* sink = h == system.standard_handle(kostrel::platform::std_channel::output)  ? g_out
+                      : h == system.standard_handle(kostrel::platform::std_channel::error) ? g_err
+                                                                                           : nullptr;
   if (sink == nullptr) return system.write_file(h, buf, n, done);
   sink->append(static_cast<const char*>(buf), n);
   *done = n;
@@ -49,20 +49,20 @@ inline void throwing_exit(int status) { throw run_exit{status}; }
 // exit and standard writes captured; restores the platform afterwards.
 inline run_result capture_run(const std::function<void()>& body, bool interactive = false) {
   run_result r;
-  textio::platform_ops saved = textio::platform();
+  kostrel::platform::call_table saved = kostrel::platform::calls();
   detail::g_out = &r.out;
   detail::g_err = &r.err;
-  textio::platform().write_file = detail::capture_write;
-  textio::platform().exit_process = detail::throwing_exit;
-  textio::reset_console_for_test(interactive);
-  textio::install_run_end();
+  kostrel::platform::calls().write_file = detail::capture_write;
+  kostrel::platform::calls().exit_process = detail::throwing_exit;
+  kostrel::program::reset_console_for_test(interactive);
+  kostrel::program::install_run_end();
   try {
     body();
   } catch (const run_exit& e) {
     r.ended = true;
     r.status = e.status;
   }
-  textio::platform() = saved;
+  kostrel::platform::calls() = saved;
   detail::g_out = nullptr;
   detail::g_err = nullptr;
   return r;

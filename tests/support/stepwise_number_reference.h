@@ -1,6 +1,6 @@
 // Test support: the reading of a number's text carried out step by step as
 // the rules state it, with exact integer arithmetic (GMP), for differential
-// tests of textio::convert_number_text that leave no case out.
+// tests of kostrel::core::convert_number_text that leave no case out.
 //
 // Where exact_number_reading takes the exact value M * 10^E, this one
 // repeats the reading's own computation: M cut to its leading 64 bits
@@ -108,7 +108,7 @@ inline bool final_rounding(const mpz_t sig, long e2, double& out) {
 }  // namespace stepwise_detail
 
 struct stepwise_reading {
-  textio::number_status status = textio::number_status::invalid;
+  kostrel::core::number_status status = kostrel::core::number_status::invalid;
   double value = 0;  // when status is ok
 };
 
@@ -116,11 +116,11 @@ inline stepwise_reading stepwise_number_reading(std::string_view text) {
   using namespace stepwise_detail;
   // The syntax, M and E are the exact reading's: only what follows differs.
   exact_reading x = exact_number_reading(text);
-  if (x.status == textio::number_status::invalid) return {x.status, 0};
-  if (x.m.empty() || x.e10 < -5200) return {textio::number_status::ok, x.value};  // a signed zero
-  if (x.e10 > 5200) return {textio::number_status::overflow, 0};
+  if (x.status == kostrel::core::number_status::invalid) return {x.status, 0};
+  if (x.m.empty() || x.e10 < -5200) return {kostrel::core::number_status::ok, x.value};  // a signed zero
+  if (x.e10 > 5200) return {kostrel::core::number_status::overflow, 0};
   stepwise_reading r;
-  r.status = textio::number_status::ok;
+  r.status = kostrel::core::number_status::ok;
   double sign = text[0] == '-' ? -1.0 : 1.0;
   long e10 = x.e10;
   mpz sig, power, one, factor;
@@ -140,7 +140,7 @@ inline stepwise_reading stepwise_number_reading(std::string_view text) {
   }
   double magnitude = 0;
   if (!final_rounding(sig.v, e2, magnitude)) {
-    r.status = textio::number_status::overflow;
+    r.status = kostrel::core::number_status::overflow;
     return r;
   }
   r.value = sign * magnitude;

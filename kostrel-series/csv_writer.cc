@@ -1,5 +1,7 @@
 #include "csv_writer.h"
 
+#include "block_pool.h"
+#include "field_names.h"
 #include "number_text.h"
 
 namespace kostrel::series {
@@ -44,15 +46,21 @@ void append_row(std::string& s, const kostrel::coefficients& c) {
 
 }  // namespace
 
-void write_csv(std::span<const kostrel::coefficients> rows, output_stream& out, const sample_table* samples) {
+void write_csv(const series_rows& rows, output_stream& out, const sample_table* samples, unsigned threads) {
   const std::size_t width = samples != nullptr ? samples->names.size() : 0;
-  if (samples != nullptr) append_fields(out.buffer(), samples->names);
+  if (samples != nullptr) append_fields(out.buffer(), output_field_names(samples->names));
   append_header(out.buffer());
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    if (samples != nullptr) append_fields(out.buffer(), std::span(samples->fields).subspan(k * width, width));
-    append_row(out.buffer(), rows[k]);
-    out.maybe_flush();
-  }
+  rows_in_order(
+      rows.size(), threads,
+      [&](std::size_t first, std::size_t last, std::string& text) {
+        std::vector<kostrel::coefficients> scratch;
+        std::span<const kostrel::coefficients> block = rows.block(first, last, scratch);
+        for (std::size_t k = first; k < last; ++k) {
+          if (samples != nullptr) append_fields(text, std::span(samples->fields).subspan(k * width, width));
+          append_row(text, block[k - first]);
+        }
+      },
+      [&](std::string& text) { out.write(text); });
 }
 
 }  // namespace kostrel::series

@@ -13,6 +13,12 @@
 //
 //   sample,site,epoch,g00,...
 //   A1,"Roma, Forum",1250,33112.5,...
+//
+// The sample columns are named as field_names.h says, so that no two
+// columns of the header are alike ("epoch" there becomes "epoch_2").
+//
+// The rows are formatted in blocks on `threads` threads (block_pool.h), and
+// written in order: the same bytes for any number of threads.
 #pragma once
 
 #include <kostrel/kostrel.h>
@@ -21,10 +27,11 @@
 
 #include "output_stream.h"
 #include "sample_table.h"
+#include "series_rows.h"
 
 namespace kostrel::series {
 
-void write_csv(std::span<const kostrel::coefficients> rows, output_stream& out,
-               const sample_table* samples = nullptr);
+void write_csv(const series_rows& rows, output_stream& out, const sample_table* samples = nullptr,
+               unsigned threads = 1);
 
 }  // namespace kostrel::series

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "block_pool.h"
+#include "field_names.h"
 #include "number_text.h"
 
 namespace kostrel::series {
@@ -48,14 +50,15 @@ void append_head(std::string& s, std::string_view table_path) {
   s += "],\n  \"series\": [";
 }
 
-void append_entry(std::string& s, const kostrel::coefficients& c, const sample_table* samples, std::size_t k) {
+void append_entry(std::string& s, const kostrel::coefficients& c, const sample_table* samples,
+                  std::span<const std::string> names, std::size_t k) {
   s += '{';
   if (samples != nullptr) {
-    const std::size_t width = samples->names.size();
+    const std::size_t width = names.size();
     s += "\"fields\": {";
     for (std::size_t i = 0; i < width; ++i) {
       if (i > 0) s += ", ";
-      append_string(s, samples->names[i]);
+      append_string(s, names[i]);
       s += ": ";
       append_string(s, samples->fields[k * width + i]);
     }
@@ -72,15 +75,23 @@ void append_entry(std::string& s, const kostrel::coefficients& c, const sample_t
 
 }  // namespace
 
-void write_json(std::span<const kostrel::coefficients> rows, std::string_view table_path,
-                output_stream& out, const sample_table* samples) {
+void write_json(const series_rows& rows, std::string_view table_path, output_stream& out,
+                const sample_table* samples, unsigned threads) {
+  const std::vector<std::string> names =
+      samples != nullptr ? output_field_names(samples->names) : std::vector<std::string>();
   append_head(out.buffer(), table_path);
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    out.buffer() += k == 0 ? "\n    " : ",\n    ";
-    append_entry(out.buffer(), rows[k], samples, k);
-    out.maybe_flush();
-  }
-  out.buffer() += rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
+  rows_in_order(
+      rows.size(), threads,
+      [&](std::size_t first, std::size_t last, std::string& text) {
+        std::vector<kostrel::coefficients> scratch;
+        std::span<const kostrel::coefficients> block = rows.block(first, last, scratch);
+        for (std::size_t k = first; k < last; ++k) {
+          text += k == 0 ? "\n    " : ",\n    ";
+          append_entry(text, block[k - first], samples, names, k);
+        }
+      },
+      [&](std::string& text) { out.write(text); });
+  out.buffer() += rows.size() == 0 ? "]\n}\n" : "\n  ]\n}\n";
 }
 
 }  // namespace kostrel::series

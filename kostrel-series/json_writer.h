@@ -16,6 +16,9 @@
 // With a sample table, each entry begins with its sample's other fields,
 // by the names of their columns, as strings:
 //       {"fields": {"sample": "A1", "site": "Roma, Forum"}, "epoch": 1250, ...}
+// named as in the CSV (field_names.h), so that every field has a key of its
+// own. The entries are formatted in blocks on `threads` threads
+// (block_pool.h): the same bytes for any number of threads.
 #pragma once
 
 #include <kostrel/kostrel.h>
@@ -25,10 +28,11 @@
 
 #include "output_stream.h"
 #include "sample_table.h"
+#include "series_rows.h"
 
 namespace kostrel::series {
 
-void write_json(std::span<const kostrel::coefficients> rows, std::string_view table_path,
-                output_stream& out, const sample_table* samples = nullptr);
+void write_json(const series_rows& rows, std::string_view table_path, output_stream& out,
+                const sample_table* samples = nullptr, unsigned threads = 1);
 
 }  // namespace kostrel::series

@@ -20,6 +20,7 @@
 #include "sample_table.h"
 #include "series_errors.h"
 #include "series_options.h"
+#include "series_rows.h"
 #include "plot.h"
 
 namespace {
@@ -57,45 +58,30 @@ void refuse_plot_over_inputs(const series_options& o) {
     throw refusal("--plot ", outside_name{*o.plot_file}, " is the epochs list ", outside_name{*o.epochs_file});
 }
 
-// The series through the library's bulk evaluate, a block at a time, so
-// that the block's arrays are all the memory it takes beside the rows.
-std::vector<kostrel::coefficients> evaluate_all(const kostrel::table& t, const std::vector<double>& epochs,
-                                                unsigned threads) {
-  constexpr std::size_t k9 = kostrel::coefficient_count;
-  constexpr std::size_t kBlock = std::size_t{1} << 16;
-  std::vector<kostrel::coefficients> rows(epochs.size());
-  std::vector<double> values(k9 * std::min(kBlock, epochs.size())), errors(values.size());
-  for (std::size_t first = 0; first < epochs.size(); first += kBlock) {
-    const std::size_t n = std::min(kBlock, epochs.size() - first);
-    t.evaluate(std::span(epochs).subspan(first, n), std::span(values).first(k9 * n), std::span(errors).first(k9 * n),
-               threads);
-    for (std::size_t k = 0; k < n; ++k) {
-      kostrel::coefficients& c = rows[first + k];
-      c.epoch = epochs[first + k];
-      std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(k9 * k), k9, c.values.begin());
-      std::copy_n(errors.begin() + static_cast<std::ptrdiff_t>(k9 * k), k9, c.errors.begin());
-    }
-  }
-  return rows;
-}
-
 // The drawing libraries' caches go when the figure is drawn, on every way
 // out.
 struct plot_caches {
   ~plot_caches() { release_plot_caches(); }
 };
 
-void write_outputs(const series_options& o, const std::vector<kostrel::coefficients>& rows,
+// With a plot, the rows are computed into memory and drawn first; without,
+// they are checked, then computed again block by block as they are written.
+void write_outputs(const series_options& o, const kostrel::table& t, const std::vector<double>& epochs,
                    const sample_table* samples) {
+  std::vector<kostrel::coefficients> held;
   if (o.plot_file) {
+    held = evaluate_all(t, epochs, o.threads);
     plot_caches release;
     std::u8string table_file = utf8_path(o.table).filename().u8string();
-    std::string figure = render_plot(rows, std::string(table_file.begin(), table_file.end()), o.plot);
+    std::string figure = render_plot(held, std::string(table_file.begin(), table_file.end()), o.plot);
     replace_file(*o.plot_file, figure);
+  } else if (o.format != output_format::none) {
+    check_all(t, epochs, o.threads);
   }
+  const series_rows rows = o.plot_file ? series_rows(held) : series_rows(t, epochs);
   output_stream out = standard_output_stream();
-  if (o.format == output_format::csv) write_csv(rows, out, samples);
-  if (o.format == output_format::json) write_json(rows, o.table, out, samples);
+  if (o.format == output_format::csv) write_csv(rows, out, samples, o.threads);
+  if (o.format == output_format::json) write_json(rows, o.table, out, samples, o.threads);
   out.finish();
 }
 
@@ -120,7 +106,7 @@ int run(const std::vector<std::string>& args) {
   std::optional<sample_table> samples;
   std::vector<double> epochs = epochs_of(o, samples);
   kostrel::table t = kostrel::load_table(utf8_path(o.table));
-  write_outputs(o, evaluate_all(t, epochs, o.threads), samples ? &*samples : nullptr);
+  write_outputs(o, t, epochs, samples ? &*samples : nullptr);
   return 0;
 }
 

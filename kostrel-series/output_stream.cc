@@ -15,6 +15,16 @@ void output_stream::flush() {
   if (error != 0) throw run_failure(name_, ": ", platform::error_reason(error));
 }
 
+void output_stream::write(std::string_view text) {
+  if (buffer_.size() + text.size() < flush_size) {
+    buffer_ += text;
+    return;
+  }
+  flush();
+  if (int error = platform::write_all(handle_, text.data(), text.size()); error != 0)
+    throw run_failure(name_, ": ", platform::error_reason(error));
+}
+
 output_stream standard_output_stream() {
   return output_stream(platform::calls().standard_handle(platform::std_channel::output), "standard output");
 }

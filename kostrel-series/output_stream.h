@@ -23,6 +23,7 @@ class output_stream {
   void maybe_flush() {
     if (buffer_.size() >= flush_size) flush();
   }
+  void write(std::string_view text);  // what the buffer holds, then `text`
   void flush();
   void finish() { flush(); }
 

@@ -167,6 +167,24 @@ TEST(SeriesMessages, OutsideTextIsShownEscaped) {
   }
 }
 
+// Sample columns named alike, or like an output column: the CSV header
+// and the JSON fields name each column once (field_names.h's rule).
+TEST(SeriesOutputs, EveryColumnHasANameOfItsOwn) {
+  const std::string samples = "id,age,id,epoch,g00,t\xff,t\xfe\nA,1250,B,x,y,u,v\n";
+  run_result csv = run_series({"--table", kBundledTable, "--epochs", "-", "--column", "age"},
+                              run_options().with_input(samples));
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.out.substr(0, csv.out.find('\n') + 1), "id,id_2,epoch_2,g00_2,t\xff,t\xfe_2," + kHeader);
+  EXPECT_EQ(csv.out.substr(csv.out.find('\n') + 1, 17), "A,B,x,y,u,v,1250,");
+  run_result json = run_series({"--table", kBundledTable, "--epochs", "-", "--column", "age", "--format", "json"},
+                               run_options().with_input(samples));
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("{\"fields\": {\"id\": \"A\", \"id_2\": \"B\", \"epoch_2\": \"x\", \"g00_2\": \"y\", "
+                          "\"t\xef\xbf\xbd\": \"u\", \"t\xef\xbf\xbd_2\": \"v\"}, \"epoch\": 1250, "),
+            std::string::npos)
+      << json.out;
+}
+
 TEST(SeriesUsageErrors, ABadLineOfAnEpochListNamesTheFileAndTheLine) {
   struct row {
     std::string list, message;  // message after "<name>:"
@@ -302,18 +320,47 @@ TEST(SeriesHelp, HelpAndVersionOnStandardOutputStatusZero) {
 namespace series_test {
 namespace {
 
-// --threads: the same bytes for any number of threads; a bad count is a
-// usage error.
+// --threads: the same bytes for any number of threads, over a series of
+// several blocks, as CSV and JSON, with a sample table and with a plot
+// (whose rows are held in memory); a failure of the computation in a late
+// block is reported before anything is written; a bad count is a usage
+// error.
 TEST(SeriesThreads, TheSameOutputOnAnyNumberOfThreads) {
-  const std::vector<std::string> range = {"--table", kBundledTable, "--step", "0.09"};  // 21112 epochs
-  run_result one = run_series(range);
-  ASSERT_EQ(one.status, 0) << one.err;
-  for (const char* n : {"0", "2", "3"}) {
-    std::vector<std::string> args = range;
-    args.insert(args.end(), {"--threads", n});
-    run_result r = run_series(args);
-    EXPECT_EQ(r.status, 0) << n;
-    EXPECT_TRUE(r.out == one.out) << "--threads " << n;
+  temp_dir dir;
+  std::string samples = "id,age\n";
+  for (int k = 0; k < 9000; ++k) samples += "s" + std::to_string(k) + "," + std::to_string(k * 0.211) + "\n";
+  write_file(dir / "samples.csv", samples);
+  const std::vector<std::vector<std::string>> runs = {
+      {"--step", "0.09"},  // 21112 epochs
+      {"--step", "0.09", "--format", "json"},
+      {"--epochs", dir / "samples.csv", "--column", "age", "--format", "json"},
+      {"--epochs", dir / "samples.csv", "--column", "age"},
+      {"--from", "100", "--to", "1000", "--step", "0.1", "--plot", dir / "p.png", "--width", "100"},
+  };
+  for (std::vector<std::string> args : runs) {
+    args.insert(args.end(), {"--table", kBundledTable});
+    run_result one = run_series(args);
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_GT(one.out.size(), 1000000u);
+    for (const char* n : {"7", "64", "0"}) {
+      std::vector<std::string> with = args;
+      with.insert(with.end(), {"--threads", n});
+      run_result r = run_series(with);
+      EXPECT_EQ(r.status, 0) << n;
+      EXPECT_TRUE(r.out == one.out) << args[1] << " --threads " << n;
+    }
+  }
+  // The last row of this table overflows the error formula near 1900 AD.
+  std::string table;
+  for (int row = 1; row <= 381; ++row)
+    for (int k = 0; k < 20; ++k) table += std::string(row == 381 ? "1e300" : "1") + (k == 19 ? "\n" : " ");
+  write_file(dir / "big.inp", table);
+  for (const char* n : {"1", "7"}) {
+    run_result r = run_series({"--table", dir / "big.inp", "--step", "0.09", "--threads", n});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "kostrel-series: " + (dir / "big.inp") +
+                         ": at epoch 1895.04 a result exceeds the largest double (floating-point error: overflow)\n");
   }
   for (const char* bad : {"-1", "x", "4097", "1.5"}) {
     run_result r = run_series({"--table", kBundledTable, "--threads", bad});

@@ -1,16 +1,27 @@
 // The pieces of kostrel-series, called directly: the epoch range, the
-// shortest number texts, the axes' ticks and labels.
+// shortest number texts, the axes' ticks and labels, the outputs' names
+// and fields, the blocks on several threads.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
+#include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
 #include "axis_ticks.h"
+#include "block_pool.h"
+#include "csv_writer.h"
 #include "epoch_list.h"
+#include "field_names.h"
 #include "number_text.h"
 #include "series_errors.h"
+#include "support/scratch_dir.h"
 
 namespace kostrel::series {
 namespace {
@@ -104,6 +115,102 @@ TEST(AxisTicks, ShortLabels) {
   };
   for (const row& r : rows)
     EXPECT_EQ(tick_label(r.value, nice_axis(r.lo, r.hi, r.max_ticks, fit::ticks)), r.label) << r.value;
+}
+
+TEST(FieldNames, NoOutputColumnNameRepeats) {
+  struct row {
+    std::vector<std::string> names, shown;
+  };
+  const row rows[] = {
+      {{"sample", "site"}, {"sample", "site"}},
+      {{"id", "id", "id"}, {"id", "id_2", "id_3"}},
+      {{"id", "id", "epoch", "id_2"}, {"id", "id_2", "epoch_2", "id_2_2"}},
+      {{"g00", "e_h22", "h22_2", "h22"}, {"g00_2", "e_h22_2", "h22_2", "h22_3"}},
+      {{"epoch_2", "epoch"}, {"epoch_2", "epoch_3"}},
+      // alike once bytes that are not UTF-8 are read as U+FFFD
+      {{"t\xff", "t\xfe", "t\xef\xbf\xbd"}, {"t\xff", "t\xfe_2", "t\xef\xbf\xbd_3"}},
+      {{"", ""}, {"", "_2"}},
+      {{"Epoch", "G00"}, {"Epoch", "G00"}},
+  };
+  for (const row& r : rows) EXPECT_EQ(output_field_names(r.names), r.shown) << r.names[0];
+  // Many columns of one name: each gets the next suffix, without a search
+  // from the start.
+  std::vector<std::string> many(100000, "a");
+  std::vector<std::string> shown = output_field_names(many);
+  EXPECT_EQ(shown[1], "a_2");
+  EXPECT_EQ(shown.back(), "a_100000");
+}
+
+// The CSV of a sample table through a real file: each field that holds a
+// comma, a quote, a CR or an LF is quoted, quotes written twice.
+TEST(CsvWriter, FieldsWithSeparatorsQuotesAndLineEndsAreQuoted) {
+  test_support::scratch_dir dir;
+  const std::string path = dir / "out.csv";
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  sample_table samples;
+  samples.names = {"plain", "comma,", "cr\r", "lf\n", "quote\""};
+  samples.fields = {"a", "b,c", "d\re", "f\ng", "say \"hi\""};
+  samples.epochs = {1500};
+  kostrel::coefficients c;
+  c.epoch = 1500;
+  c.values = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  c.errors = {0.5, 0.25, 0, 0, 0, 0, 0, 0, 0};
+  std::vector<kostrel::coefficients> rows = {c};
+  output_stream out(fd, "out.csv");
+  write_csv(series_rows(rows), out, &samples);
+  out.finish();
+  ::close(fd);
+  std::ifstream in(path, std::ios::binary);
+  std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(got,
+            "plain,\"comma,\",\"cr\r\",\"lf\n\",\"quote\"\"\","
+            "epoch,g00,g10,g11,h11,g20,g21,h21,g22,h22,e_g00,e_g10,e_g11,e_h11,e_g20,e_g21,e_h21,e_g22,e_h22\n"
+            "a,\"b,c\",\"d\re\",\"f\ng\",\"say \"\"hi\"\"\",1500,1,2,3,4,5,6,7,8,9,0.5,0.25,0,0,0,0,0,0,0\n");
+}
+
+// The blocks come in order for any number of threads; a failing block is
+// rethrown after the blocks before it (the earliest failure wins), and no
+// worker outlives the call.
+TEST(BlockPool, InOrderOnAnyNumberOfThreadsWithTheEarliestFailure) {
+  for (unsigned threads : {1u, 2u, 7u, 64u}) {
+    std::string all;
+    in_order(
+        500, threads, [](std::size_t k, std::string& text) { text = std::to_string(k) + ";"; },
+        [&](std::string& text) { all += text; });
+    std::string want;
+    for (int k = 0; k < 500; ++k) want += std::to_string(k) + ";";
+    EXPECT_EQ(all, want) << threads;
+
+    std::vector<std::size_t> taken;
+    try {
+      in_order(
+          500, threads,
+          [](std::size_t k, std::string& text) {
+            if (k == 123 || k == 321) throw std::runtime_error("block " + std::to_string(k));
+            text = std::to_string(k);
+          },
+          [&](std::string& text) { taken.push_back(std::stoul(text)); });
+      ADD_FAILURE() << "no failure on " << threads << " threads";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "block 123") << threads;
+    }
+    ASSERT_EQ(taken.size(), 123u) << threads;
+    for (std::size_t k = 0; k < taken.size(); ++k) ASSERT_EQ(taken[k], k);
+
+    std::size_t calls = 0;
+    EXPECT_THROW(in_order(
+                     500, threads, [](std::size_t, std::string&) {},
+                     [&](std::string&) {
+                       if (++calls == 10) throw std::runtime_error("take");
+                     }),
+                 std::runtime_error);
+    EXPECT_EQ(calls, 10u);
+  }
+  std::size_t made = 0;
+  in_order(
+      0, 8, [&](std::size_t, std::string&) { ++made; }, [](std::string&) {});
+  EXPECT_EQ(made, 0u);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 # What `cmake --install <build> --prefix P` puts under P:
 #   bin/kostrel, bin/kostrel-series
 #   include/kostrel/*.h
-#   lib/libkostrel.a and the CMake package lib/cmake/kostrel/ (config,
+#   lib/libkostrel.a with libkostrel_core.a and libkostrel_platform.a, which
+#     it links, and the CMake package lib/cmake/kostrel/ (config,
 #     version and targets files; the target kostrel::kostrel)
 #   lib/pkgconfig/kostrel.pc
 #   share/man/man1/kostrel.1, kostrel-series.1 (rules in man/CMakeLists.txt)
@@ -20,7 +21,7 @@ if(TARGET kostrel-series)
   install(TARGETS kostrel-series RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
-install(TARGETS kostrel_library EXPORT kostrelTargets
+install(TARGETS kostrel_library kostrel_core kostrel_platform EXPORT kostrelTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/kostrel
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}

@@ -5,6 +5,7 @@
 // replace, and where it cut, the start of the whole text's showing and
 // "...", of at most 60 characters (counting each \xNN as one, at most 180).
 #include <kostrel/kostrel.h>
+#include <kostrel/text.h>
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "epoch_list.h"
 
 #include <kostrel/kostrel.h>
+#include <kostrel/text.h>
 
 
 #include <cstdio>

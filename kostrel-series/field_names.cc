@@ -1,6 +1,7 @@
 #include "field_names.h"
 
 #include <kostrel/kostrel.h>
+#include <kostrel/text.h>
 
 #include <map>
 #include <set>

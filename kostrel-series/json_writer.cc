@@ -5,6 +5,7 @@
 #include "block_pool.h"
 #include "field_names.h"
 #include "number_text.h"
+#include <kostrel/text.h>
 
 namespace kostrel::series {
 

@@ -3,6 +3,7 @@
 // output and as a plot (SVG, PDF, PNG). Exit status 0, 1 (a table or file that
 // cannot be read or written) or 2 (a usage error).
 #include <kostrel/kostrel.h>
+#include <kostrel/text.h>
 
 #include <algorithm>
 #include <optional>

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <kostrel/kostrel.h>
+#include <kostrel/text.h>
 
 #include <optional>
 #include <string_view>

@@ -14,6 +14,7 @@
 
 #include "axis_ticks.h"
 #include "series_errors.h"
+#include <kostrel/text.h>
 
 namespace kostrel::series {
 

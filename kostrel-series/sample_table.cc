@@ -1,6 +1,7 @@
 #include "sample_table.h"
 
 #include <kostrel/kostrel.h>
+#include <kostrel/text.h>
 
 #include <optional>
 #include <string_view>

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <kostrel/kostrel.h>
+#include <kostrel/text.h>
 
 #include "number_text.h"
 #include "file_identity.h"

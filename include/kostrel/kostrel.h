@@ -96,8 +96,6 @@ struct coefficients {
   std::array<double, coefficient_count> errors{};  // egh, 95% (nT), never negative
 };
 
-class table;
-
 // Reads a table file with the program's free-form rules (blanks, commas and
 // line ends separate numbers; null values, "r*value" repeats and "/" as the
 // program reads them; text after the line of the 7620th number is not
@@ -122,6 +120,16 @@ table parse_table(std::string_view text, std::string_view name = "<text>");
 //   "<values>: row 3, column 7 is not finite (nan)"
 table make_table(std::span<const double, table_values> values, std::string_view name = "<values>");
 
+// The size of a table's numbers as bytes (table::bytes): 8 for each.
+inline constexpr std::size_t table_byte_count = 8 * table_values;  // 60960
+
+// A table made from its numbers as bytes, as table::bytes() gives them (each
+// double's IEEE 754 bits in 8 bytes, least significant first, on every
+// machine); `name` is its source. Bytes of another count throw E0005
+//   "<bytes>: a table is 60960 bytes, not 12"
+// and a number that is not finite throws E0004, as make_table does.
+table table_from_bytes(std::string_view bytes, std::string_view name = "<bytes>");
+
 // The model at `epoch` (years AD, 0..1900).
 coefficients evaluate(const table& t, double epoch);
 
@@ -135,25 +143,6 @@ coefficients evaluate(const table& t, double epoch);
 // for a text that is not wholly a number ("abc", " 5", "INF", "0x10") and
 // F6102 for one beyond the double range ("1E400").
 double parse_number(std::string_view text);
-
-// A text from outside as the library's messages show it: control bytes,
-// bytes that are not UTF-8 and invisible characters (a byte order mark,
-// zero-width and bidi marks) written as \xNN, one per byte, and cut after
-// `max_characters` characters with "...":
-//   "1250" -> "1250"   "15\0 00" -> "15\x00 00"   "\xef\xbb\xbf1250" -> "\xef\xbb\xbf1250"
-//   "\xff" -> "\xff"   "Köln" -> "Köln"            70 x 'a' -> 60 x 'a' + "..."
-std::string shown_text(std::string_view text, std::size_t max_characters = 60);
-
-// The text as well-formed UTF-8, for JSON and XML: each byte that is not
-// part of a well-formed sequence becomes U+FFFD; all else stays as it is.
-//   "K\xc3\xb6ln" -> "K\xc3\xb6ln"   "t\xff.inp" -> "t\xef\xbf\xbd.inp"
-std::string valid_utf8(std::string_view text);
-
-// Appends the shortest text that reads back (strtod, from_chars) as the same
-// double, as std::to_chars writes it; the library's messages, the series
-// tool's CSV and JSON use it, so no digit is lost and none is invented:
-//   1502.5 -> "1502.5"   0.1 -> "0.1"   -0.0 -> "-0"   1e+20 -> "1e+20"
-void append_shortest(std::string& out, double x);
 
 class table {
  public:
@@ -177,6 +166,18 @@ class table {
 
   // All 7620 numbers in row order.
   std::span<const double, table_values> values() const noexcept;
+
+  // Whether the 7620 numbers are, bit for bit, those of the bundled table
+  // SCH_coeff_J-41.inp: made-up numbers for trying the software, not the
+  // model. Outputs made from such a table say "demonstration table".
+  // Decided once, when the table is made, by a 64-bit hash of the numbers'
+  // bits (another table has it by chance with odds of 2^-64).
+  bool demonstration() const noexcept;
+
+  // The 7620 numbers as table_byte_count bytes: each double's IEEE 754 bits
+  // in 8 bytes, least significant first, the same on every machine (1.0 is
+  // 00 00 00 00 00 00 f0 3f). table_from_bytes makes the table again.
+  std::string bytes() const;
 
   // The model at `epoch` (years AD, 0..1900); the same as kostrel::evaluate.
   coefficients evaluate(double epoch) const;

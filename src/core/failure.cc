@@ -74,4 +74,11 @@ char failure_letter(failure f) {
   }
 }
 
+failure_code_text failure_code(failure f) {
+  failure_code_text code{{failure_letter(f)}};
+  int value = failure_number(f);
+  for (int i = 4; i >= 1; --i, value /= 10) code.text[i] = static_cast<char>('0' + value % 10);
+  return code;
+}
+
 }  // namespace kostrel::core

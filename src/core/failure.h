@@ -46,4 +46,12 @@ std::string_view failure_message(failure f);
 // 'M' for the arithmetic conditions, 'F' for the others.
 char failure_letter(failure f);
 
+// The condition as its reports name it: the letter and the four digits,
+// "F6103", "M6104".
+struct failure_code_text {
+  char text[5];
+  std::string_view view() const { return {text, sizeof text}; }
+};
+failure_code_text failure_code(failure f);
+
 }  // namespace kostrel::core

@@ -1,5 +1,7 @@
 // The model at an epoch, with the program's own computation; a series of
 // epochs in chunks on several threads.
+#include <kostrel/text.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -11,6 +13,7 @@
 
 #include "core/gauss_coefficients.h"
 #include "kostrel/message.h"
+#include "kostrel/failure_error.h"
 #include "kostrel/table_data.h"
 #include "platform/platform.h"
 
@@ -30,10 +33,14 @@ std::string shortest(double x) {
 
 [[noreturn]] void fail_math(const table& t, double epoch, core::math_status st) {
   if (st == core::math_status::power_overflow)
-    throw error("M6203", message(outside_name{t.source()}, ": at epoch ", shortest(epoch),
-                                 " a square in the error formula exceeds the largest double (**: OVERFLOW error)"));
-  throw error("M6104", message(outside_name{t.source()}, ": at epoch ", shortest(epoch),
-                               " a result exceeds the largest double (floating-point error: overflow)"));
+    throw failure_error(core::failure::math_power_overflow,
+                        message(outside_name{t.source()}, ": at epoch ", shortest(epoch),
+                                " a square in the error formula exceeds the largest double (",
+                                failure_text(core::failure::math_power_overflow), ")"));
+  throw failure_error(core::failure::math_overflow,
+                      message(outside_name{t.source()}, ": at epoch ", shortest(epoch),
+                              " a result exceeds the largest double (", failure_text(core::failure::math_overflow),
+                              ")"));
 }
 
 static_assert(coefficient_count == core::kGaussCount);

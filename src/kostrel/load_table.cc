@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kostrel/failure_code.h"
+#include "kostrel/failure_error.h"
 #include "kostrel/kostrel.h"
 #include "kostrel/message.h"
 #include "kostrel/table_reading.h"
@@ -27,7 +27,7 @@ constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
   std::string text = message(outside_name{name}, ": ", core::failure_message(f));
   if (f == core::failure::open_other) text += message(": ", platform::error_reason(cause));
   if (cause == EISDIR) text += ": it is a directory";
-  throw error(failure_code(f), text);
+  throw failure_error(f, text);
 }
 
 // An open file, read in blocks; closed on every way out.
@@ -47,11 +47,14 @@ class file_reader final : public detail::chunk_reader {
     char* block = blocks_.back().get();
     std::size_t got = 0;
     if (int cause = platform::read_some(handle_, block, kBlockSize, &got); cause != 0)
-      throw error("F6500", message(outside_name{name_}, ": read failed: ", platform::error_reason(cause)));
+      throw failure_error(core::failure::read_failed, message(outside_name{name_}, ": ",
+                                                              failure_text(core::failure::read_failed), ": ",
+                                                              platform::error_reason(cause)));
     total_ += got;
     if (total_ > kMaxTableBytes)
-      throw error("F6500",
-                  message(outside_name{name_}, ": read failed: more than 64 MiB before the table's last number"));
+      throw failure_error(core::failure::read_failed,
+                          message(outside_name{name_}, ": ", failure_text(core::failure::read_failed),
+                                  ": more than 64 MiB before the table's last number"));
     return std::string_view(block, got);
   }
 

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "kostrel/kostrel.h"
+#include "kostrel/text.h"
 
 namespace kostrel {
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kostrel/kostrel.h"
+#include <kostrel/text.h>
 
 namespace kostrel {
 namespace {

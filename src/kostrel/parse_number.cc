@@ -1,7 +1,9 @@
-#include "core/number_text.h"
+#include <kostrel/text.h>
 
 #include <string>
 
+#include "core/number_text.h"
+#include "kostrel/failure_error.h"
 #include "kostrel/kostrel.h"
 #include "kostrel/message.h"
 
@@ -10,12 +12,16 @@ namespace kostrel {
 double parse_number(std::string_view text) {
   double value = 0;
   switch (core::convert_number_text(text.data(), text.data() + text.size(), value)) {
-    case core::number_status::ok: return value;
+    case core::number_status::ok:
+      return value;
     case core::number_status::overflow:
-      throw error("F6102", message("'", outside{text}, "': number overflow"));
-    case core::number_status::invalid: break;
+      throw failure_error(core::failure::number_overflow,
+                          message("'", outside{text}, "': ", failure_text(core::failure::number_overflow)));
+    case core::number_status::invalid:
+      break;
   }
-  throw error("F6103", message("'", outside{text}, "': invalid number"));
+  throw failure_error(core::failure::invalid_number,
+                      message("'", outside{text}, "': ", failure_text(core::failure::invalid_number)));
 }
 
 }  // namespace kostrel

@@ -5,11 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "kostrel/failure_code.h"
+#include "kostrel/failure_error.h"
 #include "kostrel/message.h"
 #include "kostrel/table_data.h"
 #include "kostrel/table_reading.h"
 #include "core/free_form_reader.h"
+#include <kostrel/text.h>
 
 namespace kostrel {
 namespace {
@@ -83,9 +84,9 @@ std::string_view item_text(std::string_view rest) {
   const auto& t = *static_cast<const text_context*>(s.context);
   if (f == core::failure::end_of_file) {
     if (s.target_index < table_values)
-      throw error(failure_code(f), message(outside_name{t.name}, ": the table ended after ", s.target_index, " of ",
-                                           table_values, " numbers"));
-    throw error(failure_code(f), message(outside_name{t.name}, ": the table ended before the line of its last number"));
+      throw failure_error(f, message(outside_name{t.name}, ": the table ended after ", s.target_index, " of ",
+                                     table_values, " numbers"));
+    throw failure_error(f, message(outside_name{t.name}, ": the table ended before the line of its last number"));
   }
   std::size_t line = 0, column = 0;
   std::string rest;
@@ -94,7 +95,7 @@ std::string_view item_text(std::string_view rest) {
                                    " '", outside{item_text(rest)}, "'")
                          : message(outside_name{t.name}, ": ", core::failure_message(f));
   if (!detail.empty()) text += message(": ", detail);
-  throw error(failure_code(f), text);
+  throw failure_error(f, text);
 }
 
 constexpr core::source_binding kTextBinding = {take_chunk, fail_text, nullptr, nullptr};
@@ -118,7 +119,7 @@ table detail::read_table(chunk_reader& reader, std::string_view name) {
   core::free_form_source source;
   core::bind_source(source, kTextBinding, &context);
   core::read_free_form(source, d->values.values, table_values);
-  core::prepare_table(d->values, d->prepared);
+  prepare(*d);
   return table(std::move(d));
 }
 

@@ -2,11 +2,20 @@
 #include <memory>
 
 #include "kostrel/message.h"
+#include "kostrel/demonstration.h"
 #include "kostrel/table_data.h"
+#include <kostrel/text.h>
 
 namespace kostrel {
 
+void prepare(table::data& d) {
+  core::prepare_table(d.values, d.prepared);
+  d.demonstration = detail::demonstration_values(std::span<const double, table_values>(d.values.values, table_values));
+}
+
 const std::string& table::source() const noexcept { return data_->source; }
+
+bool table::demonstration() const noexcept { return data_->demonstration; }
 
 std::span<const double, row_values> table::row(std::size_t i) const {
   if (i < 1 || i > table_rows)
@@ -32,7 +41,7 @@ table make_table(std::span<const double, table_values> values, std::string_view 
     }
     d->values.values[k] = x;
   }
-  core::prepare_table(d->values, d->prepared);
+  prepare(*d);
   return table(std::move(d));
 }
 

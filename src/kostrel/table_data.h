@@ -14,6 +14,10 @@ struct table::data {
   std::string source;
   core::coef_table_type values{};
   core::prepared_table prepared{};  // made once the values are read
+  bool demonstration = false;        // the bundled table's values
 };
+
+// What is worked out once from the values, when the table is made.
+void prepare(table::data& d);
 
 }  // namespace kostrel

@@ -39,16 +39,11 @@ struct report_text {
 };
 
 void write_report(failure_kind kind, core::failure f, std::string_view name, std::string_view detail) {
-  char number[5];
-  int value = core::failure_number(f);
-  for (int i = 3; i >= 0; --i, value /= 10) number[i] = static_cast<char>('0' + value % 10);
-  number[4] = '\0';
   std::string_view message = core::failure_message(f);
 
   report_text r;
   r.append("\r\nrun-time error ");
-  r.append(kind == failure_kind::math ? "M" : "F");
-  r.append({number, 4});
+  r.append(core::failure_code(f).view());
   r.append(kind_text(kind));
   bool has_message = !message.empty() || !detail.empty();
   if (kind != failure_kind::math) {

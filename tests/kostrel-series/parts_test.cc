@@ -22,6 +22,7 @@
 #include "number_text.h"
 #include "series_errors.h"
 #include "support/scratch_dir.h"
+#include <kostrel/text.h>
 
 namespace kostrel::series {
 namespace {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kostrel/kostrel.h"
+#include <kostrel/text.h>
 #include "kostrel/version.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "kostrel/kostrel.h"
+#include <kostrel/text.h>
 #include "support/scratch_dir.h"
 
 namespace {

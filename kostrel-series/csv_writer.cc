@@ -1,6 +1,9 @@
 #include "csv_writer.h"
 
+#include <cmath>
+
 #include "block_pool.h"
+#include "core/fixed_field.h"
 #include "field_names.h"
 #include "number_text.h"
 #include <kostrel/text.h>
@@ -38,16 +41,30 @@ void append_header(std::string& s) {
   s += '\n';
 }
 
-void append_row(std::string& s, const kostrel::coefficients& c) {
+// A value or an error: the shortest text, or the report's field with
+// `decimals` places, unpadded, with a 0 before a point that would lead
+// (".5000" is "0.5000") and without a point that would end it ("3." is
+// "3").
+void append_value(std::string& s, double x, std::optional<int> decimals) {
+  if (!decimals || !std::isfinite(x)) return kostrel::append_shortest(s, x);
+  const std::size_t at = s.size();
+  core::append_fixed(s, x, *decimals);
+  const std::size_t point = s[at] == '-' ? at + 1 : at;
+  if (s[point] == '.') s.insert(point, 1, '0');
+  if (s.back() == '.') s.pop_back();
+}
+
+void append_row(std::string& s, const kostrel::coefficients& c, std::optional<int> decimals) {
   kostrel::append_shortest(s, c.epoch);
-  for (double v : c.values) kostrel::append_shortest(s += ',', v);
-  for (double e : c.errors) kostrel::append_shortest(s += ',', e);
+  for (double v : c.values) append_value(s += ',', v, decimals);
+  for (double e : c.errors) append_value(s += ',', e, decimals);
   s += '\n';
 }
 
 }  // namespace
 
-void write_csv(const series_rows& rows, output_stream& out, const sample_table* samples, unsigned threads) {
+void write_csv(const series_rows& rows, output_stream& out, const sample_table* samples, unsigned threads,
+               std::optional<int> decimals) {
   const std::size_t width = samples != nullptr ? samples->names.size() : 0;
   if (samples != nullptr) append_fields(out.buffer(), output_field_names(samples->names));
   append_header(out.buffer());
@@ -58,7 +75,7 @@ void write_csv(const series_rows& rows, output_stream& out, const sample_table* 
         std::span<const kostrel::coefficients> block = rows.block(first, last, scratch);
         for (std::size_t k = first; k < last; ++k) {
           if (samples != nullptr) append_fields(text, std::span(samples->fields).subspan(k * width, width));
-          append_row(text, block[k - first]);
+          append_row(text, block[k - first], decimals);
         }
       },
       [&](std::string& text) { out.write(text); });

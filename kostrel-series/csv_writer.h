@@ -17,12 +17,20 @@
 // The sample columns are named as field_names.h says, so that no two
 // columns of the header are alike ("epoch" there becomes "epoch_2").
 //
+// With `decimals`, each value and error (not the epoch) is rounded as the
+// program's report rounds its fields (core/fixed_field.h: 17 significant
+// digits, then half-up to that many places, at most 16 significant digits),
+// written without padding, with a 0 before a leading point and without a
+// point that would end it: with 4, 32987.89512 is "32987.8951", 0.5 is
+// "0.5000", -0.00004 is "0.0000"; with 0, 2.5 is "3".
+//
 // The rows are formatted in blocks on `threads` threads (block_pool.h), and
 // written in order: the same bytes for any number of threads.
 #pragma once
 
 #include <kostrel/kostrel.h>
 
+#include <optional>
 #include <span>
 
 #include "output_stream.h"
@@ -32,6 +40,6 @@
 namespace kostrel::series {
 
 void write_csv(const series_rows& rows, output_stream& out, const sample_table* samples = nullptr,
-               unsigned threads = 1);
+               unsigned threads = 1, std::optional<int> decimals = std::nullopt);
 
 }  // namespace kostrel::series

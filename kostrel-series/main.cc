@@ -81,7 +81,7 @@ void write_outputs(const series_options& o, const kostrel::table& t, const std::
   }
   const series_rows rows = o.plot_file ? series_rows(held) : series_rows(t, epochs);
   output_stream out = standard_output_stream();
-  if (o.format == output_format::csv) write_csv(rows, out, samples, o.threads);
+  if (o.format == output_format::csv) write_csv(rows, out, samples, o.threads, o.decimals);
   if (o.format == output_format::json) write_json(rows, o.table, out, samples, o.threads);
   out.finish();
 }

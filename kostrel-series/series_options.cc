@@ -13,7 +13,8 @@ namespace kostrel::series {
 const std::string_view usage_line =
     "usage: kostrel-series [--table FILE] [--from YEAR] [--to YEAR] [--step YEARS] "
     "[--epochs FILE|- [--column NAME] [--separator ,|;|tab]] [--format csv|json|none] "
-    "[--plot FILE.svg|.pdf|.png [--title TEXT] [--width W] [--height H]] [--threads N] [--help] [--version]";
+    "[--plot FILE.svg|.pdf|.png [--title TEXT] [--width W] [--height H]] [--decimals N] [--threads N] [--help] "
+    "[--version]";
 
 namespace {
 
@@ -43,6 +44,13 @@ std::string threads_problem(const std::string& text) {
   return kostrel::message("'", outside{text}, "' is not a count of threads from 0 to ", kMostThreads);
 }
 
+// A count of places: digits only, 0 to max_decimals.
+std::string decimals_problem(const std::string& text) {
+  bool digits = !text.empty() && text.size() <= 2 && text.find_first_not_of("0123456789") == std::string::npos;
+  if (digits && std::stoi(text) <= max_decimals) return "";
+  return kostrel::message("'", outside{text}, "' is not a count of places from 0 to ", max_decimals);
+}
+
 std::string format_problem(const std::string& text) {
   return text == "csv" || text == "json" || text == "none"
              ? ""
@@ -63,7 +71,7 @@ class help_formatter : public CLI::Formatter {
 
 // The texts as given; they are converted once they have passed their checks.
 struct option_texts {
-  std::string from, to, step, format, threads, separator, width, height;
+  std::string from, to, step, format, threads, separator, width, height, decimals;
 };
 
 // The plot's format comes from its name's extension; a terminal, a pipe or
@@ -142,7 +150,13 @@ void declare(CLI::App& app, series_options& o, option_texts& t) {
       ->type_name("H")
       ->needs(plot)
       ->check(CLI::Validator([](const std::string& s) { return side_problem(s, min_plot_side); }, ""));
-  app.add_option("--threads", t.threads, "evaluate on N threads, 0 for one per processor (default: 1)")
+  app.add_option("--decimals", t.decimals,
+                 "the CSV's values and errors with N places, rounded as kostrel's report rounds them, "
+                 "0 to 16 (default: the shortest text that reads back as the same double)")
+      ->type_name("N")
+      ->check(CLI::Validator(decimals_problem, ""));
+  app.add_option("--threads", t.threads,
+                 "evaluate and write on N threads, 0 for one per processor (default: 1)")
       ->type_name("N")
       ->check(CLI::Validator(threads_problem, ""));
   app.set_version_flag("--version", std::string("kostrel-series ") + std::string(kostrel::version()),
@@ -181,8 +195,11 @@ void convert(const option_texts& t, series_options& o) {
     throw usage_error("a PNG plot is at most ", static_cast<int>(max_png_side), " pixels on a side");
   if (!t.separator.empty()) o.separator = t.separator == "tab" || t.separator == "\t" ? '\t' : t.separator[0];
   if (!t.threads.empty()) o.threads = static_cast<unsigned>(std::stoul(t.threads));
+  if (!t.decimals.empty()) o.decimals = std::stoi(t.decimals);
   if (t.format == "json") o.format = output_format::json;
   if (t.format == "none") o.format = output_format::none;
+  if (o.decimals && o.format == output_format::json)
+    throw usage_error("--decimals is for CSV: JSON keeps every digit");
   if (o.from > o.to)
     throw usage_error("--from ", outside{t.from}, " is above --to ", outside{t.to.empty() ? "1900" : t.to});
 }

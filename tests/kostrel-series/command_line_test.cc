@@ -185,6 +185,36 @@ TEST(SeriesOutputs, EveryColumnHasANameOfItsOwn) {
       << json.out;
 }
 
+// --decimals 4: the digits of the report of `kostrel` at 1500 AD (gkm,
+// hkm, egkm, ehkm of its table), in the CSV's order; the epoch as before.
+TEST(SeriesDecimals, TheReportsDigitsInTheCsvOnly) {
+  run_result four = run_series({"--table", kBundledTable, "--from", "1500", "--to", "1500", "--decimals", "4"});
+  EXPECT_EQ(four.status, 0) << four.err;
+  EXPECT_EQ(four.out, kHeader +
+                          "1500,33009.4100,15873.5651,3354.7463,11410.3628,-3287.0770,3734.0245,-332.0747,"
+                          "-3809.6160,-2671.4516,467.7524,800.6116,650.8711,685.2990,492.5210,443.8745,417.5931,"
+                          "427.9297,452.3470\n");
+  run_result none = run_series({"--table", kBundledTable, "--from", "1502.5", "--to", "1502.5", "--decimals", "0"});
+  EXPECT_EQ(none.status, 0) << none.err;
+  EXPECT_EQ(none.out.substr(kHeader.size(), 13), "1502.5,32988,");
+  struct row {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const row rows[] = {
+      {{"--decimals", "17"}, "--decimals: '17' is not a count of places from 0 to 16"},
+      {{"--decimals", "-1"}, "--decimals: '-1' is not a count of places from 0 to 16"},
+      {{"--decimals", "4.0"}, "--decimals: '4.0' is not a count of places from 0 to 16"},
+      {{"--decimals", "004"}, "--decimals: '004' is not a count of places from 0 to 16"},
+      {{"--decimals", "4", "--format", "json"}, "--decimals is for CSV: JSON keeps every digit"},
+  };
+  for (const row& r : rows) {
+    run_result got = run_series(r.args);
+    EXPECT_EQ(got.status, 2) << r.message;
+    EXPECT_EQ(got.err, "kostrel-series: " + r.message + "\n" + kUsage);
+  }
+}
+
 TEST(SeriesUsageErrors, ABadLineOfAnEpochListNamesTheFileAndTheLine) {
   struct row {
     std::string list, message;  // message after "<name>:"

@@ -63,19 +63,20 @@ void append_row(std::string& s, const kostrel::coefficients& c, std::optional<in
 
 }  // namespace
 
-void write_csv(const series_rows& rows, output_stream& out, const sample_table* samples, unsigned threads,
-               std::optional<int> decimals) {
+void write_csv(const series_rows& rows, output_stream& out, const output_options& o) {
+  const sample_table* samples = o.samples;
   const std::size_t width = samples != nullptr ? samples->names.size() : 0;
+  if (o.demonstration) ((out.buffer() += "# ") += demonstration_note) += '\n';
   if (samples != nullptr) append_fields(out.buffer(), output_field_names(samples->names));
   append_header(out.buffer());
   rows_in_order(
-      rows.size(), threads,
+      rows.size(), o.threads,
       [&](std::size_t first, std::size_t last, std::string& text) {
         std::vector<kostrel::coefficients> scratch;
         std::span<const kostrel::coefficients> block = rows.block(first, last, scratch);
         for (std::size_t k = first; k < last; ++k) {
           if (samples != nullptr) append_fields(text, std::span(samples->fields).subspan(k * width, width));
-          append_row(text, block[k - first], decimals);
+          append_row(text, block[k - first], o.decimals);
         }
       },
       [&](std::string& text) { out.write(text); });

@@ -1,5 +1,7 @@
 // The series as CSV: a header row, then one row per epoch, LF line ends,
-// every number the shortest text that reads back as the same double:
+// every number the shortest text that reads back as the same double (above
+// the header, from the bundled table, the line "# demonstration table: ...",
+// output_options.h):
 //
 //   epoch,g00,g10,g11,h11,g20,g21,h21,g22,h22,e_g00,e_g10,...,e_h22
 //   1502.5,32987.895,15823.96340...,...
@@ -33,13 +35,13 @@
 #include <optional>
 #include <span>
 
+#include "output_options.h"
 #include "output_stream.h"
 #include "sample_table.h"
 #include "series_rows.h"
 
 namespace kostrel::series {
 
-void write_csv(const series_rows& rows, output_stream& out, const sample_table* samples = nullptr,
-               unsigned threads = 1, std::optional<int> decimals = std::nullopt);
+void write_csv(const series_rows& rows, output_stream& out, const output_options& o = {});
 
 }  // namespace kostrel::series

@@ -39,9 +39,13 @@ void append_numbers(std::string& s, const std::array<double, kostrel::coefficien
   s += ']';
 }
 
-void append_head(std::string& s, std::string_view table_path) {
+void append_head(std::string& s, std::string_view table_path, bool demonstration) {
   s += "{\n  \"model\": \"KOSTREL.J-41\",\n  \"table\": ";
   append_string(s, table_path);
+  if (demonstration) {
+    s += ",\n  \"note\": ";
+    append_string(s, demonstration_note);
+  }
   s += ",\n  \"units\": {\"epoch\": \"years AD\", \"values\": \"nT\", \"errors\": \"nT, 95%\"},\n";
   s += "  \"coefficients\": [";
   for (std::size_t i = 0; i < kostrel::coefficient_names.size(); ++i) {
@@ -77,12 +81,13 @@ void append_entry(std::string& s, const kostrel::coefficients& c, const sample_t
 }  // namespace
 
 void write_json(const series_rows& rows, std::string_view table_path, output_stream& out,
-                const sample_table* samples, unsigned threads) {
+                const output_options& o) {
+  const sample_table* samples = o.samples;
   const std::vector<std::string> names =
       samples != nullptr ? output_field_names(samples->names) : std::vector<std::string>();
-  append_head(out.buffer(), table_path);
+  append_head(out.buffer(), table_path, o.demonstration);
   rows_in_order(
-      rows.size(), threads,
+      rows.size(), o.threads,
       [&](std::size_t first, std::size_t last, std::string& text) {
         std::vector<kostrel::coefficients> scratch;
         std::span<const kostrel::coefficients> block = rows.block(first, last, scratch);

@@ -12,7 +12,10 @@
 //     ]
 //   }
 //
-// "table" is the table's path as given (with --table), escaped for JSON.
+// "table" is the table's path as given (with --table), escaped for JSON;
+// from the bundled table a "note" follows it, the words of
+// demonstration_note (output_options.h):
+//   "note": "demonstration table: made-up values for trying the software, not the model KOSTREL.J-41",
 // With a sample table, each entry begins with its sample's other fields,
 // by the names of their columns, as strings:
 //       {"fields": {"sample": "A1", "site": "Roma, Forum"}, "epoch": 1250, ...}
@@ -26,6 +29,7 @@
 #include <span>
 #include <string_view>
 
+#include "output_options.h"
 #include "output_stream.h"
 #include "sample_table.h"
 #include "series_rows.h"
@@ -33,6 +37,6 @@
 namespace kostrel::series {
 
 void write_json(const series_rows& rows, std::string_view table_path, output_stream& out,
-                const sample_table* samples = nullptr, unsigned threads = 1);
+                const output_options& o = {});
 
 }  // namespace kostrel::series

@@ -74,15 +74,18 @@ void write_outputs(const series_options& o, const kostrel::table& t, const std::
     held = evaluate_all(t, epochs, o.threads);
     plot_caches release;
     std::u8string table_file = utf8_path(o.table).filename().u8string();
-    std::string figure = render_plot(held, std::string(table_file.begin(), table_file.end()), o.plot);
+    std::string table_label(table_file.begin(), table_file.end());
+    if (t.demonstration()) table_label += " (demonstration table)";
+    std::string figure = render_plot(held, table_label, o.plot);
     replace_file(*o.plot_file, figure);
   } else if (o.format != output_format::none) {
     check_all(t, epochs, o.threads);
   }
   const series_rows rows = o.plot_file ? series_rows(held) : series_rows(t, epochs);
+  const output_options options{samples, o.threads, o.decimals, t.demonstration()};
   output_stream out = standard_output_stream();
-  if (o.format == output_format::csv) write_csv(rows, out, samples, o.threads, o.decimals);
-  if (o.format == output_format::json) write_json(rows, o.table, out, samples, o.threads);
+  if (o.format == output_format::csv) write_csv(rows, out, options);
+  if (o.format == output_format::json) write_json(rows, o.table, out, options);
   out.finish();
 }
 

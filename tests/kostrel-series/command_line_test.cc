@@ -1,6 +1,7 @@
 // kostrel-series end to end: the built program in temporary directories,
 // with real files and pipes. Expected texts are written out in full; the
 // usage line and the CSV header are those of the program's interface.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,12 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-// The first column of each CSV row after the header.
+// The first column of each CSV row after the header (and the comment line
+// above it).
 std::vector<std::string> epoch_column(const std::string& csv) {
   std::vector<std::string> epochs;
   std::vector<std::string> lines = lines_of(csv);
-  for (std::size_t k = 1; k < lines.size(); ++k) epochs.push_back(lines[k].substr(0, lines[k].find(',')));
+  for (std::size_t k = csv.starts_with("#") ? 2 : 1; k < lines.size(); ++k) epochs.push_back(lines[k].substr(0, lines[k].find(',')));
   return epochs;
 }
 
@@ -34,8 +36,9 @@ TEST(SeriesDefaults, EveryFiveYearsOfTheTableInTheWorkingDirectory) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   std::vector<std::string> lines = lines_of(r.out);
-  ASSERT_EQ(lines.size(), 382u);  // the header and the 381 rows of the table
-  EXPECT_EQ(lines[0] + "\n", kHeader);
+  ASSERT_EQ(lines.size(), 383u);  // the note, the header and the 381 rows of the table
+  EXPECT_EQ(lines[0] + "\n", kDemonstrationLine);
+  EXPECT_EQ(lines[1] + "\n", kHeader);
   EXPECT_EQ(r.out.back(), '\n');
   EXPECT_EQ(r.out.find('\r'), std::string::npos);
   std::vector<std::string> epochs = epoch_column(r.out);
@@ -44,7 +47,7 @@ TEST(SeriesDefaults, EveryFiveYearsOfTheTableInTheWorkingDirectory) {
   EXPECT_EQ(epochs.back(), "1900");
   // The README's report of the bundled table at 1500 AD shows g00 as
   // 33009.4100; the CSV has the double's shortest text.
-  EXPECT_EQ(lines[301].substr(0, 14), "1500,33009.41,");
+  EXPECT_EQ(lines[302].substr(0, 14), "1500,33009.41,");
 }
 
 TEST(SeriesRanges, FromPlusIStepWhileNotAboveTo) {
@@ -72,7 +75,7 @@ TEST(SeriesRanges, FromPlusIStepWhileNotAboveTo) {
     run_result got = run_series(args);
     EXPECT_EQ(got.status, 0) << args[1];
     EXPECT_EQ(got.err, "");
-    EXPECT_EQ(got.out.substr(0, kHeader.size()), kHeader);
+    EXPECT_EQ(got.out.substr(0, kBundledHead.size()), kBundledHead);
     EXPECT_EQ(epoch_column(got.out), r.epochs) << args[0] << ' ' << args[1];
   }
 }
@@ -100,7 +103,7 @@ TEST(SeriesEpochList, FromAFileAndFromStandardInputInTheirOrder) {
   // No epochs at all: the header alone.
   run_result none = run_series({"--table", kBundledTable, "--epochs", "-"}, run_options().with_input("# none\n"));
   EXPECT_EQ(none.status, 0);
-  EXPECT_EQ(none.out, kHeader);
+  EXPECT_EQ(none.out, kBundledHead);
 }
 
 TEST(SeriesUsageErrors, MessageAndUsageLineStatusTwoNothingOnStandardOutput) {
@@ -174,8 +177,9 @@ TEST(SeriesOutputs, EveryColumnHasANameOfItsOwn) {
   run_result csv = run_series({"--table", kBundledTable, "--epochs", "-", "--column", "age"},
                               run_options().with_input(samples));
   EXPECT_EQ(csv.status, 0) << csv.err;
-  EXPECT_EQ(csv.out.substr(0, csv.out.find('\n') + 1), "id,id_2,epoch_2,g00_2,t\xff,t\xfe_2," + kHeader);
-  EXPECT_EQ(csv.out.substr(csv.out.find('\n') + 1, 17), "A,B,x,y,u,v,1250,");
+  const std::string head = kDemonstrationLine + "id,id_2,epoch_2,g00_2,t\xff,t\xfe_2," + kHeader;
+  EXPECT_EQ(csv.out.substr(0, head.size()), head);
+  EXPECT_EQ(csv.out.substr(head.size(), 17), "A,B,x,y,u,v,1250,");
   run_result json = run_series({"--table", kBundledTable, "--epochs", "-", "--column", "age", "--format", "json"},
                                run_options().with_input(samples));
   EXPECT_EQ(json.status, 0) << json.err;
@@ -185,18 +189,58 @@ TEST(SeriesOutputs, EveryColumnHasANameOfItsOwn) {
       << json.out;
 }
 
+// The bundled table is made-up: the CSV says so above its header, the JSON
+// after "table", the plot beside the table's name. A table that differs from
+// it in one number says nothing of the kind.
+TEST(SeriesOutputs, TheDemonstrationTableIsNamedAsSuchInEveryOutput) {
+  temp_dir dir;
+  std::string other = read_file(kBundledTable);
+  const std::size_t digit = other.find_first_of("123456789");
+  other[digit] = other[digit] == '1' ? '2' : '1';
+  write_file(dir / "SCH_coeff_J-41.inp", read_file(kBundledTable));
+  write_file(dir / "other.inp", other);
+  const std::string pdftotext = KOSTREL_PDFTOTEXT;
+  const bool pdf_text = !pdftotext.empty() && !pdftotext.ends_with("NOTFOUND");
+  for (const char* table : {"SCH_coeff_J-41.inp", "other.inp"}) {
+    const bool demonstration = std::string(table) == "SCH_coeff_J-41.inp";
+    const std::vector<std::string> range = {"--table", table, "--from", "1500", "--to", "1500"};
+    run_result csv = run_series(range, run_options().in_dir(dir.path()));
+    EXPECT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.out.substr(0, kBundledHead.size()) == kBundledHead, demonstration) << table;
+    EXPECT_EQ(csv.out.starts_with(kHeader), !demonstration) << table;
+    std::vector<std::string> json_args = range;
+    json_args.insert(json_args.end(), {"--format", "json"});
+    run_result json = run_series(json_args, run_options().in_dir(dir.path()));
+    const std::string note = std::string("\"table\": \"") + table + "\",\n  \"note\": \"" + kDemonstrationNote + "\",\n";
+    EXPECT_EQ(json.out.find(note) != std::string::npos, demonstration) << json.out;
+    EXPECT_EQ(json.out.find("demonstration") != std::string::npos, demonstration) << table;
+    if (!pdf_text) continue;
+    std::vector<std::string> plot_args = range;
+    plot_args.insert(plot_args.end(), {"--to", "1900", "--format", "none", "--plot", "p.pdf"});
+    ASSERT_EQ(run_series(plot_args, run_options().in_dir(dir.path())).status, 0);
+    FILE* p = ::popen((pdftotext + " '" + (dir / "p.pdf") + "' -").c_str(), "r");
+    std::string text;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+    ::pclose(p);
+    EXPECT_EQ(text.find(std::string("table ") + table + " (demonstration table)") != std::string::npos, demonstration)
+        << text;
+    EXPECT_NE(text.find(std::string("table ") + table), std::string::npos) << text;
+  }
+}
+
 // --decimals 4: the digits of the report of `kostrel` at 1500 AD (gkm,
 // hkm, egkm, ehkm of its table), in the CSV's order; the epoch as before.
 TEST(SeriesDecimals, TheReportsDigitsInTheCsvOnly) {
   run_result four = run_series({"--table", kBundledTable, "--from", "1500", "--to", "1500", "--decimals", "4"});
   EXPECT_EQ(four.status, 0) << four.err;
-  EXPECT_EQ(four.out, kHeader +
+  EXPECT_EQ(four.out, kBundledHead +
                           "1500,33009.4100,15873.5651,3354.7463,11410.3628,-3287.0770,3734.0245,-332.0747,"
                           "-3809.6160,-2671.4516,467.7524,800.6116,650.8711,685.2990,492.5210,443.8745,417.5931,"
                           "427.9297,452.3470\n");
   run_result none = run_series({"--table", kBundledTable, "--from", "1502.5", "--to", "1502.5", "--decimals", "0"});
   EXPECT_EQ(none.status, 0) << none.err;
-  EXPECT_EQ(none.out.substr(kHeader.size(), 13), "1502.5,32988,");
+  EXPECT_EQ(none.out.substr(kBundledHead.size(), 13), "1502.5,32988,");
   struct row {
     std::vector<std::string> args;
     std::string message;
@@ -324,7 +368,7 @@ TEST(SeriesFormats, NoneWritesOnlyThePlotAndJsonIsOneObject) {
   EXPECT_EQ(json.status, 0);
   // 33009.41: g00 of the README's report at 1500 AD, as the shortest text.
   const std::string head = "{\n  \"model\": \"KOSTREL.J-41\",\n  \"table\": \"" + kBundledTable +
-                           "\",\n  \"units\": {\"epoch\": \"years AD\", \"values\": \"nT\", \"errors\": "
+                           "\",\n  \"note\": \"" + kDemonstrationNote + "\",\n  \"units\": {\"epoch\": \"years AD\", \"values\": \"nT\", \"errors\": "
                            "\"nT, 95%\"},\n  \"coefficients\": [\"g00\", \"g10\", \"g11\", \"h11\", \"g20\", "
                            "\"g21\", \"h21\", \"g22\", \"h22\"],\n  \"series\": [\n    {\"epoch\": 1500, "
                            "\"values\": [33009.41, ";

@@ -64,8 +64,8 @@ void expect_same_doubles(const std::vector<double>& got, const std::vector<doubl
 }
 
 std::string without_header(const std::string& csv) {
-  EXPECT_EQ(csv.substr(0, kHeader.size()), kHeader);
-  return csv.substr(kHeader.size());
+  EXPECT_EQ(csv.substr(0, kBundledHead.size()), kBundledHead);
+  return csv.substr(kBundledHead.size());
 }
 
 TEST(SeriesDifferential, RangesReadBackToTheLibrarysDoubles) {
@@ -143,7 +143,7 @@ TEST(SeriesDifferential, DecimalsAreTheReportsRoundingOfTheLibrarysDoubles) {
     run_result got = run_series({"--table", kBundledTable, "--epochs", "-", "--decimals", std::to_string(decimals)},
                                 run_options().with_input(list));
     ASSERT_EQ(got.status, 0) << got.err;
-    std::string expected = kHeader;
+    std::string expected = kBundledHead;
     for (std::size_t row = 0; row < epochs.size(); ++row) {
       for (std::size_t i = 0; i < 19; ++i) {
         const double x = want[row * 19 + i];

@@ -159,7 +159,9 @@ TEST(CsvWriter, FieldsWithSeparatorsQuotesAndLineEndsAreQuoted) {
   c.errors = {0.5, 0.25, 0, 0, 0, 0, 0, 0, 0};
   std::vector<kostrel::coefficients> rows = {c};
   output_stream out(fd, "out.csv");
-  write_csv(series_rows(rows), out, &samples);
+  output_options options;
+  options.samples = &samples;
+  write_csv(series_rows(rows), out, options);
   out.finish();
   ::close(fd);
   std::ifstream in(path, std::ios::binary);

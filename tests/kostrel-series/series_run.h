@@ -41,6 +41,12 @@ inline const std::string kUsage =
     "[--plot FILE.svg|.pdf|.png [--title TEXT] [--width W] [--height H]] [--decimals N] [--threads N] [--help] "
     "[--version]\n";
 inline const std::string kBundledTable = KOSTREL_SOURCE_DIR "/SCH_coeff_J-41.inp";
+// The bundled table is the made-up demonstration table: its JSON has this
+// note after "table", its CSV the note as a comment line above the header.
+inline const std::string kDemonstrationNote =
+    "demonstration table: made-up values for trying the software, not the model KOSTREL.J-41";
+inline const std::string kDemonstrationLine = "# " + kDemonstrationNote + "\n";
+inline const std::string kBundledHead = kDemonstrationLine + kHeader;
 
 // A scratch directory, removed with its content afterwards.
 using temp_dir = test_support::scratch_dir;

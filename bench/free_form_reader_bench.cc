@@ -29,10 +29,10 @@
 #include <string>
 #include <vector>
 
+#include "core/free_form_reader.h"
 #include "kostrel/kostrel.h"
 #include "program/file_connection.h"
-#include "core/free_form_reader.h"
-#include "program/run_sources.h"
+#include "program/input_sources.h"
 
 namespace {
 

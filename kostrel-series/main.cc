@@ -76,7 +76,8 @@ void write_outputs(const series_options& o, const kostrel::table& t, const std::
     std::u8string table_file = utf8_path(o.table).filename().u8string();
     std::string table_label(table_file.begin(), table_file.end());
     if (t.demonstration()) table_label += " (demonstration table)";
-    std::string figure = render_plot(held, table_label, o.plot);
+    // The epochs of a list or a sample table are samples: markers.
+    std::string figure = render_plot(held, o.epochs_file.has_value(), table_label, o.plot);
     replace_file(*o.plot_file, figure);
   } else if (o.format != output_format::none) {
     check_all(t, epochs, o.threads);

@@ -1,37 +1,28 @@
-// The series as a figure, drawn once through cairo into SVG, PDF or PNG:
-// nine panels in a 3 x 3 grid, one per coefficient in the order of
-// kostrel::coefficient_names (g00 g10 g11 / h11 g20 g21 / h21 g22 h22).
-// Each panel shows the value (nT) as a line over the epochs (years AD)
-// with its 95% band shaded, a frame with ticks, tick labels (the last
-// epoch labelled too) and light grid lines, and the coefficient as its
-// title (g with the degree below and the order above, g₁⁰ for g10). The
-// figure has a title (`plot_style::title`, by default the model's name),
-// a subtitle with the table's name and the epochs, and the axes labelled
-// once for the grid (years AD below, nT on the left). The text is DejaVu
-// Sans (Debian's fonts-dejavu-core).
+// The series as a figure: laid out once by kostrel::figure (figure.h: the
+// nine panels, their ticks, titles, lines with 95% bands for a range,
+// markers with 95% error bars for the epochs of a list), then drawn. SVG
+// is written by the figure's own SVG writer on every system, the same
+// bytes everywhere; PDF and PNG are drawn through cairo, in builds that
+// have it (Debian has none for MinGW-w64: those refuse them).
 //
-// The epochs are drawn in time order whatever their order in the series;
-// a series of more than plot_points epochs is thinned to every k-th epoch
-// (and the last) for the lines, which cannot show more at page width. A
-// single epoch is drawn as a point with its error bar. The page is
-// width x height units (points in SVG and PDF, pixels in PNG), 1000 x 746
-// by default; the figure is drawn 1000 units wide and scaled to the width,
-// its panels taking the height that leaves (a height from half to one and
-// a half times the width). One of the two given alone keeps the default's
-// shape.
+// The page is width x height units (points in SVG and PDF, pixels in PNG),
+// 1000 x 746 by default; the figure is laid out 1000 units wide and scaled
+// to the width, its panels taking the height that leaves (a height from
+// half to one and a half times the width). One side given alone keeps the
+// default's shape, the other side rounded and kept within the sides'
+// range (100 to 20000, 8192 pixels for PNG).
 #pragma once
 
 #include <kostrel/kostrel.h>
 
-#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
-namespace kostrel::series {
+#include "figure/figure.h"
 
-inline constexpr std::size_t plot_points = 2000;
+namespace kostrel::series {
 
 enum class plot_format { svg, pdf, png };
 
@@ -41,7 +32,8 @@ struct plot_style {
   std::optional<double> width, height;  // points or pixels
 };
 
-inline constexpr double default_plot_width = 1000, default_plot_height = 746;
+inline constexpr double default_plot_width = kostrel::figure::default_width;
+inline constexpr double default_plot_height = kostrel::figure::default_height;
 inline constexpr double min_plot_side = 100, max_plot_side = 20000;
 inline constexpr double max_png_side = 8192;  // pixels: at most 256 MiB of image
 
@@ -57,20 +49,26 @@ bool fits(plot_size size);
 // in any case), or nothing.
 std::optional<plot_format> plot_format_of(std::string_view file_name);
 
-// Whether this build draws plots: it needs cairo, which some systems'
-// builds do without.
-#ifndef KOSTREL_SERIES_PLOTS
-#define KOSTREL_SERIES_PLOTS 1
+// Whether this build draws PDF and PNG: they need cairo, which some
+// systems' builds do without. SVG is drawn by every build.
+#ifndef KOSTREL_SERIES_CAIRO
+#define KOSTREL_SERIES_CAIRO 1
 #endif
-inline constexpr bool plots_drawn = KOSTREL_SERIES_PLOTS != 0;
+inline constexpr bool cairo_drawn = KOSTREL_SERIES_CAIRO != 0;
 
 // Releases what cairo and fontconfig keep for later figures (font faces,
 // the font configuration), so that the program ends with nothing held.
 // Call it once no more figures are drawn.
 void release_plot_caches() noexcept;
 
-// The figure's bytes; throws run_failure where cairo fails.
-std::string render_plot(std::span<const kostrel::coefficients> rows, std::string_view table_name,
+// The layout drawn through cairo into the format's bytes (SVG too, for
+// the tests that compare the two backends); throws run_failure where
+// cairo fails or is not in this build.
+std::string cairo_document(const kostrel::figure::layout& l, plot_format format);
+
+// The figure's bytes: `samples` for the epochs of a list or a sample
+// table (markers), false for a range (a line with its band).
+std::string render_plot(std::span<const kostrel::coefficients> rows, bool samples, std::string_view table_name,
                         const plot_style& style);
 
 }  // namespace kostrel::series

@@ -1,5 +1,5 @@
-// A build without cairo draws no plots: the options refuse --plot, so
-// nothing below is reached.
+// A build without cairo draws SVG only: the options refuse PDF and PNG,
+// so nothing below is reached.
 #include "plot.h"
 #include "series_errors.h"
 
@@ -7,8 +7,8 @@ namespace kostrel::series {
 
 void release_plot_caches() noexcept {}
 
-std::string render_plot(std::span<const kostrel::coefficients>, std::string_view, const plot_style&) {
-  throw run_failure("this kostrel-series draws no plots: it was built without cairo");
+std::string cairo_document(const kostrel::figure::layout&, plot_format) {
+  throw run_failure("this kostrel-series draws SVG plots only: it was built without cairo");
 }
 
 }  // namespace kostrel::series

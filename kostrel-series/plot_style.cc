@@ -1,18 +1,22 @@
-// A plot's format and size, as the options choose them; the drawing is in
-// plot.cc.
+// A plot's format and size, as the options choose them, and its bytes
+// from the figure's layout; the cairo backend is in plot.cc.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
 
+#include "figure/svg_writer.h"
 #include "plot.h"
 
 namespace kostrel::series {
 
 plot_size size_of(const plot_style& style) {
   constexpr double shape = default_plot_height / default_plot_width;
+  const double most = style.format == plot_format::png ? max_png_side : max_plot_side;
+  auto derived = [&](double side) { return std::clamp(std::round(side), min_plot_side, most); };
   if (style.width && style.height) return {*style.width, *style.height};
-  if (style.width) return {*style.width, std::round(*style.width * shape)};
-  if (style.height) return {std::round(*style.height / shape), *style.height};
+  if (style.width) return {*style.width, derived(*style.width * shape)};
+  if (style.height) return {derived(*style.height / shape), *style.height};
   return {default_plot_width, default_plot_height};
 }
 
@@ -27,6 +31,21 @@ std::optional<plot_format> plot_format_of(std::string_view file_name) {
   if (ext == "pdf") return plot_format::pdf;
   if (ext == "png") return plot_format::png;
   return std::nullopt;
+}
+
+std::string render_plot(std::span<const kostrel::coefficients> rows, bool samples, std::string_view table_name,
+                        const plot_style& style) {
+  const plot_size page = size_of(style);
+  kostrel::figure::series s;
+  s.rows = rows;
+  s.samples = samples;
+  s.table_name = table_name;
+  if (style.title) s.title = *style.title;
+  s.width = page.width;
+  s.height = page.height;
+  kostrel::figure::layout l = kostrel::figure::lay_out(s);
+  if (style.format == plot_format::svg) return kostrel::figure::svg_document(l);
+  return cairo_document(l, style.format);
 }
 
 }  // namespace kostrel::series

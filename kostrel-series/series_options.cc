@@ -75,7 +75,7 @@ struct option_texts {
 };
 
 // The plot's format comes from its name's extension; a terminal, a pipe or
-// a FIFO whose name has none of the three gets SVG, as it always has.
+// a FIFO whose name has none of the three gets SVG.
 std::optional<plot_format> plot_format_for(const std::string& name) {
   if (std::optional<plot_format> f = plot_format_of(name)) return f;
   if (names_special_file(name)) return plot_format::svg;
@@ -182,9 +182,10 @@ void convert(const option_texts& t, series_options& o) {
   if (!t.from.empty()) o.from = *epoch_number(t.from);
   if (!t.to.empty()) o.to = *epoch_number(t.to);
   if (!t.step.empty()) o.step = *epoch_number(t.step);
-  if (o.plot_file && !plots_drawn)
-    throw usage_error("--plot: this kostrel-series draws no plots (it was built without cairo)");
   if (o.plot_file) o.plot.format = *plot_format_for(*o.plot_file);
+  if (o.plot_file && o.plot.format != plot_format::svg && !cairo_drawn)
+    throw refusal("--plot " + kostrel::shown_text(*o.plot_file) +
+                  ": this kostrel-series draws SVG plots only (it was built without cairo)");
   if (!t.width.empty()) o.plot.width = *epoch_number(t.width);
   if (!t.height.empty()) o.plot.height = *epoch_number(t.height);
   plot_size page = size_of(o.plot);

@@ -33,7 +33,7 @@ constexpr std::size_t error_column(std::size_t column) { return column + 10; }
 
 // The table as one run of doubles in row order, as the file holds them;
 // row(i) is the `epoch_row` of row i, 20 values.
-struct coef_table_type {
+struct coef_table {
   double values[kEpochRows * kRowValues];
   const double* row(std::size_t i) const { return values + (i - 1) * kRowValues; }
   double* row(std::size_t i) { return values + (i - 1) * kRowValues; }

@@ -1,6 +1,6 @@
 // The conditions that end a read, an open, a write or the computation, each
 // with its four-digit number and its fixed message. The program reports
-// them in its failure frame (program/run_end.h); the library turns them into
+// them in its failure frame (program/failure_report.h); the library turns them into
 // exceptions with the same number.
 #pragma once
 

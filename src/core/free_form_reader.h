@@ -4,7 +4,7 @@
 //
 // A source is bound to where its text comes from by a `source_binding`:
 // how it takes its next chunk and how a failed read ends. The program binds
-// the console and its file connections (program/run_sources.h) and ends the
+// the console and its file connections (program/input_sources.h) and ends the
 // run on a failure; the library binds a text held in memory and throws. The
 // reading rules are the same for every source.
 //

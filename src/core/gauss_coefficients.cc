@@ -100,7 +100,7 @@ std::size_t select_row(double row_pos) {
 // difference of the rows is rounded first (given in `differences` where it
 // was taken once for the table: the same operation on the same doubles),
 // then weighted by the exact offset and added to the lower row.
-math_status interpolate(const coef_table_type& table, const double* differences, gauss_coefficients& out) {
+math_status interpolate(const coef_table& table, const double* differences, gauss_coefficients& out) {
   const double* lower = table.row(out.row_index);
   if (out.row_index == kEpochRows) {
     for (std::size_t j = 0; j < kRowValues; ++j) out.coef_row[j] = lower[j];
@@ -232,7 +232,7 @@ void fast_block_errors(const block_rows& rows, double* egh, math_status* status)
 // The blend of a pair of rows of the fast form, and its gh: no blend is
 // beyond the doubles and no product of two blends either (both below
 // 2^511), so neither needs the check for an overflow.
-inline void fast_blend(const coef_table_type& table, const prepared_table& prepared, double row_pos,
+inline void fast_blend(const coef_table& table, const prepared_table& prepared, double row_pos,
                        std::size_t row_index, double* c, double* gh) {
   const double* lower = table.row(row_index);
   if (row_index == kEpochRows) {
@@ -247,8 +247,9 @@ inline void fast_blend(const coef_table_type& table, const prepared_table& prepa
 }
 
 // One block of at most kBlock epochs.
-void compute_block(const double* times, std::size_t n, const coef_table_type& table, const prepared_table& prepared,
-                   series_path path, double* gh, double* egh, math_status* status) {
+void compute_block(const double* times, std::size_t n, const coef_table& table,
+                   const prepared_table& prepared, series_path path, double* gh, double* egh,
+                   math_status* status) {
   block_rows rows;
   for (std::size_t k = 0; k < n; ++k) {
     double row_pos = times[k] / 5.0 + 1.0;
@@ -274,7 +275,7 @@ void compute_block(const double* times, std::size_t n, const coef_table_type& ta
 
 }  // namespace
 
-void prepare_row(const coef_table_type& table, std::size_t i, prepared_table& prepared) {
+void prepare_row(const coef_table& table, std::size_t i, prepared_table& prepared) {
   const double* lower = table.row(i);
   const double* upper = i < kEpochRows ? table.row(i + 1) : nullptr;
   bool fast = true;
@@ -285,19 +286,18 @@ void prepare_row(const coef_table_type& table, std::size_t i, prepared_table& pr
   prepared.blends_fast[i - 1] = fast;
 }
 
-void prepare_table(const coef_table_type& table, prepared_table& prepared) {
+void prepare_table(const coef_table& table, prepared_table& prepared) {
   for (std::size_t i = 1; i <= kEpochRows; ++i) prepare_row(table, i, prepared);
 }
 
-math_status compute_gauss_coefficients(double time, const coef_table_type& table,
-                                       gauss_coefficients& out) {
+math_status compute_gauss_coefficients(double time, const coef_table& table, gauss_coefficients& out) {
   out.row_pos = time / 5.0 + 1.0;
   out.row_index = select_row(out.row_pos);
   if (math_status st = interpolate(table, nullptr, out); st != math_status::ok) return st;
   return derive(out);
 }
 
-series_outcome compute_series(const double* times, std::size_t n, const coef_table_type& table,
+series_outcome compute_series(const double* times, std::size_t n, const coef_table& table,
                               const prepared_table& prepared, double* gh, double* egh, series_path path) {
   for (std::size_t first = 0; first < n; first += kBlock) {
     const std::size_t count = n - first < kBlock ? n - first : kBlock;

@@ -38,8 +38,7 @@ enum class math_status { ok, power_overflow, overflow };
 
 // `time` in years AD, 0 .. 1900 (the caller checks the range). On a
 // status other than ok, `out` holds no meaningful errors.
-math_status compute_gauss_coefficients(double time, const coef_table_type& table,
-                                       gauss_coefficients& out);
+math_status compute_gauss_coefficients(double time, const coef_table& table, gauss_coefficients& out);
 
 // A table prepared for many epochs: the differences of each pair of
 // neighbouring rows (row i of `differences` is row i+1 − row i, each
@@ -47,14 +46,14 @@ math_status compute_gauss_coefficients(double time, const coef_table_type& table
 // every value each pair can blend to is 0 or lies in [2^-511, 2^511), so
 // that its errors take the fast form without a test for each factor.
 struct prepared_table {
-  coef_table_type differences;
+  coef_table differences;
   bool blends_fast[kEpochRows];
 };
 
-void prepare_table(const coef_table_type& table, prepared_table& prepared);
+void prepare_table(const coef_table& table, prepared_table& prepared);
 
 // The preparation of the pair of rows i, i+1 alone (i = 381: the last row).
-void prepare_row(const coef_table_type& table, std::size_t i, prepared_table& prepared);
+void prepare_row(const coef_table& table, std::size_t i, prepared_table& prepared);
 
 // The model at each of times[0 .. n−1] (years AD, checked by the caller,
 // read once each) from a table and its preparation: gh and egh of epoch k
@@ -71,7 +70,7 @@ struct series_outcome {
 // machine (for the tests that hold the two against each other).
 enum class series_path { fastest, portable };
 
-series_outcome compute_series(const double* times, std::size_t n, const coef_table_type& table,
+series_outcome compute_series(const double* times, std::size_t n, const coef_table& table,
                               const prepared_table& prepared, double* gh, double* egh,
                               series_path path = series_path::fastest);
 

@@ -12,7 +12,7 @@ namespace kostrel {
 
 struct table::data {
   std::string source;
-  core::coef_table_type values{};
+  core::coef_table values{};
   core::prepared_table prepared{};  // made once the values are read
   bool demonstration = false;        // the bundled table's values
 };

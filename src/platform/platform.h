@@ -8,7 +8,9 @@
 // happen that cannot be made real (an I/O error from a disk, say), and put
 // the original back afterwards.
 //
-// Errors: each call returns 0 or an error number. The causes the programs
+// Errors: each call that can fail returns 0 or an error number
+// (standard_handle, plug_closed_standard_channels, prepare_process,
+// typed_line_end and exit_process cannot fail). The causes the programs
 // tell apart come as their <cerrno> value on every system (ENOENT, EACCES,
 // EEXIST, EISDIR, EMFILE, ENOSPC, EBADF, EPIPE, EINTR, ...); any other
 // cause comes as a number of the system's own that `error_reason` explains.

@@ -73,21 +73,16 @@ void refuse_same_file(const file_connection& c, const platform::file_status& st,
     fail_run(failure_kind::open, core::failure::open_access_denied, c.name_view());
 }
 
-struct access_try {
-  platform::file_access access;
-  access_mode mode;
-};
-constexpr access_try kRegularOrder[] = {{platform::file_access::read_write, access_mode::read_write},
-                                        {platform::file_access::read_only, access_mode::read_only},
-                                        {platform::file_access::write_only, access_mode::write_only}};
-constexpr access_try kFifoRead[] = {{platform::file_access::read_only, access_mode::read_only}};
-constexpr access_try kFifoWrite[] = {{platform::file_access::write_only, access_mode::write_only}};
+constexpr platform::file_access kRegularOrder[] = {
+    platform::file_access::read_write, platform::file_access::read_only, platform::file_access::write_only};
+constexpr platform::file_access kFifoRead[] = {platform::file_access::read_only};
+constexpr platform::file_access kFifoWrite[] = {platform::file_access::write_only};
 
 // The accesses to try, in order. A FIFO opened read-write would make the
 // program the peer of its own pipe: a table never ending, a report read by
 // nobody. It gets the one direction of its use; the open then waits for the
 // other end, as a FIFO does.
-std::span<const access_try> access_order(bool fifo, file_use use) {
+std::span<const platform::file_access> access_order(bool fifo, file_use use) {
   if (!fifo) return kRegularOrder;
   if (use == file_use::read) return kFifoRead;
   return kFifoWrite;
@@ -126,7 +121,7 @@ void start_writing(file_connection& c) {
     if (int error = platform::calls().cut_file(c.handle, 0); error != 0) {
       // A connection granted only read access refuses the cut for lack of
       // access, whatever cause the system gives (an invalid argument, say).
-      if (c.access == access_mode::read_only)
+      if (c.access == platform::file_access::read_only)
         fail_run(failure_kind::write, core::failure::write_access_denied, c.name_view());
       fail_write(c, failure_kind::write, error);
     }
@@ -145,11 +140,11 @@ void connect_file(file_connection& c, std::string_view name, file_use use,
   platform::file_disposition disposition =
       exists ? platform::file_disposition::open_existing : platform::file_disposition::create_new;
   int error = 0;
-  for (const access_try& a : access_order(exists && st.kind == platform::file_kind::fifo, use)) {
-    platform::os_handle h = try_open(c.name, a.access, disposition, error);
+  for (platform::file_access access : access_order(exists && st.kind == platform::file_kind::fifo, use)) {
+    platform::os_handle h = try_open(c.name, access, disposition, error);
     if (h != platform::kNoHandle) {
       c.handle = h;
-      c.access = a.mode;
+      c.access = access;
       c.connected = true;
       c.writing = !exists;
       c.fill = 0;

@@ -29,8 +29,6 @@
 
 namespace kostrel::program {
 
-enum class access_mode { read_write, read_only, write_only };
-
 // What the program does with a file; it decides the one access a FIFO gets.
 enum class file_use { read, write };
 
@@ -41,7 +39,7 @@ struct file_connection {
   char name[kMaxName + 1] = {};
   std::size_t name_length = 0;
   platform::os_handle handle = platform::kNoHandle;
-  access_mode access = access_mode::read_write;
+  platform::file_access access = platform::file_access::read_write;
   bool connected = false;
   bool writing = false;  // cut done (or the file was created): writes may go to the file
   std::size_t fill = 0;  // bytes held in `buffer`

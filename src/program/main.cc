@@ -3,12 +3,12 @@
 // to "coeff_kostrel.j-41.dat"; `--help` and `--version` alone answer and end.
 #include "program/command_line.h"
 #include "program/console.h"
+#include "program/failure_report.h"
 #include "program/run.h"
-#include "program/run_end.h"
 
 int main(int argc, char** argv) {
   if (kostrel::program::answered_command_line(argc, argv)) return 0;
-  kostrel::program::install_run_end();
+  kostrel::program::install_failure_report();
   kostrel::program::start_console();
   kostrel::program::run();
 }

@@ -2,13 +2,13 @@
 
 #include <string_view>
 
-#include "program/table_file.h"
 #include "core/gauss_coefficients.h"
-#include "program/report.h"
 #include "program/console.h"
+#include "program/failure_report.h"
 #include "program/file_connection.h"
-#include "program/run_end.h"
-#include "program/run_sources.h"
+#include "program/input_sources.h"
+#include "program/report.h"
+#include "program/table_file.h"
 
 namespace kostrel::program {
 namespace {
@@ -59,7 +59,7 @@ void run() {
   // Fixed storage for the whole run: the report's connection with its
   // buffer and the table, neither of them on the heap.
   static program::file_connection report;
-  static core::coef_table_type table;
+  static core::coef_table table;
 
   program::connect_file(report, kReportFileName, program::file_use::write, core::kTableFileName);
   write_report_header(report);

@@ -1,6 +1,6 @@
 // A failure that ends the run, as the modules of the program raise it:
 // `fail_run` hands it to the handler the driver installed at start (the
-// failure report of program/run_end.h), which never returns. So the
+// failure report of program/failure_report.h), which never returns. So the
 // console and the file connections, which raise failures, do not depend on
 // the end of the run, which closes them.
 #pragma once

@@ -8,6 +8,6 @@ namespace kostrel::program {
 // Connects the table file, reads its 7620 numbers in row order into
 // `table` in one free-form read, closes it. A missing, short or malformed
 // file ends the run; null values and a slash leave entries as they were.
-void load_coef_table(core::coef_table_type& table);
+void load_coef_table(core::coef_table& table);
 
 }  // namespace kostrel::program

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+#include "program/console.h"
+#include "program/failure_report.h"
+#include "program/file_connection.h"
+#include "program/input_sources.h"
 #include "support/free_form_model.h"
 #include "support/run_capture.h"
 #include "support/scratch_dir.h"
-#include "program/console.h"
-#include "program/file_connection.h"
-#include "platform/platform.h"
-#include "program/run_end.h"
-#include "program/run_sources.h"
 
 namespace {
 

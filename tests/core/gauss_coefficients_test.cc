@@ -19,14 +19,14 @@
 
 namespace {
 
-using kostrel::core::coef_table_type;
+using kostrel::core::coef_table;
 using kostrel::core::gauss_coefficients;
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Row i holds 1000·i + j in column j, so every blend is easy to predict.
-coef_table_type ramp_table() {
-  coef_table_type t{};
+coef_table ramp_table() {
+  coef_table t{};
   for (std::size_t i = 1; i <= kostrel::core::kEpochRows; ++i)
     for (std::size_t j = 0; j < kostrel::core::kRowValues; ++j) t.row(i)[j] = 1000.0 * i + j;
   return t;
@@ -42,7 +42,7 @@ TEST(RowSelection, EpochsPickTheirRowsAndWeights) {
       {1500.0, 301.0, 301},   {1502.5, 301.5, 301}, {1899.9, 1899.9 / 5.0 + 1.0, 380},
       {1900.0, 381.0, 381},   {5.0, 2.0, 2},        {1895.0, 380.0, 380},
   };
-  coef_table_type t = ramp_table();
+  coef_table t = ramp_table();
   for (const row_case& c : cases) {
     gauss_coefficients g;
     kostrel::core::compute_gauss_coefficients(c.time, t, g);
@@ -52,7 +52,7 @@ TEST(RowSelection, EpochsPickTheirRowsAndWeights) {
 }
 
 TEST(Interpolation, WholeRowsAreTakenUnblended) {
-  coef_table_type t = ramp_table();
+  coef_table t = ramp_table();
   for (double time : {0.0, -0.0, 1500.0, 1900.0}) {
     gauss_coefficients g;
     kostrel::core::compute_gauss_coefficients(time, t, g);
@@ -67,7 +67,7 @@ TEST(Interpolation, DifferenceIsRoundedBeforeTheWeight) {
   // multiply-add) differ from it in the last bit for many of these.
   std::mt19937_64 rng(20261218);
   std::uniform_real_distribution<double> value(-5e4, 5e4);
-  coef_table_type t{};
+  coef_table t{};
   for (double& v : t.values) v = value(rng);
   int differs_from_blend = 0;
   for (double time : {1502.5, 0.1, 1899.9, 3.3, 777.7, 1234.5}) {
@@ -92,7 +92,7 @@ TEST(Interpolation, DifferenceIsRoundedBeforeTheWeight) {
 TEST(Derivation, SignsAndZeros) {
   // Row 381 at 1900 AD is taken as it stands; below it every value passes
   // through the blend, which turns a −0 into +0.
-  coef_table_type t{};
+  coef_table t{};
   double* r = t.row(381);
   r[0] = 30000.0;   // c1, scale
   r[1] = 0.0;       // c2: with c12 = 0 the (0,0) error is +0
@@ -188,7 +188,7 @@ reference_run run_reference(const double* c) {
 // The library's path, from a prepared table (the differences taken once,
 // the fast form decided for a pair of rows), must give the program's
 // outcome bit for bit: the same status and, where ok, the same gh and egh.
-void expect_prepared_path_agrees(const coef_table_type& t, double time, kostrel::core::math_status status,
+void expect_prepared_path_agrees(const coef_table& t, double time, kostrel::core::math_status status,
                                  const gauss_coefficients& g) {
   static kostrel::core::prepared_table prepared;
   std::size_t row = time >= 1900.0 ? kostrel::core::kEpochRows : static_cast<std::size_t>(time / 5.0 + 1.0);
@@ -227,7 +227,7 @@ TEST(Derivation, APreparedPairOfRowsGivesTheSameBits) {
   // Rows 1 and 2 of values at the edges; epochs all over 0..5 AD, where
   // the two are blended, and at 0 and 1900 AD.
   std::mt19937_64 rng(509);
-  coef_table_type t{};
+  coef_table t{};
   long compared = 0;
   static kostrel::core::prepared_table prepared;
   long fast_pairs = 0;
@@ -276,7 +276,7 @@ TEST(Derivation, ErrorIsTheRootOfTheSumOfSquaredProducts) {
   // computation; its outcome (nine errors bit for bit, or the report of
   // the first overflow) must be the exact reference's.
   std::mt19937_64 rng(20261219);
-  coef_table_type t{};
+  coef_table t{};
   double* row = t.row(kostrel::core::kEpochRows);
   long compared = 0, differs_from_plain = 0, power_overflows = 0, sum_overflows = 0, gh_overflows = 0;
   long subnormal_results = 0, normal_both_differ = 0;
@@ -347,7 +347,7 @@ double short_value(std::mt19937_64& rng) {
 
 TEST(Derivation, ShortSignificandsMeetEveryTie) {
   std::mt19937_64 rng(1840);
-  coef_table_type t{};
+  coef_table t{};
   double* row = t.row(kostrel::core::kEpochRows);
   long compared = 0;
   while (compared < 300000) {
@@ -390,7 +390,7 @@ TEST(Derivation, ExtendedSignificandsKeepWhatPlainDoublesLose) {
       {"last bit of the squares", 1.0 + 0x1p-27, 1.0 + 0x1p-27, 1.0, 1.0, 0.0},
   };
   for (const error_case& c : cases) {
-    coef_table_type t{};
+    coef_table t{};
     double* r = t.row(kostrel::core::kEpochRows);
     r[0] = c.c1;
     r[1] = c.c2;
@@ -406,7 +406,7 @@ TEST(Derivation, ExtendedSignificandsKeepWhatPlainDoublesLose) {
     }
     EXPECT_FALSE(same_bits(g.egh[0], plain_error(c.c2, c.c12, c.c1, c.c11))) << c.what;
   }
-  coef_table_type t{};
+  coef_table t{};
   t.row(kostrel::core::kEpochRows)[1] = 1e-100;
   t.row(kostrel::core::kEpochRows)[10] = 1e-100;
   gauss_coefficients g;
@@ -420,7 +420,7 @@ TEST(Derivation, SubnormalSquaresAreRoundedFromTheExactSquare) {
   // 2^38 units; from the exact square it goes up to 2^38 + 1. With c11 = 1
   // the error is the root of that square.
   const double x = std::ldexp(0x1p40 + 1.0, -558);
-  coef_table_type t{};
+  coef_table t{};
   t.row(kostrel::core::kEpochRows)[1] = x;
   t.row(kostrel::core::kEpochRows)[10] = 1.0;
   gauss_coefficients g;
@@ -465,7 +465,7 @@ TEST(Overflow, EachPlaceGivesItsReport) {
       {"square of the scale", 0.0, {{1, 1, 1e155}, {1, 4, 1.0}}, kostrel::core::math_status::power_overflow},
   };
   for (const overflow_case& c : cases) {
-    coef_table_type t{};
+    coef_table t{};
     for (const entry& e : c.entries) t.row(e.row)[e.column - 1] = e.value;
     gauss_coefficients g;
     EXPECT_EQ(kostrel::core::compute_gauss_coefficients(c.time, t, g), c.status) << c.what;
@@ -473,7 +473,7 @@ TEST(Overflow, EachPlaceGivesItsReport) {
 }
 
 TEST(Overflow, UnderflowNeverStopsTheRun) {
-  coef_table_type t{};
+  coef_table t{};
   t.row(1)[0] = 1e-300;
   t.row(1)[2] = 1e-300;
   t.row(1)[12] = 1e-300;

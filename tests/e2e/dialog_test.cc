@@ -1,12 +1,12 @@
 // The epoch dialog with standard input and output redirected: the exact
 // bytes of standard output, standard error and the exit status for
 // accepted, refused and unreadable answers and for the end of the input.
-#include <string>
-
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "e2e/e2e_support.h"
-#include "program/run_end.h"
+#include "program/failure_report.h"
 
 namespace {
 

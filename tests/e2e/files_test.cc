@@ -2,6 +2,7 @@
 // wrong: a report name that is a directory, a full disk, an existing longer
 // or read-only report, a missing or read-only table, a closed or unread
 // standard output. All with real files in a fresh working directory.
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,10 +10,8 @@
 #include <cstdio>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "e2e/e2e_support.h"
-#include "program/run_end.h"
+#include "program/failure_report.h"
 
 namespace {
 

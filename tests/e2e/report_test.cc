@@ -1,15 +1,15 @@
 // The report file of whole runs: byte for byte on the hand-made table, the
 // row each epoch selects, the bundled example table at 1502.5 AD against an
 // independent computation, and arithmetic overflow.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "e2e/e2e_support.h"
-#include "program/run_end.h"
+#include "program/failure_report.h"
 
 namespace {
 

@@ -3,15 +3,14 @@
 // compared is what a person sees: the program's CR LF shows as "\r\r\n"
 // (the terminal adds a CR to every LF), typed text is echoed and Enter
 // echoes as "\r\n".
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "e2e/e2e_support.h"
-#include "program/run_end.h"
+#include "program/failure_report.h"
 
 namespace {
 

@@ -39,15 +39,15 @@ std::vector<double> test_epochs(std::mt19937_64& rng) {
 }
 
 // The program's table load, from the file in the working directory.
-kostrel::core::coef_table_type program_table() {
-  static kostrel::core::coef_table_type t;
+kostrel::core::coef_table program_table() {
+  static kostrel::core::coef_table t;
   t = {};
   kostrel::program::load_coef_table(t);
   return t;
 }
 
 // Compares the library's table with the program's, then every epoch.
-void expect_same_as_program(const kostrel::table& lib, const kostrel::core::coef_table_type& prog,
+void expect_same_as_program(const kostrel::table& lib, const kostrel::core::coef_table& prog,
                             const std::vector<double>& epochs, const std::string& what) {
   auto values = lib.values();
   for (std::size_t k = 0; k < kostrel::table_values; ++k)
@@ -94,7 +94,7 @@ TEST(LibraryAgainstProgram, BundledTable) {
   std::ofstream(kostrel::core::kTableFileName, std::ios::binary) << text;
   std::mt19937_64 rng(1502);
   std::vector<double> epochs = test_epochs(rng);
-  kostrel::core::coef_table_type prog = program_table();
+  kostrel::core::coef_table prog = program_table();
   expect_same_as_program(kostrel::load_table(kostrel::core::kTableFileName), prog, epochs, "bundled, file");
   expect_same_as_program(kostrel::parse_table(text), prog, epochs, "bundled, text");
 }
@@ -161,7 +161,7 @@ TEST(LibraryAgainstProgram, GeneratedTables) {
     std::string text = random_table_text(rng);
     std::ofstream(kostrel::core::kTableFileName, std::ios::binary | std::ios::trunc) << text;
     std::vector<double> epochs = test_epochs(rng);
-    kostrel::core::coef_table_type prog = program_table();
+    kostrel::core::coef_table prog = program_table();
     std::string what = "generated table " + std::to_string(n);
     expect_same_as_program(kostrel::load_table(kostrel::core::kTableFileName), prog, epochs, what);
     expect_same_as_program(kostrel::parse_table(text), prog, epochs, what + ", text");

@@ -41,7 +41,7 @@ class held_file {
 // ("" when it connected) and the access granted.
 struct connect_outcome {
   std::string err;
-  kostrel::program::access_mode access = kostrel::program::access_mode::read_write;
+  kostrel::platform::file_access access = kostrel::platform::file_access::read_write;
 };
 connect_outcome connect(const std::string& name) {
   connect_outcome o;
@@ -92,7 +92,7 @@ TEST(Win32Files, HeldFileIsConnectedWithLessAccess) {
   kostrel::program::file_connection c;
   test_support::run_result r = test_support::capture_run([&] {
     kostrel::program::connect_file(c, path, kostrel::program::file_use::read);
-    EXPECT_EQ(c.access, kostrel::program::access_mode::read_only);
+    EXPECT_EQ(c.access, kostrel::platform::file_access::read_only);
     kostrel::program::close_file(c);
   });
   EXPECT_EQ(r.err, "");
@@ -117,7 +117,7 @@ TEST(Win32Files, ReadOnlyAttributeGivesAReadOnlyConnection) {
   kostrel::program::file_connection c;
   test_support::run_result r = test_support::capture_run([&] {
     kostrel::program::connect_file(c, path, kostrel::program::file_use::write);
-    EXPECT_EQ(c.access, kostrel::program::access_mode::read_only);
+    EXPECT_EQ(c.access, kostrel::platform::file_access::read_only);
     kostrel::program::write_bytes(c, "new\r\n", 5);
   });
   SetFileAttributesW(wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);

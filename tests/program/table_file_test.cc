@@ -30,7 +30,7 @@ std::string fixture_text(std::size_t count, std::size_t per_line, const char* li
   return text;
 }
 
-kostrel::core::coef_table_type g_table;
+kostrel::core::coef_table g_table;
 
 class TableFile : public ::testing::Test {
  protected:

@@ -15,13 +15,13 @@
 //     -> "\r\nrun-time error F6501: READ(SCH_coeff_J-41.inp)\r\n- end of file during read\r\n"
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 
-#include <gtest/gtest.h>
-
 #include "core/failure.h"
-#include "program/run_end.h"
+#include "program/failure_report.h"
 
 namespace test_support {
 

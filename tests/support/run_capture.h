@@ -11,10 +11,10 @@
 #include <functional>
 #include <string>
 
-#include "support/failure_frames.h"
-#include "program/console.h"
-#include "program/run_end.h"
 #include "platform/platform.h"
+#include "program/console.h"
+#include "program/failure_report.h"
+#include "support/failure_frames.h"
 
 namespace test_support {
 
@@ -55,7 +55,7 @@ inline run_result capture_run(const std::function<void()>& body, bool interactiv
   kostrel::platform::calls().write_file = detail::capture_write;
   kostrel::platform::calls().exit_process = detail::throwing_exit;
   kostrel::program::reset_console_for_test(interactive);
-  kostrel::program::install_run_end();
+  kostrel::program::install_failure_report();
   try {
     body();
   } catch (const run_exit& e) {

@@ -1,6 +1,6 @@
 // How the run ends: normally (`end_run`) or with a failure report (the
 // handler of `fail_run`, program/run_failure.h, installed by
-// `install_run_end` at start). Neither returns.
+// `install_failure_report` at start). Neither returns.
 //
 // A failure report goes to standard error as raw bytes, in a fixed frame:
 //
@@ -18,7 +18,7 @@
 namespace kostrel::program {
 
 // From now on a failure writes its report and ends the run with status 1.
-void install_run_end();
+void install_failure_report();
 
 // The normal end: closing message on standard output, status 0.
 [[noreturn]] void end_run();

@@ -1,22 +1,27 @@
-#include "program/run_end.h"
+#include "program/failure_report.h"
 
 #include <cstddef>
 #include <cstring>
 
+#include "platform/platform.h"
 #include "program/console.h"
 #include "program/file_connection.h"
-#include "platform/platform.h"
 
 namespace kostrel::program {
 namespace {
 
 constexpr std::string_view kind_text(failure_kind kind) {
   switch (kind) {
-    case failure_kind::open: return ": OPEN(";
-    case failure_kind::close: return ": CLOSE(";
-    case failure_kind::read: return ": READ(";
-    case failure_kind::write: return ": WRITE(";
-    case failure_kind::math: return ": MATH\r\n- ";
+    case failure_kind::open:
+      return ": OPEN(";
+    case failure_kind::close:
+      return ": CLOSE(";
+    case failure_kind::read:
+      return ": READ(";
+    case failure_kind::write:
+      return ": WRITE(";
+    case failure_kind::math:
+      return ": MATH\r\n- ";
   }
   return "";
 }
@@ -88,7 +93,7 @@ void report_and_end(failure_kind kind, core::failure f, std::string_view name, s
 
 }  // namespace
 
-void install_run_end() { install_run_failure_handler(report_and_end); }
+void install_failure_report() { install_run_failure_handler(report_and_end); }
 
 void end_run() {
   write_owed_line_end();

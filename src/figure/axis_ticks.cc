@@ -1,4 +1,7 @@
-#include "axis_ticks.h"
+#include "figure/axis_ticks.h"
+
+#include <kostrel/kostrel.h>
+#include <kostrel/text.h>
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace kostrel::series {
+namespace kostrel::figure {
 
 namespace {
 
@@ -44,35 +47,41 @@ candidate choose_step(double lo, double hi, int max_ticks, fit how) {
 // .. 1507.5), one narrower than a millionth of its magnitude or of about
 // 1e-290 widened about its middle, one that is not finite replaced by -1..1
 // (a table of absurd values: the drawing is clipped to the frame).
-void make_drawable(double& lo, double& hi) {
+// Returns whether it widened an (as good as) empty range.
+bool make_drawable(double& lo, double& hi) {
   if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(hi - lo)) {
     lo = -1;
     hi = 1;
-    return;
+    return false;
   }
+  bool widened = false;
   double magnitude = std::max(std::abs(lo), std::abs(hi));
   if (!(hi > lo) && magnitude > 1e-290) {
     double pad = std::pow(10.0, std::floor(std::log10(magnitude))) / 200;
     lo -= pad;
     hi += pad;
+    widened = true;
   }
   double min_span = std::max(magnitude * 1e-6, 1e-290);
   if (hi - lo < min_span) {
     double middle = lo / 2 + hi / 2;
     lo = middle - (magnitude > 1e-290 ? min_span / 2 : 1.0);
     hi = middle + (magnitude > 1e-290 ? min_span / 2 : 1.0);
+    widened = true;
   }
+  return widened;
 }
 
 }  // namespace
 
 axis nice_axis(double lo, double hi, int max_ticks, fit how) {
-  make_drawable(lo, hi);
+  const bool widened = make_drawable(lo, hi);
   candidate c = choose_step(lo, hi, max_ticks, how);
   axis a;
   a.step = c.step;
   a.step_exponent = c.exponent;
   a.quarter_step = c.mantissa == 2.5;
+  a.widened = widened;
   long k0 = how == fit::ticks ? static_cast<long>(std::floor(lo / c.step + 1e-9)) : first_multiple(lo, c.step);
   long k1 = how == fit::ticks ? static_cast<long>(std::ceil(hi / c.step - 1e-9)) : last_multiple(hi, c.step);
   for (long k = k0; k <= k1; ++k) a.ticks.push_back(static_cast<double>(k) * c.step);
@@ -126,4 +135,10 @@ std::string tick_label(double value, const axis& a) {
   return with_minus_signs(text);
 }
 
-}  // namespace kostrel::series
+std::string exact_label(double value) {
+  std::string text;
+  kostrel::append_shortest(text, value);
+  return with_minus_signs(text);
+}
+
+}  // namespace kostrel::figure

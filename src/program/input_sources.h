@@ -16,8 +16,8 @@
 // File: read in blocks of 1024 bytes through read_block.
 #pragma once
 
-#include "program/file_connection.h"
 #include "core/free_form_reader.h"
+#include "program/file_connection.h"
 
 namespace kostrel::program {
 

@@ -1,7 +1,7 @@
-#include "program/run_sources.h"
+#include "program/input_sources.h"
 
-#include "program/console.h"
 #include "platform/platform.h"
+#include "program/console.h"
 #include "program/run_failure.h"
 
 namespace kostrel::program {

@@ -2,7 +2,7 @@
 // kind text, the name and the message come out of the program's one place
 // for them exactly as the literal table of support/failure_frames.h spells
 // them, and the run ends with status 1.
-#include "program/run_end.h"
+#include "program/failure_report.h"
 
 #include <gtest/gtest.h>
 

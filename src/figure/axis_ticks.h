@@ -1,4 +1,4 @@
-// Axis ranges, tick positions and tick labels for the plot's panels.
+// Axis ranges, tick positions and tick labels for the figure's panels.
 //
 // nice_axis(lo, hi, max_ticks, fit): ticks at the multiples of a step of
 // 1, 2, 2.5 or 5 times a power of ten: the smallest such step that gives
@@ -15,12 +15,16 @@
 // with just the decimals the step needs and a true minus sign (U+2212):
 //   32000 -> "32000"   -3000 -> "−3000"   0.25 -> "0.25"   0 -> "0"
 //   1500000 (step 500000) -> "1.5e6"   0.00015 (step 0.00005) -> "1.5e−4"
+//
+// exact_label(value): the shortest text that reads back as the value
+// (kostrel::append_shortest), with a true minus sign: the label of an
+// epoch that is not a tick ("1502.5", "1e−300").
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace kostrel::series {
+namespace kostrel::figure {
 
 enum class fit { data, ticks };
 
@@ -30,10 +34,13 @@ struct axis {
   int step_exponent = 0;      // step = mantissa · 10^step_exponent
   bool quarter_step = false;  // the mantissa is 2.5: one more decimal
   std::vector<double> ticks;  // from lo to hi
+  bool widened = false;       // lo..hi was (as good as) empty and was widened
 };
 
 axis nice_axis(double lo, double hi, int max_ticks, fit how);
 
 std::string tick_label(double value, const axis& a);
 
-}  // namespace kostrel::series
+std::string exact_label(double value);
+
+}  // namespace kostrel::figure

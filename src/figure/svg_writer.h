@@ -1,0 +1,15 @@
+// A figure's layout as an SVG 1.1 document: the text stays text (in DejaVu
+// Sans, or the reader's sans-serif), the numbers are written with at most
+// two decimals by integer arithmetic, so that the same layout gives the
+// same bytes on every system.
+#pragma once
+
+#include <string>
+
+#include "figure/figure.h"
+
+namespace kostrel::figure {
+
+std::string svg_document(const layout& l);
+
+}  // namespace kostrel::figure

@@ -184,7 +184,7 @@ void convert(const option_texts& t, series_options& o) {
   if (!t.step.empty()) o.step = *epoch_number(t.step);
   if (o.plot_file) o.plot.format = *plot_format_for(*o.plot_file);
   if (o.plot_file && o.plot.format != plot_format::svg && !cairo_drawn)
-    throw refusal("--plot " + kostrel::shown_text(*o.plot_file) +
+    throw refusal("--plot ", outside_name{*o.plot_file},
                   ": this kostrel-series draws SVG plots only (it was built without cairo)");
   if (!t.width.empty()) o.plot.width = *epoch_number(t.width);
   if (!t.height.empty()) o.plot.height = *epoch_number(t.height);

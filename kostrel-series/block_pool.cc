@@ -91,8 +91,10 @@ class workers {
 
 void in_order(std::size_t count, unsigned threads, const std::function<void(std::size_t, std::string&)>& make,
               const std::function<void(std::string&)>& take) {
-  const std::size_t wanted = std::min<std::size_t>(threads == 0 ? platform::usable_processors() : threads, count);
-  pool p(count, 2 * std::max<std::size_t>(wanted, 1), make);
+  const std::size_t asked = threads == 0 ? platform::usable_processors() : threads;
+  const std::size_t window = std::clamp<std::size_t>(2 * asked, 2, most_in_flight);
+  const std::size_t wanted = std::min({asked, count, window});
+  pool p(count, window, make);
   workers w;
   if (wanted > 1) {
     try {

@@ -3,10 +3,11 @@
 //
 // in_order(count, threads, make, take): blocks 0 .. count-1, each made by
 // make(k, text) into a text buffer on one of `threads` workers (0: one per
-// processor the process may use; never more workers than blocks), and each
-// handed to take(text) on the calling thread, in the order of k. At most
-// 2 · workers blocks are made and not yet taken, so the memory is that of
-// as many buffers, whatever the count. One thread (or no thread to be had)
+// processor the process may use), and each handed to take(text) on the
+// calling thread, in the order of k. At most 2 · threads blocks, and never
+// more than most_in_flight, are made and not yet taken, so the memory is
+// that of as many buffers, whatever the count; there are never more
+// workers than that, nor than blocks. One thread (or no thread to be had)
 // makes and takes them one after the other on the calling thread.
 //
 // A block whose make throws: the blocks before it are taken, then its
@@ -21,6 +22,8 @@
 #include <string>
 
 namespace kostrel::series {
+
+inline constexpr std::size_t most_in_flight = 64;
 
 void in_order(std::size_t count, unsigned threads, const std::function<void(std::size_t, std::string&)>& make,
               const std::function<void(std::string&)>& take);

@@ -40,7 +40,14 @@ class Table:
 
     @property
     def source(self) -> str:
-        """The file name given to load_table, or the name given to parse_table."""
+        """The file name given to load_table, or the name given to parse_table, as
+        os.fsdecode gives it (a name that is not UTF-8 holds surrogate escapes)."""
+
+    @property
+    def demonstration(self) -> bool:
+        """True when the numbers are, bit for bit, those of the bundled table
+        SCH_coeff_J-41.inp: made-up numbers for trying the software, not the
+        model. repr then ends with "demonstration table"."""
 
     @property
     def rows(self) -> int:
@@ -66,6 +73,7 @@ class Table:
 
     def __copy__(self) -> Table: ...
     def __deepcopy__(self, memo: Any) -> Table: ...
+    def __reduce__(self) -> Any: ...
     def __reduce_ex__(self, protocol: int) -> Any: ...
 
 def load_table(path: str | os.PathLike[str]) -> Table:

@@ -10,9 +10,6 @@
 #include <pybind11/stl/filesystem.h>
 
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <iterator>
@@ -42,14 +39,31 @@ struct py_table {
   kostrel::table table;
 };
 
+// Names as the file system gives them: a str is made into the system's
+// bytes as os.fsencode does, and back as os.fsdecode does, so a name that
+// is not UTF-8 (b"tab\xff.inp") round-trips through its surrogate escapes
+// ("tab\udcff.inp") in Table.source, repr and pickles.
+std::string fs_bytes(const py::str& name) {
+  py::object bytes = py::reinterpret_steal<py::object>(PyUnicode_EncodeFSDefault(name.ptr()));
+  if (!bytes) throw py::error_already_set();
+  return std::string(PyBytes_AS_STRING(bytes.ptr()), static_cast<std::size_t>(PyBytes_GET_SIZE(bytes.ptr())));
+}
+
+py::str fs_text(const std::string& name) {
+  PyObject* text = PyUnicode_DecodeFSDefaultAndSize(name.data(), static_cast<Py_ssize_t>(name.size()));
+  if (!text) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(text);
+}
+
 py_table load(const std::filesystem::path& path) {
   py::gil_scoped_release nogil;
   return {kostrel::load_table(path)};
 }
 
-py_table parse(const std::string& text, const std::string& name) {
+py_table parse(const std::string& text, const py::str& name) {
+  std::string source = fs_bytes(name);
   py::gil_scoped_release nogil;
-  return {kostrel::parse_table(text, name)};
+  return {kostrel::parse_table(text, source)};
 }
 
 // Refuses what is not a real number; NumPy would otherwise turn a bool into
@@ -163,41 +177,51 @@ py::array values_view(py::object self) {
   return view;
 }
 
+// <kostrel.Table from 'SCH_coeff_J-41.inp', 381 rows, demonstration table>
+// for the bundled made-up table, without the last part for any other.
 std::string table_repr(const py_table& t) {
-  return "<kostrel.Table from " + py::repr(py::str(t.table.source())).cast<std::string>() + ", " +
-         std::to_string(kostrel::table_rows) + " rows>";
+  std::string text = "<kostrel.Table from " + py::repr(fs_text(t.table.source())).cast<std::string>() + ", " +
+                     std::to_string(kostrel::table_rows) + " rows";
+  if (t.table.demonstration()) text += ", demonstration table";
+  return text + ">";
 }
 
-// A table pickles as its source and its 7620 numbers, each double's 8
-// bytes little-endian whatever the machine; unpickling makes the table from
-// them (kostrel::make_table), through a function of the module (Table
-// itself has no constructor). Nothing is read or parsed again.
-py::tuple reduce_ex(const py_table& t, int) {
-  std::string numbers(8 * kostrel::table_values, '\0');
-  std::size_t at = 0;
-  for (double x : t.table.values())
-    for (std::uint64_t bits = std::bit_cast<std::uint64_t>(x), i = 0; i < 8; ++i, bits >>= 8)
-      numbers[at++] = static_cast<char>(bits & 0xff);
+// A table pickles as its source and its numbers as table::bytes() gives
+// them (8 little-endian bytes each, whatever the machine); unpickling makes
+// the table from them (kostrel::table_from_bytes), through a function of
+// the module (Table itself has no constructor). Nothing is read or parsed
+// again. Every protocol gets this, and so does __reduce__.
+py::tuple reduce(const py_table& t) {
   py::object rebuild = py::module_::import("kostrel").attr("_table_from_pickle");
-  return py::make_tuple(rebuild, py::make_tuple(t.table.source(), py::bytes(numbers)));
+  return py::make_tuple(rebuild, py::make_tuple(fs_text(t.table.source()), py::bytes(t.table.bytes())));
 }
 
-py_table from_pickle(const std::string& source, const py::bytes& numbers) {
-  std::string_view bytes = numbers;
-  std::array<double, kostrel::table_values> values;
-  if (bytes.size() != 8 * values.size())
-    throw py::value_error("a pickled table holds " + std::to_string(8 * values.size()) + " bytes, not " +
-                          std::to_string(bytes.size()));
-  for (std::size_t k = 0; k < values.size(); ++k) {
-    std::uint64_t bits = 0;
-    for (std::size_t i = 8; i-- > 0;) bits = (bits << 8) | static_cast<unsigned char>(bytes[8 * k + i]);
-    values[k] = std::bit_cast<double>(bits);
-  }
-  return {kostrel::make_table(values, source)};
+py_table from_pickle(const py::str& source, const py::bytes& numbers) {
+  return {kostrel::table_from_bytes(std::string_view(numbers), fs_bytes(source))};
 }
 
+// Table.__new__: a built-in method of the type itself, as int.__new__ is,
+// that refuses. pickle's fallback for protocols 0 and 1 (copyreg._reduce_ex,
+// reached through object.__reduce__) then stops at Table with a TypeError,
+// instead of making pybind11's base object from the table, which ends the
+// process.
+PyObject* refuse_new(PyObject*, PyObject*, PyObject*) {
+  PyErr_SetString(PyExc_TypeError, "kostrel.Table objects are made by kostrel.load_table and kostrel.parse_table");
+  return nullptr;
+}
+
+PyMethodDef refuse_new_def = {"__new__", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(refuse_new)),
+                              METH_VARARGS | METH_KEYWORDS,
+                              "Refused: tables are made by kostrel.load_table and kostrel.parse_table."};
+
+// The message is UTF-8, but a name in it may hold other bytes: those come
+// as surrogate escapes, as os.fsdecode gives them.
 void raise_error(const kostrel::error& e) {
-  py::object err = py::reinterpret_borrow<py::object>(error_type)(e.what());
+  std::string_view what = e.what();
+  py::object message = py::reinterpret_steal<py::object>(
+      PyUnicode_DecodeUTF8(what.data(), static_cast<Py_ssize_t>(what.size()), "surrogateescape"));
+  if (!message) throw py::error_already_set();
+  py::object err = py::reinterpret_borrow<py::object>(error_type)(message);
   err.attr("code") = e.code();
   PyErr_SetObject(error_type.ptr(), err.ptr());
 }
@@ -261,7 +285,9 @@ for an inexact text may differ in the last bit from float(text). Raises
 kostrel.Error (F6103 not a number, F6102 beyond the double range).)";
 
 const char* const table_doc = R"(The model's coefficient table: 381 rows of 20 numbers, row i (from 1) at
-5*(i-1) AD. Made by load_table or parse_table; immutable; picklable.)";
+5*(i-1) AD. Made by load_table or parse_table; immutable; picklable (the
+pickle holds the source and each number's 8 bytes, little-endian, on every
+machine). repr says "demonstration table" for the bundled made-up table.)";
 
 const char* const evaluate_doc = R"(evaluate(self, epochs: ArrayLike, *, threads: int | None = None) -> tuple[numpy.ndarray, numpy.ndarray]
 
@@ -314,8 +340,12 @@ PYBIND11_MODULE(kostrel, m) {
       .def("evaluate", &evaluate, py::arg("epochs"), py::kw_only(), py::arg("threads") = py::none(),
            evaluate_doc)
       .def_property_readonly(
-          "source", [](const py_table& t) { return t.table.source(); },
-          "The file name given to load_table, or the name given to parse_table.")
+          "source", [](const py_table& t) { return fs_text(t.table.source()); },
+          "The file name given to load_table (as os.fsdecode gives it), or the name given to parse_table.")
+      .def_property_readonly(
+          "demonstration", [](const py_table& t) { return t.table.demonstration(); },
+          "True when the numbers are, bit for bit, those of the bundled table SCH_coeff_J-41.inp:\n"
+          "made-up numbers for trying the software, not the model.")
       .def_property_readonly(
           "rows", [](const py_table&) { return kostrel::table_rows; }, "The number of rows: 381.")
       .def_property_readonly("values", &values_view,
@@ -323,12 +353,14 @@ PYBIND11_MODULE(kostrel, m) {
       .def("__repr__", &table_repr)
       .def("__copy__", [](py::object self) { return self; })
       .def("__deepcopy__", [](py::object self, py::handle) { return self; }, py::arg("memo"))
-      .def("__reduce_ex__", &reduce_ex, py::arg("protocol"));
+      .def("__reduce_ex__", [](const py_table& t, int) { return reduce(t); }, py::arg("protocol"))
+      .def("__reduce__", &reduce);
   // A table is made only by load_table, parse_table and unpickling: an
   // object made by Table.__new__ alone would hold no table.
-  table_class.attr("__new__") = py::staticmethod(py::cpp_function([](py::args, py::kwargs) -> py::object {
-    throw py::type_error("kostrel.Table objects are made by kostrel.load_table and kostrel.parse_table");
-  }));
+  py::object refusing_new =
+      py::reinterpret_steal<py::object>(PyCFunction_NewEx(&refuse_new_def, table_class.ptr(), nullptr));
+  if (!refusing_new) throw py::error_already_set();
+  table_class.attr("__new__") = refusing_new;
   // The rebuilding function is a Python function of the module, so that
   // pickle can name it (a compiled function of the module cannot be).
   m.def("_rebuild_table", &from_pickle, py::arg("source"), py::arg("numbers"));

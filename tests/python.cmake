@@ -4,7 +4,7 @@
 # (python/CMakeLists.txt says why it is not).
 if(TARGET kostrel_python)
   get_target_property(kostrel_py_interpreter kostrel_python KOSTREL_INTERPRETER)
-  execute_process(COMMAND ${kostrel_py_interpreter} -c "import pytest"
+  execute_process(COMMAND ${kostrel_py_interpreter} -c "import pytest, numpy"
                   RESULT_VARIABLE kostrel_py_status OUTPUT_QUIET ERROR_QUIET)
   if(kostrel_py_status EQUAL 0)
     message(STATUS "kostrel Python tests: run with ${kostrel_py_interpreter} -m pytest")
@@ -23,6 +23,6 @@ if(TARGET kostrel_python)
     endforeach()
   else()
     message(WARNING "kostrel Python tests: not registered, ${kostrel_py_interpreter} cannot import pytest "
-                    "(install python3-pytest)")
+                    "and numpy (install python3-pytest and python3-numpy)")
   endif()
 endif()

@@ -65,7 +65,8 @@ set_tests_properties(kostrel_series_same_as_linux PROPERTIES TIMEOUT 900 FIXTURE
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME console_under_wine
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/windows/console_test.py
-    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:kostrel> ${PROJECT_SOURCE_DIR}/SCH_coeff_J-41.inp)
+    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:kostrel> $<TARGET_FILE:kostrel-series>
+    ${PROJECT_SOURCE_DIR}/SCH_coeff_J-41.inp)
 # Alone, so that the moment its keys wait for is not stretched by others.
 set_tests_properties(console_under_wine PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine RUN_SERIAL ON
   ENVIRONMENT "${wine_environment}")

@@ -73,14 +73,17 @@ struct call_table {
   void (*plug_closed_standard_channels)();
   // Before a program's first step: a write to a pipe without a reader, or
   // beyond the process's file-size limit, is a refused write, not the end
-  // of the process; no failure is ever shown in a dialog box. Prints
-  // nothing.
+  // of the process; no failure is ever shown in a dialog box; a console
+  // interrupt (Ctrl+C) ends the process at once with the system's status
+  // for it (SIGINT's; STATUS_CONTROL_C_EXIT on Windows). Prints nothing.
   void (*prepare_process)();
   // How lines typed at a terminal or console reach a read of `h`: 0 when
   // `h` is neither (its bytes come as they are), else the bytes of the line
   // end that the user's Enter gives (1: LF, 2: CR LF).
   std::size_t (*typed_line_end)(os_handle h);
-  // Drops what was typed at the terminal or console `h` and not yet read.
+  // After a read that took only the start of a typed line: drops the rest
+  // of that line, to its line end, and whatever else was typed at the
+  // terminal or console `h` and not yet read.
   int (*discard_typed_input)(os_handle h);
   void (*exit_process)(int status);
 };

@@ -36,7 +36,8 @@ int error_of(DWORD code) {
       return ENOSPC;
     case ERROR_INVALID_HANDLE:
       return EBADF;
-    case ERROR_BROKEN_PIPE: case ERROR_NO_DATA:
+    // A pipe whose other end has gone, whichever side sees it.
+    case ERROR_BROKEN_PIPE: case ERROR_NO_DATA: case ERROR_PIPE_NOT_CONNECTED:
       return EPIPE;
     case ERROR_OPERATION_ABORTED:
       return EINTR;
@@ -204,10 +205,20 @@ void win32_plug_closed_standard_channels() {
   }
 }
 
+// Ctrl+C and Ctrl+Break end the process at once with the status Windows
+// gives an interrupted console program, whatever the console's own handler
+// would do (Wine's ends it with status 0). Handlers added later (the
+// temporary file's, in replace_file) run before this one.
+BOOL WINAPI end_interrupted(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  ::ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
 // Writes to a pipe without a reader fail with an error; there is no signal
 // to ignore. No failure shows a dialog box.
 void win32_prepare_process() {
   ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+  ::SetConsoleCtrlHandler(end_interrupted, TRUE);
 }
 
 // The console delivers a typed line with CR LF.
@@ -216,7 +227,18 @@ std::size_t win32_typed_line_end(os_handle h) {
   return ::GetConsoleMode(handle_of(h), &mode) ? 2 : 0;
 }
 
-int win32_discard_typed_input(os_handle h) { return ::FlushConsoleInputBuffer(handle_of(h)) ? 0 : last_error(); }
+// The unread rest of a typed line stays in the console's own line buffer,
+// which FlushConsoleInputBuffer does not empty: it is read and dropped up
+// to the line's LF. Keys typed after it are dropped as well.
+int win32_discard_typed_input(os_handle h) {
+  char rest[256];
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(handle_of(h), rest, sizeof rest, &got, nullptr)) return last_error();
+    if (got == 0 || std::memchr(rest, '\n', got) != nullptr) break;
+  }
+  return ::FlushConsoleInputBuffer(handle_of(h)) ? 0 : last_error();
+}
 
 void win32_exit(int status) { ::ExitProcess(static_cast<UINT>(status)); }
 

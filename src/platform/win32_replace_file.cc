@@ -64,7 +64,10 @@ class temporary_guard {
                           std::to_wstring(::GetTickCount64() % 1000000 + attempt);
       if (name.size() >= std::size(temporary_name)) return ENAMETOOLONG;
       std::wmemcpy(temporary_name, name.c_str(), name.size() + 1);
-      HANDLE h = ::CreateFileW(temporary_name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      // Shared for deletion only: a Ctrl+C handler may remove the file
+      // while it is being written.
+      HANDLE h = ::CreateFileW(temporary_name, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
       if (h != INVALID_HANDLE_VALUE) {
         temporary_exists = true;
         *out = h;

@@ -1,6 +1,7 @@
 // kostrel: the regional archaeomagnetic field model KOSTREL.J-41 for Europe
 // at one epoch, 0 to 1900 AD. The dialog is on the console, the results go
-// to "coeff_kostrel.j-41.dat"; `--help` and `--version` alone answer and end.
+// to "coeff_kostrel.j-41.dat"; `-h`, `--help` and `--version` alone answer
+// and end.
 #include "program/command_line.h"
 #include "program/console.h"
 #include "program/failure_report.h"

@@ -91,4 +91,55 @@ TEST(Win32ReplaceFile, WhatCannotBeReplacedIsRefusedAndKept) {
 // A device is written in place: the null device takes the content.
 TEST(Win32ReplaceFile, TheNullDeviceIsWrittenInPlace) { EXPECT_EQ(replace("NUL", "<svg/>\n"), 0); }
 
+// Ctrl+C while the temporary file is written: the process ends with the
+// status of an interrupted console program, the old file is kept and the
+// temporary file is gone. The process interrupted is this test program
+// again, on a console of its own, running the disabled test below in the
+// folder it is given.
+constexpr wchar_t kInterruptedFolder[] = L"KOSTREL_TEST_INTERRUPTED_FOLDER";
+
+TEST(Win32ReplaceFile, CtrlCWhileWritingLeavesTheOldFileAndNoTemporaryFile) {
+  test_support::scratch_dir dir;
+  write(dir / "plot.svg", "old");
+  wchar_t self[MAX_PATH];
+  ASSERT_NE(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  std::wstring command = L"\"" + std::wstring(self) +
+                         L"\" --gtest_also_run_disabled_tests "
+                         L"--gtest_filter=Win32ReplaceFile.DISABLED_InterruptedWhileWriting";
+  ASSERT_TRUE(SetEnvironmentVariableW(kInterruptedFolder, wide(dir.path()).c_str()));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION child{};
+  BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
+                                nullptr, &startup, &child);
+  SetEnvironmentVariableW(kInterruptedFolder, nullptr);
+  ASSERT_TRUE(started) << GetLastError();
+  ASSERT_EQ(WaitForSingleObject(child.hProcess, 60000), WAIT_OBJECT_0);
+  DWORD status = 0;
+  GetExitCodeProcess(child.hProcess, &status);
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+  EXPECT_EQ(status, 0xC000013Au);  // STATUS_CONTROL_C_EXIT
+  EXPECT_EQ(read(dir / "plot.svg"), "old");
+  EXPECT_EQ(dir.entries(), names{"plot.svg"});
+}
+
+// The write of the temporary file raises Ctrl+C at this program's console
+// and waits for the console's handlers to end the process.
+int interrupting_write(kostrel::platform::os_handle, const void*, std::size_t, std::size_t*) {
+  GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+  Sleep(INFINITE);
+  return EIO;
+}
+
+TEST(Win32ReplaceFile, DISABLED_InterruptedWhileWriting) {
+  wchar_t folder[MAX_PATH];
+  ASSERT_NE(GetEnvironmentVariableW(kInterruptedFolder, folder, MAX_PATH), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryW(folder));
+  kostrel::platform::calls().prepare_process();
+  kostrel::platform::calls().write_file = interrupting_write;
+  replace("plot.svg", "new");
+  ADD_FAILURE() << "not interrupted";
+}
+
 }  // namespace

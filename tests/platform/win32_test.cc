@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/win32_common.h"
 #include "program/file_connection.h"
 #include "support/failure_frames.h"
 #include "support/run_capture.h"
@@ -79,6 +80,33 @@ TEST(Win32Files, RefusalsHaveTheirNumbers) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(connect(c.name).err, c.err);
   }
+}
+
+// The system's codes as the causes the programs tell apart, for those no
+// test can make happen here (no handles left, a full disk, a pipe's other
+// end gone on either side); any other code keeps its own number.
+TEST(Win32Errors, SystemCodesComeAsTheirCauses) {
+  using kostrel::platform::win32::error_of;
+  const struct {
+    DWORD code;
+    int error;
+  } kCases[] = {
+      {ERROR_FILE_NOT_FOUND, ENOENT},        {ERROR_PATH_NOT_FOUND, ENOENT},
+      {ERROR_FILENAME_EXCED_RANGE, ENOENT},  {ERROR_ACCESS_DENIED, EACCES},
+      {ERROR_SHARING_VIOLATION, EACCES},     {ERROR_LOCK_VIOLATION, EACCES},
+      {ERROR_WRITE_PROTECT, EACCES},         {ERROR_FILE_EXISTS, EEXIST},
+      {ERROR_ALREADY_EXISTS, EEXIST},        {ERROR_TOO_MANY_OPEN_FILES, EMFILE},
+      {ERROR_DISK_FULL, ENOSPC},             {ERROR_HANDLE_DISK_FULL, ENOSPC},
+      {ERROR_INVALID_HANDLE, EBADF},         {ERROR_BROKEN_PIPE, EPIPE},
+      {ERROR_NO_DATA, EPIPE},                {ERROR_PIPE_NOT_CONNECTED, EPIPE},
+      {ERROR_OPERATION_ABORTED, EINTR},      {ERROR_NOT_ENOUGH_MEMORY, ENOMEM},
+      {ERROR_DIRECTORY, ENOTDIR},            {ERROR_CANT_RESOLVE_FILENAME, ELOOP},
+      {ERROR_INVALID_NAME, EINVAL},          {ERROR_CRC, 0x10000 + 23},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(error_of(c.code), c.error) << "code " << c.code;
+  // The closed pipe in the C library's words, as on Linux.
+  EXPECT_STREQ(kostrel::platform::error_reason(error_of(ERROR_PIPE_NOT_CONNECTED)), "Broken pipe");
+  EXPECT_STREQ(kostrel::platform::error_reason(error_of(ERROR_TOO_MANY_OPEN_FILES)), "Too many open files");
 }
 
 // Held by a reader that lets others read only: the read-write try is

@@ -1,6 +1,7 @@
 """The table object and the module's constants: read-only, picklable, described."""
 
 import copy
+import copyreg
 import os
 import pathlib
 import pickle
@@ -29,6 +30,22 @@ def test_source_rows_and_repr(tmp_path):
     parsed = kostrel.parse_table(path.read_text())
     assert repr(parsed) == "<kostrel.Table from '<text>', 381 rows>"
     assert repr(kostrel.parse_table(path.read_text(), "it's")) == "<kostrel.Table from \"it's\", 381 rows>"
+    assert not loaded.demonstration
+
+
+def test_the_bundled_table_says_it_is_the_demonstration_table(bundled, tmp_path):
+    # Its numbers are made up: repr says so, however the table is made.
+    assert bundled.demonstration
+    assert repr(bundled) == f"<kostrel.Table from '{BUNDLED_TABLE}', 381 rows, demonstration table>"
+    text = pathlib.Path(BUNDLED_TABLE).read_text()
+    parsed = kostrel.parse_table(text, "mine")
+    assert parsed.demonstration
+    assert repr(parsed) == "<kostrel.Table from 'mine', 381 rows, demonstration table>"
+    assert repr(pickle.loads(pickle.dumps(parsed))) == repr(parsed)
+    # One number changed in its last digit is another table.
+    changed = kostrel.parse_table(text.replace("40127.08", "40127.09", 1), "mine")
+    assert not changed.demonstration
+    assert repr(changed) == "<kostrel.Table from 'mine', 381 rows>"
 
 
 def test_values_are_the_numbers_as_read():
@@ -103,6 +120,79 @@ def test_copies_are_the_table_itself(bundled):
     assert copy.copy(bundled) is bundled and copy.deepcopy(bundled) is bundled
 
 
+def same_table(u, t):
+    return (type(u) is kostrel.Table and (u.source, repr(u)) == (t.source, repr(t))
+            and u.values.view(np.uint64).tolist() == t.values.view(np.uint64).tolist())
+
+
+def rebuilt(reduction):
+    function, arguments = reduction[:2]
+    return function(*arguments)
+
+
+# Every way of pickling or copying a table gives the table, or raises a
+# Python exception: none ends the interpreter. The ways that fall back on
+# copyreg._reduce_ex (object.__reduce__ itself, as pickle uses for
+# protocols 0 and 1 of classes without their own reduction) raise TypeError.
+@pytest.mark.parametrize("way", [
+    *[pytest.param(lambda t, p=p: pickle.loads(pickle.dumps(t, p)), id=f"pickle-{p}") for p in range(6)],
+    pytest.param(copy.copy, id="copy"),
+    pytest.param(copy.deepcopy, id="deepcopy"),
+    pytest.param(lambda t: rebuilt(t.__reduce__()), id="__reduce__"),
+    *[pytest.param(lambda t, p=p: rebuilt(t.__reduce_ex__(p)), id=f"__reduce_ex__-{p}") for p in range(6)],
+    *[pytest.param(lambda t, p=p: rebuilt(object.__reduce_ex__(t, p)), id=f"object.__reduce_ex__-{p}")
+      for p in range(6)],
+])
+def test_every_way_of_pickling_or_copying_gives_the_table(bundled, way):
+    assert same_table(way(bundled), bundled)
+
+
+@pytest.mark.parametrize("way", [
+    pytest.param(lambda t: copyreg._reduce_ex(t, 0), id="copyreg._reduce_ex-0"),
+    pytest.param(lambda t: copyreg._reduce_ex(t, 1), id="copyreg._reduce_ex-1"),
+    pytest.param(lambda t: object.__reduce__(t), id="object.__reduce__"),
+    pytest.param(lambda t: copyreg._reconstructor(kostrel.Table, object, None), id="copyreg._reconstructor"),
+    pytest.param(lambda t: copyreg.__newobj__(kostrel.Table), id="copyreg.__newobj__"),
+    pytest.param(lambda t: t.__reduce_ex__(2 ** 100), id="__reduce_ex__-huge"),
+])
+def test_the_other_ways_raise_type_error(bundled, way):
+    with pytest.raises(TypeError):
+        way(bundled)
+
+
+NOT_UTF8 = os.fsdecode(b"tab\xff.inp")
+
+
+def test_a_name_that_is_not_utf8_round_trips_as_the_file_system_gives_it(tmp_path):
+    # b"tab\xff.inp" is "tab\udcff.inp" to Python (a surrogate escape).
+    assert NOT_UTF8 == "tab\udcff.inp"
+    path = os.path.join(os.fsencode(tmp_path), b"tab\xff.inp")
+    with open(path, "wb") as f:
+        f.write(pathlib.Path(BUNDLED_TABLE).read_bytes())
+    name = os.fsdecode(path)
+    for t in [kostrel.load_table(name), kostrel.load_table(pathlib.Path(name)),
+              kostrel.load_table(path)]:
+        assert t.source == name and os.fsencode(t.source) == path
+        assert repr(t) == f"<kostrel.Table from {name!r}, 381 rows, demonstration table>"
+        for protocol in range(pickle.HIGHEST_PROTOCOL + 1):
+            assert same_table(pickle.loads(pickle.dumps(t, protocol)), t)
+    parsed = kostrel.parse_table("7620*0.5", NOT_UTF8)
+    assert parsed.source == NOT_UTF8
+    assert repr(parsed) == "<kostrel.Table from 'tab\\udcff.inp', 381 rows>"
+    assert same_table(pickle.loads(pickle.dumps(parsed, 0)), parsed)
+
+
+def test_a_missing_file_whose_name_is_not_utf8_is_f6416(tmp_path):
+    name = os.path.join(str(tmp_path), NOT_UTF8)
+    with pytest.raises(kostrel.Error) as raised:
+        kostrel.load_table(name)
+    assert raised.value.code == "F6416"
+    assert str(raised.value) == name + ": file not found"
+    # A message that names the text shows it as the file system gave it too.
+    with pytest.raises(kostrel.Error, match="^tab\udcff.inp:1:1: invalid number 'x'$"):
+        kostrel.parse_table("x", NOT_UTF8)
+
+
 def test_help_shows_the_signatures():
     text = pydoc.render_doc(kostrel, renderer=pydoc.plaintext)
     for signature in ["load_table(path: str | os.PathLike) -> Table",
@@ -132,7 +222,7 @@ def test_a_pickle_holds_the_numbers_little_endian():
     function, (source, numbers) = t.__reduce_ex__(4)
     assert source == "halves"
     assert numbers == b"\x00\x00\x00\x00\x00\x00\xe0\x3f" * 7620
-    with pytest.raises(ValueError, match="^a pickled table holds 60960 bytes, not 8$"):
+    with pytest.raises(kostrel.Error, match="^x: a table is 60960 bytes, not 8$"):
         function("x", b"\x00" * 8)
     with pytest.raises(kostrel.Error, match=r"^x: row 1, column 1 is not finite \(nan\)$"):
         function("x", b"\x00\x00\x00\x00\x00\x00\xf8\x7f" * 7620)

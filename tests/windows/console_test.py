@@ -1,9 +1,9 @@
-"""kostrel.exe at a console: Wine gives a program started on a
-pseudo-terminal a Windows console of its own, which draws the screen with
-terminal control sequences (they are removed here before comparing) and
-shows the program's CR LF, and a typed Enter, as CR CR LF.
+"""kostrel.exe and kostrel-series.exe at a console: Wine gives a program
+started on a pseudo-terminal a Windows console of its own, which draws the
+screen with terminal control sequences (they are removed here before
+comparing) and shows the program's CR LF, and a typed Enter, as CR CR LF.
 
-    console_test.py WINE_RUN KOSTREL_EXE TABLE
+    console_test.py WINE_RUN KOSTREL_EXE KOSTREL_SERIES_EXE TABLE
 
 Wine's console takes Ctrl+Z as an editing key, so Ctrl+Z as the end of the
 input is tested through the platform seam (core/free_form_reader_test).
@@ -18,8 +18,18 @@ import tempfile
 import time
 import unittest
 
-WINE_RUN, PROGRAM, TABLE = (os.path.abspath(a) for a in sys.argv[1:4])
-del sys.argv[1:4]
+WINE_RUN, PROGRAM, SERIES, TABLE = (os.path.abspath(a) for a in sys.argv[1:5])
+del sys.argv[1:5]
+
+# The status Windows gives a console program ended by Ctrl+C
+# (STATUS_CONTROL_C_EXIT, 0xC000013A), as Wine hands it to its Unix parent:
+# its low byte.
+CONTROL_C_EXIT = 0xC000013A & 0xFF
+
+
+def windows_name(path):
+    """A Linux path as Wine's drive Z: shows it."""
+    return "Z:" + path.replace("/", "\\")
 
 HEADER = (
     "      KOSTREL.J-41 Regional Archaeomagnetic Model\r\n"
@@ -40,16 +50,18 @@ def visible(data):
 
 
 class Console:
-    """The program on a pseudo-terminal in `folder`; standard error on a pipe."""
+    """A command line (kostrel.exe by default) on a pseudo-terminal in
+    `folder`; standard error on a pipe."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, command=None):
+        command = command or [PROGRAM]
         err_read, err_write = os.pipe()
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             try:
                 os.chdir(folder)
                 os.dup2(err_write, 2)
-                os.execv(WINE_RUN, [WINE_RUN, PROGRAM])
+                os.execv(WINE_RUN, [WINE_RUN] + command)
             finally:
                 os._exit(127)
         os.close(err_write)
@@ -147,17 +159,42 @@ class ConsoleRules(unittest.TestCase):
                     self.assertEqual(os.waitstatus_to_exitcode(status), 1)
                     self.assertEqual(self.report(), HEADER)
 
-    def test_ctrl_c_ends_the_program_at_once(self):
-        # No failure report, no closing message; the header lines were
-        # still in the report's buffer, so the report is empty.
-        c = Console(self.folder)
+    def test_the_rest_of_an_overlong_line_is_not_left_for_the_next_reader(self):
+        # cmd reads the console after the program, as it would read the
+        # next command: it gets what is typed next, not the line's tail.
+        then = " & echo status !errorlevel! & set /p rest= & echo next [!rest!]"
+        c = Console(self.folder, ["cmd", "/v:on", "/c", windows_name(PROGRAM) + then])
         c.read_until(PROMPT + b"\r\r\n")
-        c.type(b"\x03")
+        c.type(b"1000" + b" " * 140 + b"echo LEAKED\r")
+        # "status 1" shows once the program has ended, its report written.
+        c.read_until(b"status 1\r\r\n")
+        c.type(b"clean\r")
         status, shown, err = c.finish()
-        self.assertEqual(err, b"")
-        self.assertNotIn(b"Stop", shown)
-        self.assertEqual(self.report(), "")
+        self.assertEqual(err, b"\r\nrun-time error F6407: READ(CON)\r\n- input line too long\r\n")
+        self.assertIn(b"next [clean]\r\r\n", shown)
+        self.assertNotIn(b"LEAKED]", shown)
 
+    def test_ctrl_c_ends_either_program_at_once_with_the_status_of_an_interrupt(self):
+        # No failure report, no closing message. kostrel.exe is interrupted
+        # at its question: the header lines were still in the report's
+        # buffer, so the report is empty. kostrel-series.exe is interrupted
+        # while it reads a list of epochs from the console: the keys typed
+        # so far are shown once its read has begun.
+        for name, command, reading in (
+            ("kostrel.exe", [PROGRAM], PROMPT + b"\r\r\n"),
+            ("kostrel-series.exe", [SERIES, "--epochs", "-"], b"1500"),
+        ):
+            with self.subTest(name):
+                c = Console(self.folder, command)
+                if reading == b"1500":
+                    c.type(b"1500")
+                c.read_until(reading)
+                c.type(b"\x03")
+                status, shown, err = c.finish()
+                self.assertEqual(err, b"")
+                self.assertEqual(os.waitstatus_to_exitcode(status), CONTROL_C_EXIT)
+                self.assertTrue(shown.endswith(reading), shown[-80:])
+        self.assertEqual(self.report(), "")
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

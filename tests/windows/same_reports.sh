@@ -27,25 +27,37 @@ while ((${#epochs[@]} < 200)); do
 done
 
 failures=0 runs=0
-# run_in FOLDER SOURCE PROGRAM...: the program in FOLDER, its standard input
-# from the shell command SOURCE; prints what it wrote and its status.
+# run_in SYSTEM FOLDER SOURCE PROGRAM...: the program in FOLDER, its
+# standard input from the shell command SOURCE; prints what it wrote, its
+# report (or that it left none) and its status. Its standard error is also
+# kept in $work/SYSTEM.err.
 run_in() {
-  local folder=$1 source=$2
-  shift 2
+  local system=$1 folder=$2 source=$3
+  shift 3
   rm -f "$folder/coeff_kostrel.j-41.dat"
   local status=0
-  (cd "$folder" && eval "$source" | timeout 120 "$@" > "$work/out" 2> "$work/err") || status=$?
-  cat "$work/out" "$work/err" "$folder/coeff_kostrel.j-41.dat" 2>/dev/null
+  (cd "$folder" && eval "$source" | timeout 120 "$@" > "$work/out" 2> "$work/$system.err") || status=$?
+  cat "$work/out" "$work/$system.err"
+  if [[ -f $folder/coeff_kostrel.j-41.dat ]]; then
+    cat "$folder/coeff_kostrel.j-41.dat"
+  else
+    echo "(no report)"
+  fi
   echo "status $status"
 }
-# compare WHAT FOLDER SOURCE: both programs, the same bytes.
+# compare WHAT FOLDER SOURCE: both programs, the same bytes; else which run
+# differs, how, and what each wrote to standard error.
 compare() {
-  run_in "$2" "$3" "$linux" > "$work/linux.run"
-  run_in "$2" "$3" "$wine_run" "$windows" > "$work/windows.run"
+  run_in linux "$2" "$3" "$linux" > "$work/linux.run"
+  run_in windows "$2" "$3" "$wine_run" "$windows" > "$work/windows.run"
   runs=$((runs + 1))
   if ! cmp -s "$work/linux.run" "$work/windows.run"; then
     echo "FAIL: $1"
     diff <(od -c "$work/linux.run") <(od -c "$work/windows.run") | head -20 || true
+    for system in linux windows; do
+      echo "the $system run ($(tail -1 "$work/$system.run")), its standard error:"
+      cat "$work/$system.err"
+    done
     failures=$((failures + 1))
   fi
 }

@@ -5,7 +5,8 @@
 # (WINE_RUN: the launcher, tools/wine-run). Over the bundled table at every
 # half year from 0 to 1900 AD as CSV and JSON, an epochs list and a sample
 # table written as a Windows editor would (CR LF, a byte order mark, a
-# name that is not ASCII), and refusals on standard error.
+# name that is not ASCII), refusals on standard error, and a standard
+# output whose reader has gone.
 set -euo pipefail
 linux=$(realpath "$1") windows=$(realpath "$2") source=$(realpath "$3")
 wine_run=${WINE_RUN:-$source/tools/wine-run}
@@ -18,13 +19,25 @@ cp "$source/SCH_coeff_J-41.inp" 'tablé €.inp'
 printf '\xef\xbb\xbf1500\r\n# a comment\r\n1502.5 # here\r\n0\r\n1900\r\n' > 'épocas.txt'
 printf '\xef\xbb\xbfsite;age;note\r\nA;1200;"one; two"\r\nB;1502.5;\r\n' > samples.csv
 
+# closed_pipe PROGRAM...: the program with a standard output whose
+# reader has gone before it starts.
+closed_pipe() {
+  python3 -c 'import os, subprocess, sys
+r, w = os.pipe()
+os.close(r)
+sys.exit(subprocess.run(sys.argv[1:], stdout=w).returncode)' "$@"
+}
+
 failures=0
+# compare NAME ARGS...: both programs, the same bytes and status; started
+# through the command $via when it is set.
+via=
 compare() {
   local name=$1
   shift
   local status_linux=0 status_windows=0
-  "$linux" "$@" > linux.out 2> linux.err || status_linux=$?
-  "$wine_run" "$windows" "$@" > windows.out 2> windows.err || status_windows=$?
+  $via "$linux" "$@" > linux.out 2> linux.err || status_linux=$?
+  $via "$wine_run" "$windows" "$@" > windows.out 2> windows.err || status_windows=$?
   if ! cmp -s linux.out windows.out || ! cmp -s linux.err windows.err || ((status_linux != status_windows)); then
     echo "FAIL $name: status $status_linux (Linux) and $status_windows (Windows)"
     cmp linux.out windows.out || diff <(od -c linux.out | head -20) <(od -c windows.out | head -20) || true
@@ -46,4 +59,10 @@ compare "a table of a name that is not ASCII, JSON" --table 'tablé €.inp' --f
 compare "a missing table" --table missing.inp --from 0 --to 10
 compare "an unknown option" --frobnicate
 compare "the version" --version
+# A closed pipe is the same reason on both systems.
+via=closed_pipe compare "standard output a pipe without a reader" --from 0 --to 10
+if [[ $(cat windows.err) != 'kostrel-series: standard output: Broken pipe' ]]; then
+  echo "FAIL the closed pipe's reason: $(cat windows.err)"
+  failures=$((failures + 1))
+fi
 exit $((failures > 0))

@@ -1,7 +1,9 @@
 # The Windows download, made with cpack in the Windows build (build/windows):
 #   cpack -G ZIP   kostrel-<version>-win64.zip, one folder of that name
 #                  holding kostrel.exe, kostrel-series.exe, README.md,
-#                  LICENSE and the example table SCH_coeff_J-41.inp
+#                  LICENSE and the example table SCH_coeff_J-41.inp, and
+#                  the page kostrel.html where it has been built (the web
+#                  preset, build/web/kostrel.html, or KOSTREL_WEB_PAGE)
 # The programs carry their C and C++ runtimes: nothing else is needed
 # beside them. A user unpacks the folder, opens a console window in it and
 # runs kostrel there, where the table is.
@@ -11,6 +13,9 @@ if(TARGET kostrel-series)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/SCH_coeff_J-41.inp
   DESTINATION .)
+set(KOSTREL_WEB_PAGE ${PROJECT_SOURCE_DIR}/build/web/kostrel.html CACHE FILEPATH
+  "the page kostrel.html to put beside the programs, where it has been built")
+install(FILES ${KOSTREL_WEB_PAGE} DESTINATION . OPTIONAL)
 
 set(CPACK_PACKAGE_NAME kostrel)
 set(CPACK_PACKAGE_VENDOR "The kostrel developers")

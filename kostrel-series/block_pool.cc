@@ -8,8 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/platform.h"
-
 namespace kostrel::series {
 namespace {
 
@@ -91,7 +89,7 @@ class workers {
 
 void in_order(std::size_t count, unsigned threads, const std::function<void(std::size_t, std::string&)>& make,
               const std::function<void(std::string&)>& take) {
-  const std::size_t asked = threads == 0 ? platform::usable_processors() : threads;
+  const std::size_t asked = std::max(threads, 1u);
   const std::size_t window = std::clamp<std::size_t>(2 * asked, 2, most_in_flight);
   const std::size_t wanted = std::min({asked, count, window});
   pool p(count, window, make);

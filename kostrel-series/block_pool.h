@@ -2,13 +2,13 @@
 // series tool evaluates and formats its series this way.
 //
 // in_order(count, threads, make, take): blocks 0 .. count-1, each made by
-// make(k, text) into a text buffer on one of `threads` workers (0: one per
-// processor the process may use), and each handed to take(text) on the
-// calling thread, in the order of k. At most 2 · threads blocks, and never
-// more than most_in_flight, are made and not yet taken, so the memory is
-// that of as many buffers, whatever the count; there are never more
-// workers than that, nor than blocks. One thread (or no thread to be had)
-// makes and takes them one after the other on the calling thread.
+// make(k, text) into a text buffer on one of `threads` workers (0 as 1),
+// and each handed to take(text) on the calling thread, in the order of k.
+// At most 2 · threads blocks, and never more than most_in_flight, are made
+// and not yet taken, so the memory is that of as many buffers, whatever
+// the count; there are never more workers than that, nor than blocks. One
+// thread (or no thread to be had) makes and takes them one after the other
+// on the calling thread.
 //
 // A block whose make throws: the blocks before it are taken, then its
 // exception is rethrown (the earliest block's, whatever the order the

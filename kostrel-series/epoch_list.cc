@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <string_view>
 
-#include "input_file.h"
 #include "number_text.h"
 #include "series_errors.h"
 
@@ -44,57 +43,44 @@ double epoch_of_line(std::string_view text, const std::string& where) {
   return *t;
 }
 
-// The epochs of a list, line by line, with the bounds checked as the lines
-// come in.
-class epoch_lines {
- public:
-  explicit epoch_lines(const std::string& name) : name_(name) {}
-
-  void take(std::string_view bytes) {
-    while (!bytes.empty()) {
-      std::size_t lf = bytes.find('\n');
-      std::string_view part = bytes.substr(0, lf);
-      if (line_.size() + part.size() > max_line_bytes)
-        throw run_failure(where(), "the line is longer than ", max_line_bytes, " bytes");
-      line_.append(part);
-      if (lf == std::string_view::npos) return;
-      end_line();
-      bytes.remove_prefix(lf + 1);
-    }
-  }
-
-  std::vector<double> finish() {
-    if (!line_.empty()) end_line();
-    return std::move(epochs_);
-  }
-
- private:
-  std::string where() const { return kostrel::message(outside_name{name_}, ":", number_, ": "); }
-
-  void end_line() {
-    std::string_view text = line_;
-    if (number_ == 1 && text.starts_with("\xef\xbb\xbf")) text.remove_prefix(3);  // a byte order mark
-    text = trimmed(text.substr(0, text.find('#')));
-    if (!text.empty()) {
-      if (epochs_.size() == max_epochs)
-        throw run_failure(where(), "more than ", max_epochs, " epochs");
-      epochs_.push_back(epoch_of_line(text, where()));
-    }
-    line_.clear();
-    ++number_;
-  }
-
-  const std::string& name_;
-  std::string line_;
-  std::size_t number_ = 1;
-  std::vector<double> epochs_;
-};
-
 }  // namespace
 
-std::vector<double> read_epochs(platform::os_handle fd, const std::string& name) {
+void epoch_lines::take(std::string_view bytes) {
+  while (!bytes.empty()) {
+    std::size_t lf = bytes.find('\n');
+    std::string_view part = bytes.substr(0, lf);
+    if (line_.size() + part.size() > max_line_bytes)
+      throw run_failure(where(), "the line is longer than ", max_line_bytes, " bytes");
+    line_.append(part);
+    if (lf == std::string_view::npos) return;
+    end_line();
+    bytes.remove_prefix(lf + 1);
+  }
+}
+
+std::vector<double> epoch_lines::finish() {
+  if (!line_.empty()) end_line();
+  return std::move(epochs_);
+}
+
+std::string epoch_lines::where() const { return kostrel::message(outside_name{name_}, ":", number_, ": "); }
+
+void epoch_lines::end_line() {
+  std::string_view text = line_;
+  if (number_ == 1 && text.starts_with("\xef\xbb\xbf")) text.remove_prefix(3);  // a byte order mark
+  text = trimmed(text.substr(0, text.find('#')));
+  if (!text.empty()) {
+    if (epochs_.size() == max_epochs)
+      throw run_failure(where(), "more than ", max_epochs, " epochs");
+    epochs_.push_back(epoch_of_line(text, where()));
+  }
+  line_.clear();
+  ++number_;
+}
+
+std::vector<double> parse_epochs(std::string_view text, const std::string& name) {
   epoch_lines lines(name);
-  read_blocks(fd, name, [&](std::string_view block) { lines.take(block); });
+  lines.take(text);
   return lines.finish();
 }
 

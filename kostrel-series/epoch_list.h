@@ -10,8 +10,9 @@
 // More than max_epochs is a usage_error (the table of a tiny step would not
 // fit in memory; list the epochs instead).
 //
-// read_epochs(fd, name): one number per line, in years AD, read from the
-// descriptor to its end. A UTF-8 byte order mark at the start is skipped;
+// An epochs list (parse_epochs over a text in memory; epoch_lines fed
+// block by block, as read_epochs reads a handle, input_file.h): one number
+// per line, in years AD. A UTF-8 byte order mark at the start is skipped;
 // lines that are empty or blank, and lines whose first non-blank is '#',
 // are skipped; blanks around the number are allowed, and a '#' after it
 // starts a comment. A line that is not a number, or an epoch outside
@@ -19,16 +20,13 @@
 // "ages.txt:3: 'abc' is not a number". Memory stays bounded whatever comes
 // in: a line of more than max_line_bytes, or more than max_epochs epochs,
 // is a run_failure naming the line ("ages.txt:2: the line is longer than
-// 4096 bytes"), raised as soon as it is seen. A refused read is a
-// run_failure with the system's reason ("ages: Is a directory",
-// "<stdin>: Bad file descriptor").
+// 4096 bytes"), raised as soon as it is seen.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
-
-#include "platform/platform.h"
 
 namespace kostrel::series {
 
@@ -37,6 +35,24 @@ inline constexpr std::size_t max_line_bytes = 4096;
 
 std::vector<double> epoch_range(double from, double to, double step);
 
-std::vector<double> read_epochs(platform::os_handle fd, const std::string& name);
+// The lines of an epochs list: take() its bytes as they come, then finish()
+// for the epochs.
+class epoch_lines {
+ public:
+  explicit epoch_lines(const std::string& name) : name_(name) {}
+  void take(std::string_view bytes);
+  std::vector<double> finish();
+
+ private:
+  std::string where() const;
+  void end_line();
+
+  const std::string& name_;
+  std::string line_;
+  std::size_t number_ = 1;
+  std::vector<double> epochs_;
+};
+
+std::vector<double> parse_epochs(std::string_view text, const std::string& name);
 
 }  // namespace kostrel::series

@@ -69,9 +69,11 @@ struct plot_caches {
 // they are checked, then computed again block by block as they are written.
 void write_outputs(const series_options& o, const kostrel::table& t, const std::vector<double>& epochs,
                    const sample_table* samples) {
+  const unsigned threads =
+      o.threads != 0 ? o.threads : static_cast<unsigned>(std::min<std::size_t>(kostrel::platform::usable_processors(), 4096));
   std::vector<kostrel::coefficients> held;
   if (o.plot_file) {
-    held = evaluate_all(t, epochs, o.threads);
+    held = evaluate_all(t, epochs, threads);
     plot_caches release;
     std::u8string table_file = utf8_path(o.table).filename().u8string();
     std::string table_label(table_file.begin(), table_file.end());
@@ -80,10 +82,10 @@ void write_outputs(const series_options& o, const kostrel::table& t, const std::
     std::string figure = render_plot(held, o.epochs_file.has_value(), table_label, o.plot);
     replace_file(*o.plot_file, figure);
   } else if (o.format != output_format::none) {
-    check_all(t, epochs, o.threads);
+    check_all(t, epochs, threads);
   }
   const series_rows rows = o.plot_file ? series_rows(held) : series_rows(t, epochs);
-  const output_options options{samples, o.threads, o.decimals, t.demonstration()};
+  const output_options options{samples, threads, o.decimals, t.demonstration()};
   output_stream out = standard_output_stream();
   if (o.format == output_format::csv) write_csv(rows, out, options);
   if (o.format == output_format::json) write_json(rows, o.table, out, options);

@@ -1,21 +1,27 @@
-// kostrel-series' standard output: a buffered writer on a handle. Each
-// flush hands the whole buffer to the platform, looping over partial
-// writes; a refused write (a full disk, a closed channel) throws
-// run_failure "<name>: <the system's reason>", e.g. "standard output: No
-// space left on device". Call finish() at the end: a buffer still holding
-// text when the stream is destroyed is dropped, so a failure is never left
-// unreported. Bytes go out as they are, LF line ends on every system.
+// Where kostrel-series writes its output: a buffered writer whose full
+// buffers go to a sink (a function of the bytes). Call finish() at the end:
+// a buffer still holding text when the stream is destroyed is dropped, so a
+// failure of the sink is never left unreported. Bytes go out as they are,
+// LF line ends on every system.
+//
+// standard_output_stream(): standard output through the platform; each
+// flush hands the whole buffer to it, looping over partial writes; a
+// refused write (a full disk, a closed channel) throws run_failure
+// "standard output: <the system's reason>", e.g. "standard output: No
+// space left on device".
 #pragma once
 
+#include <functional>
 #include <string>
-
-#include "platform/platform.h"
+#include <string_view>
+#include <utility>
 
 namespace kostrel::series {
 
 class output_stream {
  public:
-  output_stream(platform::os_handle handle, std::string name);
+  using sink = std::function<void(std::string_view)>;
+  explicit output_stream(sink to) : to_(std::move(to)) { buffer_.reserve(flush_size + 4096); }
   output_stream(const output_stream&) = delete;
   output_stream& operator=(const output_stream&) = delete;
 
@@ -23,18 +29,31 @@ class output_stream {
   void maybe_flush() {
     if (buffer_.size() >= flush_size) flush();
   }
-  void write(std::string_view text);  // what the buffer holds, then `text`
-  void flush();
+  // The buffer is empty afterwards, whether the sink took it or threw.
+  void flush() {
+    std::string bytes;
+    bytes.reserve(flush_size + 4096);
+    bytes.swap(buffer_);
+    to_(bytes);
+  }
+  // What the buffer holds, then `text`: a long text goes to the sink as it
+  // is, without a copy.
+  void write(std::string_view text) {
+    if (buffer_.size() + text.size() < flush_size) {
+      buffer_ += text;
+      return;
+    }
+    flush();
+    to_(text);
+  }
   void finish() { flush(); }
 
  private:
   static constexpr std::size_t flush_size = 1 << 16;
-  platform::os_handle handle_;
-  std::string name_;
+  sink to_;
   std::string buffer_;
 };
 
-// Standard output, named "standard output" in messages.
 output_stream standard_output_stream();
 
 }  // namespace kostrel::series

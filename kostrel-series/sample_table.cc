@@ -7,23 +7,11 @@
 #include <string_view>
 
 #include "epoch_list.h"
-#include "input_file.h"
 #include "number_text.h"
 #include "series_errors.h"
 
 namespace kostrel::series {
 namespace {
-
-constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
-
-std::string read_all(platform::os_handle fd, const std::string& name) {
-  std::string text;
-  read_blocks(fd, name, [&](std::string_view block) {
-    if (text.size() + block.size() > kMaxBytes) throw run_failure(outside_name{name}, ": more than 64 MiB");
-    text.append(block);
-  });
-  return text;
-}
 
 // The records of a CSV text, one at a time.
 class csv_records {
@@ -143,11 +131,6 @@ double epoch_of_cell(std::string_view cell, const std::string& at) {
 }
 
 }  // namespace
-
-sample_table read_sample_table(platform::os_handle fd, const std::string& name, const std::string& column,
-                               char separator) {
-  return parse_sample_table(read_all(fd, name), name, column, separator);
-}
 
 sample_table parse_sample_table(std::string_view text, const std::string& name, const std::string& column,
                                 char separator) {

@@ -1,8 +1,8 @@
 // A user's list of samples as a spreadsheet writes it: a CSV file (RFC 4180)
 // with a header row, one column of which holds the epochs.
 //
-// read_sample_table(fd, name, column, separator): the whole input, at most
-// 64 MiB. A UTF-8 byte order mark at the start is skipped; records end with
+// parse_sample_table(text, name, column, separator), over a text in memory
+// (read_sample_table reads one from a handle, input_file.h). A UTF-8 byte order mark at the start is skipped; records end with
 // LF or CR LF; a field in double quotes may hold the separator, quotes
 // (written twice) and line ends; blank lines are skipped. The separator is
 // `separator` (',', ';' or '\t'), or, where that is 0, the one of the three
@@ -18,16 +18,12 @@
 //   "samples.csv:1: no column 'age' in the header"           (usage_error)
 //   "samples.csv:5: 3 fields where the header has 4"         (usage_error)
 //   "samples.csv:2: text after the closing quote of a field" (usage_error)
-//   "samples.csv: more than 64 MiB"                          (run_failure)
-// A refused read is a run_failure with the system's reason.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/platform.h"
 
 namespace kostrel::series {
 
@@ -37,10 +33,6 @@ struct sample_table {
   std::vector<double> epochs;       // one to a row
 };
 
-sample_table read_sample_table(platform::os_handle fd, const std::string& name, const std::string& column,
-                               char separator);
-
-// The same from a text in memory (no size bound).
 sample_table parse_sample_table(std::string_view text, const std::string& name, const std::string& column,
                                 char separator);
 

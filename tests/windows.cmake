@@ -74,7 +74,8 @@ set_tests_properties(console_under_wine PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED
 # The download: cpack -G ZIP, unpacked and run as a user would.
 add_test(NAME zip_download
   COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DVERSION=${PROJECT_VERSION}
-    -DWINE_RUN=${CMAKE_CROSSCOMPILING_EMULATOR} -P ${CMAKE_CURRENT_SOURCE_DIR}/windows/zip_download.cmake)
+    -DWINE_RUN=${CMAKE_CROSSCOMPILING_EMULATOR} -DPAGE=${KOSTREL_WEB_PAGE}
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/windows/zip_download.cmake)
 set_tests_properties(zip_download PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine ENVIRONMENT "${wine_environment}")
 
 # kostrel.exe gives the Linux program's bytes, run for run, over 402 runs.

@@ -191,4 +191,13 @@ inline bool fast_root_of_sum(extended p, extended q, double& root) {
   return true;
 }
 
+// The error of one product whose four factors are all of the fast form,
+// from its two factors u, eu and the squares of the other two: false
+// where its sum exceeds the largest double.
+[[gnu::always_inline]] inline bool fast_error(double u, double eu, extended v2, extended ev2, double& error) {
+  extended p = fast_product(fast_square(fast_factor_of(u)), ev2);
+  extended q = fast_product(fast_square(fast_factor_of(eu)), v2);
+  return fast_root_of_sum(p, q, error);
+}
+
 }  // namespace kostrel::core

@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/pow10_64.h"
 #include "core/uint128.h"
 
 namespace kostrel::core {

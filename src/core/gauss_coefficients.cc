@@ -5,13 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/block_errors.h"
 #include "core/extended_arithmetic.h"
-
-#if defined(__x86_64__) && defined(__GNUC__) && __LDBL_MANT_DIG__ == 64
-#define KOSTREL_X87_PATH 1
-#else
-#define KOSTREL_X87_PATH 0
-#endif
+#include "core/fp_environment.h"
 
 namespace kostrel::core {
 namespace {
@@ -44,26 +40,6 @@ math_status propagated_error(double u, double eu, double v, double ev, double& e
   if (above_double_range(s)) return math_status::overflow;
   error = to_double(sqrt53(s));
   return math_status::ok;
-}
-
-// The error of one product whose four factors are all of the fast form:
-// false where its sum exceeds the largest double.
-[[gnu::always_inline]] inline bool fast_error(double u, double eu, extended v2, extended ev2, double& error) {
-  extended p = fast_product(fast_square(fast_factor_of(u)), ev2);
-  extended q = fast_product(fast_square(fast_factor_of(eu)), v2);
-  return fast_root_of_sum(p, q, error);
-}
-
-// The nine errors where every factor of the row is known to be of the fast
-// form (the blends of a pair of rows that are all of it): no branch on the
-// data, the first overflow found after all nine.
-math_status all_fast_errors(const double* c, double* egh) {
-  extended v2 = fast_square(fast_factor_of(c[kScaleColumn]));
-  extended ev2 = fast_square(fast_factor_of(c[kScaleErrorColumn]));
-  bool ok = true;
-  for (std::size_t i = 0; i < kGaussCount; ++i)
-    ok &= fast_error(c[coefficient_column(i)], c[error_column(coefficient_column(i))], v2, ev2, egh[i]);
-  return ok ? math_status::ok : math_status::overflow;
 }
 
 // The nine errors, each of the fast form where its four factors are, by the
@@ -165,69 +141,10 @@ math_status derive(gauss_coefficients& out) {
 
 // ---- Many epochs from a prepared table ---------------------------------------
 
-// Epochs go in blocks: each is blended and its gh derived; its errors are
-// computed at once where its pair of rows is not all of the fast form, and
-// together with the block's other fast ones afterwards.
-constexpr std::size_t kBlock = 32;
-
-struct block_rows {
-  double c[kBlock][kRowValues];  // the blended rows of the fast epochs
-  std::size_t epoch[kBlock];     // their places in the block
-  std::size_t count = 0;
-};
-
-// The errors of the block's fast epochs on the portable path.
-void portable_block_errors(const block_rows& rows, double* egh, math_status* status) {
-  for (std::size_t k = 0; k < rows.count; ++k)
-    status[rows.epoch[k]] = all_fast_errors(rows.c[k], egh + rows.epoch[k] * kGaussCount);
-}
-
-#if KOSTREL_X87_PATH
-// On x86-64 the x87 unit rounds each operation once to the precision its
-// control word sets, with an exponent of 15 bits: with 64 bits a square of
-// a double is square64; with 53 bits a product, a sum and a root are mul53,
-// add53 and sqrt53; none meets a range limit for factors of the fast form.
-// So the errors of the block's fast epochs are the squares of all their
-// factors under one control word, then the products, sums and roots under
-// another: two changes of the control word for the block (each costs as
-// much as many operations), and the old one put back. The squares pass
-// through each change in memory, so that no operation moves across it.
-// The portable path (all_fast_errors) gives the same bits.
-void fast_block_errors(const block_rows& rows, double* egh, math_status* status) {
-  std::uint16_t saved;
-  asm volatile("fnstcw %0" : "=m"(saved));
-  // Precision control (bits 8-9): 11 for 64 bits, 10 for 53; rounding
-  // (bits 10-11) 00: to nearest; the exception masks stay as they are.
-  const auto precision64 = static_cast<std::uint16_t>((saved & ~0x0f00) | 0x0300);
-  const auto precision53 = static_cast<std::uint16_t>((saved & ~0x0f00) | 0x0200);
-  long double squares[kBlock][kRowValues];
-  asm volatile("fldcw %0" : : "m"(precision64) : "memory");
-  for (std::size_t k = 0; k < rows.count; ++k)
-    for (std::size_t j = 0; j < kRowValues; ++j) {
-      long double x = rows.c[k][j];
-      squares[k][j] = x * x;
-    }
-  asm volatile("fldcw %1" : "+m"(squares) : "m"(precision53) : "memory");
-  constexpr long double kLargest = 1.7976931348623157e308L;
-  for (std::size_t k = 0; k < rows.count; ++k) {
-    const long double* sq = squares[k];
-    double* e = egh + rows.epoch[k] * kGaussCount;
-    bool ok = true;
-    for (std::size_t i = 0; i < kGaussCount; ++i) {
-      long double s = sq[coefficient_column(i)] * sq[kScaleErrorColumn] +
-                      sq[error_column(coefficient_column(i))] * sq[kScaleColumn];
-      ok &= s <= kLargest;
-      e[i] = static_cast<double>(__builtin_sqrtl(s));  // exact: 53 bits
-    }
-    status[rows.epoch[k]] = ok ? math_status::ok : math_status::overflow;
-  }
-  asm volatile("fldcw %0" : : "m"(saved) : "memory");
-}
-#else
-void fast_block_errors(const block_rows& rows, double* egh, math_status* status) {
-  portable_block_errors(rows, egh, status);
-}
-#endif
+// Epochs go in blocks (core/block_errors.h): each is blended and its gh
+// derived; its errors are computed at once where its pair of rows is not
+// all of the fast form, and together with the block's other fast ones
+// afterwards.
 
 // The blend of a pair of rows of the fast form, and its gh: no blend is
 // beyond the doubles and no product of two blends either (both below
@@ -267,15 +184,12 @@ void compute_block(const double* times, std::size_t n, const coef_table& table,
     std::memcpy(gh + k * kGaussCount, g.gh, sizeof g.gh);
     std::memcpy(egh + k * kGaussCount, g.egh, sizeof g.egh);
   }
-  if (path == series_path::portable)
-    portable_block_errors(rows, egh, status);
-  else
-    fast_block_errors(rows, egh, status);
+  block_errors(rows, egh, status, path);
 }
 
-}  // namespace
+// The entries below, each under fp_environment_guard, out of line.
 
-void prepare_row(const coef_table& table, std::size_t i, prepared_table& prepared) {
+[[gnu::noinline]] void prepare_row_guarded(const coef_table& table, std::size_t i, prepared_table& prepared) {
   const double* lower = table.row(i);
   const double* upper = i < kEpochRows ? table.row(i + 1) : nullptr;
   bool fast = true;
@@ -286,19 +200,21 @@ void prepare_row(const coef_table& table, std::size_t i, prepared_table& prepare
   prepared.blends_fast[i - 1] = fast;
 }
 
-void prepare_table(const coef_table& table, prepared_table& prepared) {
-  for (std::size_t i = 1; i <= kEpochRows; ++i) prepare_row(table, i, prepared);
+[[gnu::noinline]] void prepare_table_guarded(const coef_table& table, prepared_table& prepared) {
+  for (std::size_t i = 1; i <= kEpochRows; ++i) prepare_row_guarded(table, i, prepared);
 }
 
-math_status compute_gauss_coefficients(double time, const coef_table& table, gauss_coefficients& out) {
+[[gnu::noinline]] math_status compute_gauss_coefficients_guarded(double time, const coef_table& table,
+                                                                 gauss_coefficients& out) {
   out.row_pos = time / 5.0 + 1.0;
   out.row_index = select_row(out.row_pos);
   if (math_status st = interpolate(table, nullptr, out); st != math_status::ok) return st;
   return derive(out);
 }
 
-series_outcome compute_series(const double* times, std::size_t n, const coef_table& table,
-                              const prepared_table& prepared, double* gh, double* egh, series_path path) {
+[[gnu::noinline]] series_outcome compute_series_guarded(const double* times, std::size_t n,
+                                                        const coef_table& table, const prepared_table& prepared,
+                                                        double* gh, double* egh, series_path path) {
   for (std::size_t first = 0; first < n; first += kBlock) {
     const std::size_t count = n - first < kBlock ? n - first : kBlock;
     math_status status[kBlock];
@@ -308,6 +224,29 @@ series_outcome compute_series(const double* times, std::size_t n, const coef_tab
       if (status[k] != math_status::ok) return {first + k, status[k]};
   }
   return {n, math_status::ok};
+}
+
+}  // namespace
+
+void prepare_row(const coef_table& table, std::size_t i, prepared_table& prepared) {
+  fp_environment_guard guard;
+  prepare_row_guarded(table, i, prepared);
+}
+
+void prepare_table(const coef_table& table, prepared_table& prepared) {
+  fp_environment_guard guard;
+  prepare_table_guarded(table, prepared);
+}
+
+math_status compute_gauss_coefficients(double time, const coef_table& table, gauss_coefficients& out) {
+  fp_environment_guard guard;
+  return compute_gauss_coefficients_guarded(time, table, out);
+}
+
+series_outcome compute_series(const double* times, std::size_t n, const coef_table& table,
+                              const prepared_table& prepared, double* gh, double* egh, series_path path) {
+  fp_environment_guard guard;
+  return compute_series_guarded(times, n, table, prepared, gh, egh, path);
 }
 
 }  // namespace kostrel::core

@@ -13,6 +13,10 @@
 // computation: a square (math_status::power_overflow, reported M6203) or
 // anything else (math_status::overflow, M6104: a difference, a blend, a gh
 // product, the sum under the root). Underflow is gradual and silent.
+//
+// Every function below computes in the model's floating-point environment
+// (core/fp_environment.h) whatever the caller's, and gives the caller's
+// back: the same bits for the same table and epoch in any program.
 #pragma once
 
 #include <cstddef>
@@ -58,8 +62,8 @@ void prepare_row(const coef_table& table, std::size_t i, prepared_table& prepare
 // The model at each of times[0 .. n−1] (years AD, checked by the caller,
 // read once each) from a table and its preparation: gh and egh of epoch k
 // at [9k, 9k+9) of `gh` and `egh`, the same bits as compute_gauss_coefficients
-// gives one by one. On x86-64 the errors of the fast form are the x87 unit's
-// (its control word is set for the call and put back). The outcome names
+// gives one by one. The errors of the fast form are computed in blocks
+// (core/block_errors.h: on x86-64 by the x87 unit). The outcome names
 // the first epoch whose computation fails, or n.
 struct series_outcome {
   std::size_t failed_at;

@@ -13,6 +13,7 @@
 #include "core/extended80.h"
 #include "core/pow10_table.h"
 #include "core/short_number.h"
+#include "core/pow10_64.h"
 #include "core/uint128.h"
 
 namespace kostrel::core {

@@ -11,6 +11,7 @@
 
 #include "core/extended80.h"
 #include "core/pow10_table.h"
+#include "core/pow10_64.h"
 #include "core/uint128.h"
 
 namespace kostrel::core::detail {

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/fp_environment.h"
 #include "core/gauss_coefficients.h"
 #include "kostrel/message.h"
 #include "kostrel/failure_error.h"
@@ -76,7 +77,11 @@ void append_shortest(std::string& out, double x) {
   out.append(text, ec == std::errc() ? end : text);
 }
 
+// Each evaluation runs in the model's floating-point environment and gives
+// the caller's back (core/fp_environment.h): its checks too, so that no
+// exception flag of the caller's changes.
 coefficients table::evaluate(double epoch) const {
+  core::fp_environment_guard guard;
   if (!in_model(epoch)) fail_epoch(epoch, "");
   coefficients c;
   c.epoch = epoch;
@@ -91,6 +96,7 @@ coefficients table::evaluate(double epoch) const {
 // which holds the first epoch that fails.
 void table::evaluate(std::span<const double> epochs, std::span<double> values, std::span<double> errors,
                      unsigned threads) const {
+  core::fp_environment_guard guard;
   const std::size_t n = epochs.size();
   if (values.size() != n * coefficient_count || errors.size() != n * coefficient_count)
     throw error("E0003", "evaluate: " + std::to_string(n) + " epochs need " +

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "kostrel/message.h"
+#include "core/fp_environment.h"
 #include "kostrel/demonstration.h"
 #include "kostrel/table_data.h"
 #include <kostrel/text.h>
@@ -28,6 +29,7 @@ std::span<const double, table_values> table::values() const noexcept {
 }
 
 table make_table(std::span<const double, table_values> values, std::string_view name) {
+  core::fp_environment_guard guard;  // the checks leave the caller's exception flags as they were
   auto d = std::make_shared<table::data>();
   d->source = std::string(name);
   // Read once, checked, then kept: the caller's numbers may change later.

@@ -472,6 +472,87 @@ TEST(Overflow, EachPlaceGivesItsReport) {
   }
 }
 
+// Every row c1 = 9.9895953610111751e+145, c2 = 4.0740719526689717e+90,
+// c11 = 3.2910091146424121e+63, c12 = 1.4142135623730951: the sum under
+// the (0,0) root, c2²·c11² + c12²·c1², rounds to the largest double
+// exactly, which is no overflow; its root is 1.3407807929942596e+154.
+coef_table largest_sum_table() {
+  coef_table t{};
+  for (std::size_t i = 1; i <= kostrel::core::kEpochRows; ++i) {
+    t.row(i)[0] = 9.9895953610111751e+145;
+    t.row(i)[1] = 4.0740719526689717e+90;
+    t.row(i)[10] = 3.2910091146424121e+63;
+    t.row(i)[11] = 1.4142135623730951e+00;
+  }
+  return t;
+}
+
+TEST(Overflow, ASumEqualToTheLargestDoubleIsAValueOnEveryPath) {
+  const coef_table t = largest_sum_table();
+  static kostrel::core::prepared_table prepared;
+  kostrel::core::prepare_table(t, prepared);
+  auto expect_row = [](const double* egh, const char* what) {
+    EXPECT_TRUE(same_bits(egh[0], 1.3407807929942596e+154)) << what << std::hexfloat << ": " << egh[0];
+    for (std::size_t i = 1; i < kostrel::core::kGaussCount; ++i) EXPECT_TRUE(same_bits(egh[i], 0.0)) << what << i;
+  };
+  gauss_coefficients g;
+  ASSERT_EQ(kostrel::core::compute_gauss_coefficients(1000.0, t, g), kostrel::core::math_status::ok);
+  expect_row(g.egh, "one epoch");
+  std::vector<double> times(70, 1000.0);
+  for (std::size_t k = 0; k < times.size(); ++k) times[k] = 1000.0 + 0.5 * static_cast<double>(k % 9);
+  for (kostrel::core::series_path path : {kostrel::core::series_path::fastest, kostrel::core::series_path::portable}) {
+    const char* what = path == kostrel::core::series_path::fastest ? "fastest" : "portable";
+    for (std::size_t n : {std::size_t{1}, times.size()}) {
+      std::vector<double> gh(n * 9), egh(n * 9);
+      kostrel::core::series_outcome r = kostrel::core::compute_series(times.data(), n, t, prepared, gh.data(), egh.data(), path);
+      ASSERT_EQ(r.status, kostrel::core::math_status::ok) << what << " " << n << " epochs, failed at " << r.failed_at;
+      ASSERT_EQ(r.failed_at, n);
+      for (std::size_t k = 0; k < n; ++k) expect_row(egh.data() + 9 * k, what);
+    }
+  }
+}
+
+// A table whose rows are all of the fast form, where the epochs of
+// 1000..1005 AD fail (an error's sum, 10^600, exceeds the largest double)
+// and all others succeed.
+coef_table one_failing_pair_table() {
+  coef_table t{};
+  for (std::size_t i = 1; i <= kostrel::core::kEpochRows; ++i)
+    for (std::size_t j = 0; j < kostrel::core::kRowValues; ++j) t.row(i)[j] = 1.0 + static_cast<double>(j) / 64.0;
+  for (std::size_t i : {201, 202}) {
+    t.row(i)[1] = 1e150;
+    t.row(i)[10] = 1e150;
+  }
+  return t;
+}
+
+TEST(Overflow, EverySlotOfABlockCounts) {
+  // Blocks of 32 epochs: a failing epoch at the first and last slot of the
+  // first block, at the first two of the second, at the last of the third,
+  // and alone; the outcome names it on both paths, and every epoch before
+  // it has its value.
+  const coef_table t = one_failing_pair_table();
+  static kostrel::core::prepared_table prepared;
+  kostrel::core::prepare_table(t, prepared);
+  ASSERT_TRUE(prepared.blends_fast[200]);
+  gauss_coefficients ok_epoch;
+  ASSERT_EQ(kostrel::core::compute_gauss_coefficients(500.0, t, ok_epoch), kostrel::core::math_status::ok);
+  for (std::size_t n : {std::size_t{32}, std::size_t{96}})
+    for (std::size_t failing : {0, 1, 30, 31, 32, 33, 63, 64, 95}) {
+      if (failing >= n) continue;
+      std::vector<double> times(n, 500.0);
+      times[failing] = 1000.0 + static_cast<double>(failing) / 100.0;
+      for (kostrel::core::series_path path : {kostrel::core::series_path::fastest, kostrel::core::series_path::portable}) {
+        std::vector<double> gh(n * 9), egh(n * 9);
+        kostrel::core::series_outcome r = kostrel::core::compute_series(times.data(), n, t, prepared, gh.data(), egh.data(), path);
+        EXPECT_EQ(r.failed_at, failing) << n << " epochs, path " << static_cast<int>(path);
+        EXPECT_EQ(r.status, kostrel::core::math_status::overflow) << failing;
+        for (std::size_t k = 0; k < failing; ++k)
+          ASSERT_TRUE(same_bits(egh[9 * k + 1], ok_epoch.egh[1])) << failing << " at " << k;
+      }
+    }
+}
+
 TEST(Overflow, UnderflowNeverStopsTheRun) {
   coef_table t{};
   t.row(1)[0] = 1e-300;

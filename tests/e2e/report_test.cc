@@ -149,4 +149,27 @@ TEST(Report, OverflowEndsTheRunAfterTheEpochBlock) {
   }
 }
 
+// The (0,0) error's sum under the root is the largest double itself: a
+// value (1.3407807929942596e+154, beyond the field: asterisks), and the run
+// goes on to the end.
+TEST(Report, ASumEqualToTheLargestDoubleIsAValue) {
+  e2e::scratch_dir dir;
+  e2e::write_file(dir / e2e::kTableName, e2e::make_table([](int, int j) -> std::string {
+                    switch (j) {
+                      case 1: return "9.9895953610111751e+145";
+                      case 2: return "4.0740719526689717e+90";
+                      case 11: return "3.2910091146424121e+63";
+                      case 12: return "1.4142135623730951e+00";
+                      default: return "0";
+                    }
+                  }));
+  e2e::run_result r = e2e::run_program(dir.path(), "1000\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_status(), 0);
+  std::vector<std::string> report = crlf_lines(e2e::read_file(dir / e2e::kReportName));
+  ASSERT_EQ(report.size(), 22u);
+  EXPECT_EQ(report[16], "   0.   0.************************************");
+  EXPECT_EQ(report[17], "   1.   0.       .0000                   .0000");
+}
+
 }  // namespace

@@ -1,15 +1,10 @@
 // The pieces of kostrel-series, called directly: the epoch range, the
 // shortest number texts, the outputs' names and fields, the blocks on
 // several threads.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
-#include <fstream>
-#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -19,7 +14,6 @@
 #include "field_names.h"
 #include "number_text.h"
 #include "series_errors.h"
-#include "support/scratch_dir.h"
 #include <kostrel/text.h>
 
 namespace kostrel::series {
@@ -81,13 +75,9 @@ TEST(FieldNames, NoOutputColumnNameRepeats) {
   EXPECT_EQ(shown.back(), "a_100000");
 }
 
-// The CSV of a sample table through a real file: each field that holds a
-// comma, a quote, a CR or an LF is quoted, quotes written twice.
+// The CSV of a sample table: each field that holds a comma, a quote, a CR
+// or an LF is quoted, quotes written twice.
 TEST(CsvWriter, FieldsWithSeparatorsQuotesAndLineEndsAreQuoted) {
-  test_support::scratch_dir dir;
-  const std::string path = dir / "out.csv";
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  ASSERT_GE(fd, 0);
   sample_table samples;
   samples.names = {"plain", "comma,", "cr\r", "lf\n", "quote\""};
   samples.fields = {"a", "b,c", "d\re", "f\ng", "say \"hi\""};
@@ -97,14 +87,12 @@ TEST(CsvWriter, FieldsWithSeparatorsQuotesAndLineEndsAreQuoted) {
   c.values = {1, 2, 3, 4, 5, 6, 7, 8, 9};
   c.errors = {0.5, 0.25, 0, 0, 0, 0, 0, 0, 0};
   std::vector<kostrel::coefficients> rows = {c};
-  output_stream out(fd, "out.csv");
+  std::string got;
+  output_stream out([&](std::string_view bytes) { got.append(bytes); });
   output_options options;
   options.samples = &samples;
   write_csv(series_rows(rows), out, options);
   out.finish();
-  ::close(fd);
-  std::ifstream in(path, std::ios::binary);
-  std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(got,
             "plain,\"comma,\",\"cr\r\",\"lf\n\",\"quote\"\"\","
             "epoch,g00,g10,g11,h11,g20,g21,h21,g22,h22,e_g00,e_g10,e_g11,e_h11,e_g20,e_g21,e_h21,e_g22,e_h22\n"

@@ -168,4 +168,61 @@ TEST(LibraryAgainstProgram, GeneratedTables) {
   }
 }
 
+// Every row c1 = 9.9895953610111751e+145, c2 = 4.0740719526689717e+90,
+// c11 = 3.2910091146424121e+63, c12 = 1.4142135623730951: the (0,0)
+// error's sum is the largest double itself, a value, not an overflow.
+TEST(Evaluate, ASumEqualToTheLargestDoubleIsAValue) {
+  std::vector<double> v(kostrel::table_values, 0.0);
+  for (std::size_t r = 0; r < kostrel::table_rows; ++r) {
+    v[r * 20 + 0] = 9.9895953610111751e+145;
+    v[r * 20 + 1] = 4.0740719526689717e+90;
+    v[r * 20 + 10] = 3.2910091146424121e+63;
+    v[r * 20 + 11] = 1.4142135623730951e+00;
+  }
+  kostrel::table t = kostrel::make_table(std::span<const double, kostrel::table_values>(v.data(), v.size()));
+  kostrel::coefficients c = t.evaluate(1000.0);
+  EXPECT_TRUE(same_bits(c.errors[0], 1.3407807929942596e+154)) << c.errors[0];
+  const std::size_t n = 20000;  // in two chunks on two threads
+  std::vector<double> epochs(n), values(n * 9), errors(n * 9);
+  for (std::size_t k = 0; k < n; ++k) epochs[k] = static_cast<double>(k % 19001) / 10.0;
+  t.evaluate(epochs, values, errors, 2);
+  for (std::size_t k = 0; k < n; ++k)
+    ASSERT_TRUE(same_bits(errors[k * 9], 1.3407807929942596e+154)) << epochs[k];
+}
+
+// Rows 201 and 202 (1000 and 1005 AD) hold an error whose sum, 10^600,
+// exceeds the largest double; every other epoch succeeds. In a bulk call
+// the failure names the epoch, wherever it lies in the blocks of 32 of a
+// step of 256.
+TEST(Evaluate, TheFailureNamesItsEpochAtEverySlot) {
+  std::vector<double> v(kostrel::table_values, 1.0);
+  for (std::size_t r : {200, 201}) {
+    v[r * 20 + 1] = 1e150;
+    v[r * 20 + 10] = 1e150;
+  }
+  kostrel::table t =
+      kostrel::make_table(std::span<const double, kostrel::table_values>(v.data(), v.size()), "hot");
+  const struct {
+    std::size_t slot;
+    const char* message;
+  } cases[] = {
+      {0, "hot: at epoch 1000 a result exceeds the largest double (floating-point error: overflow)"},
+      {31, "hot: at epoch 1000.31 a result exceeds the largest double (floating-point error: overflow)"},
+      {32, "hot: at epoch 1000.32 a result exceeds the largest double (floating-point error: overflow)"},
+      {255, "hot: at epoch 1002.55 a result exceeds the largest double (floating-point error: overflow)"},
+      {256, "hot: at epoch 1002.56 a result exceeds the largest double (floating-point error: overflow)"},
+  };
+  for (const auto& c : cases) {
+    std::vector<double> epochs(300, 500.0), values(300 * 9), errors(300 * 9);
+    epochs[c.slot] = 1000.0 + static_cast<double>(c.slot) / 100.0;
+    try {
+      t.evaluate(epochs, values, errors, 1);
+      ADD_FAILURE() << "no failure at slot " << c.slot;
+    } catch (const kostrel::error& e) {
+      EXPECT_EQ(e.code(), "M6104");
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+}
+
 }  // namespace

@@ -1,8 +1,10 @@
 # The Windows download as a user gets it: cpack -G ZIP makes
 # kostrel-<version>-win64.zip with one folder of the two programs, the
-# README, the licence and the example table; unpacked, kostrel.exe runs in
+# README, the licence and the example table, and the page kostrel.html as
+# it was built where there is one (PAGE); unpacked, kostrel.exe runs in
 # that folder (under Wine) and writes its report there.
-#   cmake -DBUILD=<windows build> -DVERSION=<version> -DWINE_RUN=<launcher> -P zip_download.cmake
+#   cmake -DBUILD=<windows build> -DVERSION=<version> -DWINE_RUN=<launcher> [-DPAGE=<kostrel.html>]
+#         -P zip_download.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
 set(work ${BUILD}/zip-test)
 file(REMOVE_RECURSE ${work})
@@ -20,7 +22,16 @@ file(ARCHIVE_EXTRACT INPUT ${work}/out/${name}.zip DESTINATION ${work}/unpacked)
 file(GLOB_RECURSE entries RELATIVE ${work}/unpacked ${work}/unpacked/*)
 list(SORT entries)
 set(expected ${name}/LICENSE ${name}/README.md ${name}/SCH_coeff_J-41.inp ${name}/kostrel-series.exe ${name}/kostrel.exe)
+if(PAGE AND EXISTS ${PAGE})
+  list(APPEND expected ${name}/kostrel.html)
+  list(SORT expected)
+endif()
 expect_equal("the zip's files" "${entries}" "${expected}")
+if(PAGE AND EXISTS ${PAGE})
+  file(SHA256 ${PAGE} built)
+  file(SHA256 ${work}/unpacked/${name}/kostrel.html packed)
+  expect_equal("the zip's kostrel.html" "${packed}" "${built}")
+endif()
 # No MinGW DLL is needed beside the programs.
 foreach(program kostrel.exe kostrel-series.exe)
   run("objdump -p ${program}" x86_64-w64-mingw32-objdump -p ${work}/unpacked/${name}/${program})

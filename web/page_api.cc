@@ -189,7 +189,8 @@ class page {
     r.set("count", static_cast<double>(rows.size()));
     r.set("csv", bytes_of(csv));
     r.set("json", bytes_of(json));
-    r.set("svg", figure_svg(rows, name_, listed));
+    // The figure names the table as kostrel-series' plot does.
+    r.set("svg", figure_svg(rows, table_.demonstration() ? name_ + " (demonstration table)" : name_, listed));
     val names = val::array();
     if (samples != nullptr)
       for (const std::string& n : samples->names) names.call<void>("push", valid_utf8(n));

@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes as a sample table (CSV with a header row).
 // The parser must not crash, hang or overrun; it either refuses the text
-// with a usage_error, or gives a table whose fields fill its rows exactly
+// with a run_failure, or gives a table whose fields fill its rows exactly
 // and whose epochs lie in the model. The table, written back with RFC 4180
 // quoting and commas, must read back to the same names and fields.
 // The first byte chooses the separator (0: found in the header).
@@ -16,8 +16,8 @@
 
 namespace {
 
-void append_field(std::string& s, const std::string& field) {
-  if (field.find_first_of(",\"\r\n") == std::string::npos) {
+void append_field(std::string& s, std::string_view field) {
+  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
     s += field;
     return;
   }
@@ -30,17 +30,16 @@ void append_field(std::string& s, const std::string& field) {
 // row (any number in the model reads back; the epochs are compared by count).
 std::string written_back(const kostrel::series::sample_table& t) {
   std::string s = "age";
-  for (const std::string& n : t.names) {
+  for (std::string_view n : t.names.all()) {
     s += ',';
     append_field(s, n);
   }
   s += '\n';
-  const std::size_t width = t.names.size();
   for (std::size_t k = 0; k < t.epochs.size(); ++k) {
     s += std::to_string(k % 1000);
-    for (std::size_t i = 0; i < width; ++i) {
+    for (std::string_view f : t.row(k)) {
       s += ',';
-      append_field(s, t.fields[k * width + i]);
+      append_field(s, f);
     }
     s += '\n';
   }
@@ -57,18 +56,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kostrel::series::sample_table t;
   try {
     t = kostrel::series::parse_sample_table(text, "f.csv", "age", separator);
-  } catch (const kostrel::series::usage_error&) {
-    return 0;
   } catch (const kostrel::series::run_failure&) {
     return 0;
   }
-  if (t.fields.size() != t.epochs.size() * t.names.size()) std::abort();
+  if (t.fields.size() != t.epochs.size() * t.names.size() || t.row_at.size() != t.epochs.size()) std::abort();
   for (double e : t.epochs)
     if (!kostrel::in_model(e)) std::abort();
   kostrel::series::sample_table again;
   try {
     again = kostrel::series::parse_sample_table(written_back(t), "g.csv", "age", ',');
-  } catch (const kostrel::series::usage_error&) {
+  } catch (const kostrel::series::run_failure&) {
     std::abort();
   }
   if (again.names != t.names || again.fields != t.fields || again.epochs.size() != t.epochs.size()) std::abort();

@@ -27,8 +27,9 @@ void append_field(std::string& s, std::string_view field) {
   s += '"';
 }
 
-void append_fields(std::string& s, std::span<const std::string> fields) {
-  for (const std::string& f : fields) {
+template <class Fields>
+void append_fields(std::string& s, const Fields& fields) {
+  for (std::string_view f : fields) {
     append_field(s, f);
     s += ',';
   }
@@ -65,9 +66,18 @@ void append_row(std::string& s, const kostrel::coefficients& c, std::optional<in
 
 void write_csv(const series_rows& rows, output_stream& out, const output_options& o) {
   const sample_table* samples = o.samples;
-  const std::size_t width = samples != nullptr ? samples->names.size() : 0;
   if (o.demonstration) ((out.buffer() += "# ") += demonstration_note) += '\n';
-  if (samples != nullptr) append_fields(out.buffer(), output_field_names(samples->names));
+  if (samples != nullptr) {
+    const field_names names(samples->names);
+    std::size_t place = 0;
+    for (std::string_view name : samples->names.all()) {
+      if (names.numbered()) append_field(out.buffer(), names.shown(place, name));
+      else append_field(out.buffer(), name);
+      out.buffer() += ',';
+      ++place;
+      out.maybe_flush();
+    }
+  }
   append_header(out.buffer());
   rows_in_order(
       rows.size(), o.threads,
@@ -75,7 +85,7 @@ void write_csv(const series_rows& rows, output_stream& out, const output_options
         std::vector<kostrel::coefficients> scratch;
         std::span<const kostrel::coefficients> block = rows.block(first, last, scratch);
         for (std::size_t k = first; k < last; ++k) {
-          if (samples != nullptr) append_fields(text, std::span(samples->fields).subspan(k * width, width));
+          if (samples != nullptr) append_fields(text, samples->row(k));
           append_row(text, block[k - first], o.decimals);
         }
       },

@@ -17,7 +17,8 @@
 //   A1,"Roma, Forum",1250,33112.5,...
 //
 // The sample columns are named as field_names.h says, so that no two
-// columns of the header are alike ("epoch" there becomes "epoch_2").
+// columns of the header are alike (a sample column "epoch" makes them
+// numbered: "epoch_1").
 //
 // With `decimals`, each value and error (not the epoch) is rounded as the
 // program's report rounds its fields (core/fixed_field.h: 17 significant

@@ -1,12 +1,9 @@
 #include "epoch_list.h"
 
-#include <kostrel/kostrel.h>
-#include <kostrel/text.h>
-
-
 #include <cstdio>
 #include <string_view>
 
+#include "input_text.h"
 #include "number_text.h"
 #include "series_errors.h"
 
@@ -27,34 +24,19 @@ std::vector<double> epoch_range(double from, double to, double step) {
   return epochs;
 }
 
-namespace {
-
-std::string_view trimmed(std::string_view s) {
-  constexpr std::string_view blanks = " \t\r\v\f";
-  std::size_t b = s.find_first_not_of(blanks);
-  if (b == std::string_view::npos) return {};
-  return s.substr(b, s.find_last_not_of(blanks) - b + 1);
-}
-
-double epoch_of_line(std::string_view text, const std::string& where) {
-  std::optional<double> t = epoch_number(text);
-  if (!t) throw usage_error(where, "'", outside{text}, "' is not a number");
-  if (!kostrel::in_model(*t)) throw usage_error(where, outside{text}, " is outside 0..1900 AD");
-  return *t;
-}
-
-}  // namespace
-
-void epoch_lines::take(std::string_view bytes) {
-  while (!bytes.empty()) {
-    std::size_t lf = bytes.find('\n');
-    std::string_view part = bytes.substr(0, lf);
+void epoch_lines::take(std::string_view text) {
+  while (!text.empty()) {
+    if (after_cr_ && text[0] == '\n') text.remove_prefix(1);  // the LF of a CR LF
+    after_cr_ = false;
+    std::size_t end = text.find_first_of("\r\n");
+    std::string_view part = text.substr(0, end);
     if (line_.size() + part.size() > max_line_bytes)
-      throw run_failure(where(), "the line is longer than ", max_line_bytes, " bytes");
+      throw run_failure(where(), ": the line is longer than ", max_line_bytes, " bytes");
     line_.append(part);
-    if (lf == std::string_view::npos) return;
+    if (end == std::string_view::npos) return;
+    after_cr_ = text[end] == '\r';
     end_line();
-    bytes.remove_prefix(lf + 1);
+    text.remove_prefix(end + 1);
   }
 }
 
@@ -63,24 +45,22 @@ std::vector<double> epoch_lines::finish() {
   return std::move(epochs_);
 }
 
-std::string epoch_lines::where() const { return kostrel::message(outside_name{name_}, ":", number_, ": "); }
+std::string epoch_lines::where() const { return kostrel::message(outside_name{name_}, ":", number_); }
 
 void epoch_lines::end_line() {
-  std::string_view text = line_;
-  if (number_ == 1 && text.starts_with("\xef\xbb\xbf")) text.remove_prefix(3);  // a byte order mark
-  text = trimmed(text.substr(0, text.find('#')));
-  if (!text.empty()) {
-    if (epochs_.size() == max_epochs)
-      throw run_failure(where(), "more than ", max_epochs, " epochs");
-    epochs_.push_back(epoch_of_line(text, where()));
+  std::string_view text = std::string_view(line_).substr(0, line_.find('#'));
+  if (text.find_first_not_of(" \t") != std::string_view::npos) {
+    if (epochs_.size() == max_epochs) throw run_failure(where(), ": more than ", max_epochs, " epochs");
+    epochs_.push_back(listed_epoch(text, where()));
   }
   line_.clear();
   ++number_;
 }
 
-std::vector<double> parse_epochs(std::string_view text, const std::string& name) {
+std::vector<double> parse_epochs(std::string_view bytes, const std::string& name) {
   epoch_lines lines(name);
-  lines.take(text);
+  input_text text([&](std::string_view piece) { lines.take(piece); });
+  if (text.take(bytes)) text.finish();
   return lines.finish();
 }
 

@@ -10,23 +10,25 @@
 // More than max_epochs is a usage_error (the table of a tiny step would not
 // fit in memory; list the epochs instead).
 //
-// An epochs list (parse_epochs over a text in memory; epoch_lines fed
-// block by block, as read_epochs reads a handle, input_file.h): one number
-// per line, in years AD. A UTF-8 byte order mark at the start is skipped;
-// lines that are empty or blank, and lines whose first non-blank is '#',
-// are skipped; blanks around the number are allowed, and a '#' after it
-// starts a comment. A line that is not a number, or an epoch outside
-// 0..1900 AD, is a usage_error naming `name` and the line (from 1):
-// "ages.txt:3: 'abc' is not a number". Memory stays bounded whatever comes
-// in: a line of more than max_line_bytes, or more than max_epochs epochs,
-// is a run_failure naming the line ("ages.txt:2: the line is longer than
-// 4096 bytes"), raised as soon as it is seen.
+// An epochs list (parse_epochs over bytes in memory; epoch_lines fed its
+// text piece by piece, as read_epochs reads a handle, input_file.h): one
+// number per line, in years AD, the bytes taken as text by input_text (a
+// byte order mark, UTF-16, Ctrl+Z). Lines end with LF, CR LF or CR; lines
+// that are empty or blank, and lines whose first non-blank is '#', are
+// skipped; a '#' after the number starts a comment. Each number is read by
+// listed_epoch (number_text.h): a refused one is a run_failure (status 1)
+// naming `name` and the line (from 1): "ages.txt:3: 'abc' is not a number".
+// Memory stays bounded whatever comes in: a line of more than
+// max_line_bytes, or more than max_epochs epochs, is a run_failure naming
+// the line ("ages.txt:2: the line is longer than 4096 bytes"), raised as
+// soon as it is seen.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
 
 namespace kostrel::series {
 
@@ -35,12 +37,12 @@ inline constexpr std::size_t max_line_bytes = 4096;
 
 std::vector<double> epoch_range(double from, double to, double step);
 
-// The lines of an epochs list: take() its bytes as they come, then finish()
+// The lines of an epochs list: take() its text as it comes, then finish()
 // for the epochs.
 class epoch_lines {
  public:
   explicit epoch_lines(const std::string& name) : name_(name) {}
-  void take(std::string_view bytes);
+  void take(std::string_view text);
   std::vector<double> finish();
 
  private:
@@ -49,10 +51,11 @@ class epoch_lines {
 
   const std::string& name_;
   std::string line_;
+  bool after_cr_ = false;
   std::size_t number_ = 1;
   std::vector<double> epochs_;
 };
 
-std::vector<double> parse_epochs(std::string_view text, const std::string& name);
+std::vector<double> parse_epochs(std::string_view bytes, const std::string& name);
 
 }  // namespace kostrel::series

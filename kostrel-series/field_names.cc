@@ -3,35 +3,36 @@
 #include <kostrel/kostrel.h>
 #include <kostrel/text.h>
 
-#include <map>
-#include <set>
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace kostrel::series {
+namespace {
 
-std::vector<std::string> output_field_names(std::span<const std::string> names) {
-  std::set<std::string> taken = {"epoch"};
+// 64-bit FNV-1a of the name as the readers see it.
+std::uint64_t hash_of(std::string_view name) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (char c : kostrel::valid_utf8(name)) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 0x100000001b3ull;
+  }
+  return h;
+}
+
+}  // namespace
+
+field_names::field_names(const packed_fields& names) {
+  std::vector<std::uint64_t> hashes;
+  hashes.reserve(names.size() + 1 + 2 * kostrel::coefficient_count);
+  hashes.push_back(hash_of("epoch"));
   for (std::string_view name : kostrel::coefficient_names) {
-    taken.emplace(name);
-    taken.insert("e_" + std::string(name));
+    hashes.push_back(hash_of(name));
+    hashes.push_back(hash_of("e_" + std::string(name)));
   }
-  // The suffix to try next for each name: the suffixes below it are taken,
-  // so many columns of one name cost one try each.
-  std::map<std::string, std::size_t> next_suffix;
-  std::vector<std::string> shown;
-  shown.reserve(names.size());
-  for (const std::string& name : names) {
-    std::string unique = name;
-    std::string seen = kostrel::valid_utf8(name);
-    if (taken.contains(seen)) {
-      std::size_t& suffix = next_suffix.try_emplace(seen, 2).first->second;
-      do {
-        unique = name + "_" + std::to_string(suffix++);
-      } while (taken.contains(kostrel::valid_utf8(unique)));
-    }
-    taken.insert(kostrel::valid_utf8(unique));
-    shown.push_back(std::move(unique));
-  }
-  return shown;
+  for (std::string_view name : names.all()) hashes.push_back(hash_of(name));
+  std::sort(hashes.begin(), hashes.end());
+  numbered_ = std::adjacent_find(hashes.begin(), hashes.end()) != hashes.end();
 }
 
 }  // namespace kostrel::series

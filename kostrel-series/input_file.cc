@@ -1,40 +1,41 @@
 #include "input_file.h"
 
+#include <cstdint>
+#include <memory>
+
 #include "epoch_list.h"
+#include "input_text.h"
+#include "platform/block_reader.h"
 #include "series_errors.h"
 
 namespace kostrel::series {
-namespace {
 
-constexpr std::size_t kMaxSampleBytes = std::size_t{64} << 20;
-
-}  // namespace
-
-void read_blocks(platform::os_handle handle, const std::string& name,
-                 const std::function<void(std::string_view)>& take) {
-  char block[65536];
+void read_text(platform::os_handle handle, const std::string& name, std::size_t limit,
+               const std::function<void(std::string_view)>& take) {
+  input_text text(take);
+  platform::block_reader blocks(handle, limit);
+  auto block = std::make_unique<char[]>(platform::block_bytes);
   for (;;) {
-    std::size_t got = 0;
-    if (int error = platform::read_some(handle, block, sizeof block, &got); error != 0)
-      throw run_failure(outside_name{name}, ": ", platform::error_reason(error));
-    if (got == 0) return;
-    take(std::string_view(block, got));
+    platform::block_reader::result r = blocks.next(block.get());
+    using enum platform::block_reader::outcome;
+    if (r.what == refused) throw run_failure(outside_name{name}, ": ", platform::error_reason(r.error));
+    if (r.what == over_limit) throw run_failure(outside_name{name}, ": more than ", platform::bound_text(limit));
+    if (r.what == end) break;
+    if (!text.take(r.bytes)) return;
   }
+  text.finish();
 }
 
 std::vector<double> read_epochs(platform::os_handle handle, const std::string& name) {
   epoch_lines lines(name);
-  read_blocks(handle, name, [&](std::string_view block) { lines.take(block); });
+  read_text(handle, name, SIZE_MAX, [&](std::string_view text) { lines.take(text); });
   return lines.finish();
 }
 
 sample_table read_sample_table(platform::os_handle handle, const std::string& name, const std::string& column,
                                char separator) {
   std::string text;
-  read_blocks(handle, name, [&](std::string_view block) {
-    if (text.size() + block.size() > kMaxSampleBytes) throw run_failure(outside_name{name}, ": more than 64 MiB");
-    text.append(block);
-  });
+  read_text(handle, name, platform::max_input_bytes, [&](std::string_view piece) { text.append(piece); });
   return parse_sample_table(text, name, column, separator);
 }
 

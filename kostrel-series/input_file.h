@@ -1,15 +1,16 @@
 // Where kostrel-series reads (the epochs list, a sample table):
 //
-// read_blocks(handle, name, take): the handle block by block to its end,
-// each block handed to `take` as it comes; a refused read throws
-// run_failure "<name>: <the system's reason>" ("<stdin>: Is a directory").
+// read_text(handle, name, limit, take): the handle block by block to its
+// end, as UTF-8 text (input_text.h: a byte order mark, UTF-16, Ctrl+Z)
+// handed to `take` piece by piece as it comes; once a Ctrl+Z line ends the
+// text, nothing more is read. More than `limit` bytes read throws
+// run_failure "<name>: more than 64 MiB" (the bound of a whole input).
 //
-// read_epochs(handle, name): an epochs list (epoch_list.h), read block by
-// block to the handle's end with its bounds checked as the blocks come.
+// read_epochs(handle, name): an epochs list (epoch_list.h), read to the
+// handle's end with its bounds checked as the text comes.
 //
 // read_sample_table(handle, name, column, separator): a sample table
-// (sample_table.h), the whole input, at most 64 MiB (run_failure
-// "samples.csv: more than 64 MiB").
+// (sample_table.h), the whole input, at most 64 MiB.
 //
 // A refused read is a run_failure with the system's reason ("ages: Is a
 // directory", "<stdin>: Bad file descriptor").
@@ -19,17 +20,19 @@
 // and closed on every way out.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 #include "sample_table.h"
 
 namespace kostrel::series {
 
-void read_blocks(platform::os_handle handle, const std::string& name,
-                 const std::function<void(std::string_view)>& take);
+void read_text(platform::os_handle handle, const std::string& name, std::size_t limit,
+               const std::function<void(std::string_view)>& take);
 
 std::vector<double> read_epochs(platform::os_handle handle, const std::string& name);
 

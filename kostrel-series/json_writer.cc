@@ -56,16 +56,21 @@ void append_head(std::string& s, std::string_view table_path, bool demonstration
 }
 
 void append_entry(std::string& s, const kostrel::coefficients& c, const sample_table* samples,
-                  std::span<const std::string> names, std::size_t k) {
+                  const field_names* names, std::size_t k) {
   s += '{';
   if (samples != nullptr) {
-    const std::size_t width = names.size();
     s += "\"fields\": {";
-    for (std::size_t i = 0; i < width; ++i) {
-      if (i > 0) s += ", ";
-      append_string(s, names[i]);
+    packed_fields::range fields = samples->row(k);
+    auto field = fields.begin();
+    std::size_t place = 0;
+    for (std::string_view name : samples->names.all()) {
+      if (place > 0) s += ", ";
+      if (names->numbered()) append_string(s, names->shown(place, name));
+      else append_string(s, name);
       s += ": ";
-      append_string(s, samples->fields[k * width + i]);
+      append_string(s, *field);
+      ++place;
+      ++field;
     }
     s += "}, ";
   }
@@ -83,8 +88,8 @@ void append_entry(std::string& s, const kostrel::coefficients& c, const sample_t
 void write_json(const series_rows& rows, std::string_view table_path, output_stream& out,
                 const output_options& o) {
   const sample_table* samples = o.samples;
-  const std::vector<std::string> names =
-      samples != nullptr ? output_field_names(samples->names) : std::vector<std::string>();
+  const std::optional<field_names> names =
+      samples != nullptr ? std::optional<field_names>(samples->names) : std::nullopt;
   append_head(out.buffer(), table_path, o.demonstration);
   rows_in_order(
       rows.size(), o.threads,
@@ -93,7 +98,7 @@ void write_json(const series_rows& rows, std::string_view table_path, output_str
         std::span<const kostrel::coefficients> block = rows.block(first, last, scratch);
         for (std::size_t k = first; k < last; ++k) {
           text += k == 0 ? "\n    " : ",\n    ";
-          append_entry(text, block[k - first], samples, names, k);
+          append_entry(text, block[k - first], samples, names ? &*names : nullptr, k);
         }
       },
       [&](std::string& text) { out.write(text); });

@@ -1,7 +1,8 @@
 // kostrel-series: the Gauss coefficients of KOSTREL.J-41 and their 95%
 // errors over a range or a list of epochs, as CSV or JSON on standard
 // output and as a plot (SVG, PDF, PNG). Exit status 0, 1 (a table or file that
-// cannot be read or written) or 2 (a usage error).
+// cannot be read or written, or bad data in an epochs list or sample table)
+// or 2 (a usage error).
 #include <kostrel/kostrel.h>
 #include <kostrel/text.h>
 

@@ -2,37 +2,107 @@
 // with a header row, one column of which holds the epochs.
 //
 // parse_sample_table(text, name, column, separator), over a text in memory
-// (read_sample_table reads one from a handle, input_file.h). A UTF-8 byte order mark at the start is skipped; records end with
-// LF or CR LF; a field in double quotes may hold the separator, quotes
-// (written twice) and line ends; blank lines are skipped. The separator is
-// `separator` (',', ';' or '\t'), or, where that is 0, the one of the three
-// that the header row holds most often outside quotes (',' where it holds
-// none). Every record has as many fields as the header.
+// (read_sample_table reads one from a handle, at most 64 MiB, as text:
+// input_file.h, input_text.h: a byte order mark, UTF-16, Ctrl+Z). Records
+// end with LF, CR LF or a lone CR; a field in double quotes may hold the
+// separator, quotes (written twice) and line ends. Rows whose fields are
+// all empty or blank and unquoted (blank lines, the ",," rows spreadsheets
+// leave) are skipped, above the header too; a quoted "" is a field. The
+// separator is `separator` (',', ';' or '\t'), or, where that is 0, the one
+// of the three that the header row holds most often outside quotes (','
+// where it holds none). Every record has as many fields as the header.
 //
-// The epochs are the cells of the column whose header is `column`, read as
-// the program reads its answer; the other fields are kept, in the input's
-// order, to be written in front of the coefficients. Errors name the file,
-// the line (from 1, where the record begins) and the column (from 1):
-//   "samples.csv:3: column 2 (age): 'abc' is not a number"   (usage_error)
-//   "samples.csv:4: column 2 (age) is empty"                 (usage_error)
-//   "samples.csv:1: no column 'age' in the header"           (usage_error)
-//   "samples.csv:5: 3 fields where the header has 4"         (usage_error)
-//   "samples.csv:2: text after the closing quote of a field" (usage_error)
+// The epochs are the cells of the column whose header is `column`, read by
+// listed_epoch (number_text.h); the other fields are kept, in the input's
+// order, to be written in front of the coefficients. Bad data is a
+// run_failure (status 1) naming the file, the line (from 1, where the
+// record begins) and the column (from 1):
+//   "samples.csv:3: column 2 (age): 'abc' is not a number"
+//   "samples.csv:4: column 2 (age) is empty"
+//   "samples.csv:5: column 4: 3 fields where the header has 4"
+//   "samples.csv:2: column 1: text after the closing quote of a field"
+//   "samples.csv:2: column 1: a quoted field that does not end"
+//   "samples.csv:1: no column 'age' in the header (separator ';'; columns:
+//    'Age', 'id')"
+//
+// Memory: the fields are kept packed, each after its length (one byte for
+// a field of up to 127 bytes), so the table takes about the size of its
+// text, with a word for each row, however many or few bytes a field holds.
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kostrel::series {
 
-struct sample_table {
-  std::vector<std::string> names;   // the header of every column but the epochs'
-  std::vector<std::string> fields;  // row by row, names.size() to a row
-  std::vector<double> epochs;       // one to a row
+// Fields in a run, each after its length: a field is a string_view into the
+// run, and the fields of a row are a range to go through in order.
+class packed_fields {
+ public:
+  class iterator {
+   public:
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    iterator() = default;
+    explicit iterator(const char* at) : at_(at) {}
+    std::string_view operator*() const;
+    iterator& operator++();
+    iterator operator++(int) {
+      iterator was = *this;
+      ++*this;
+      return was;
+    }
+    bool operator==(const iterator&) const = default;
+
+   private:
+    const char* at_ = nullptr;
+  };
+
+  // A run of fields from `first`, `count` of them.
+  class range {
+   public:
+    range(iterator first, iterator last, std::size_t count) : first_(first), last_(last), count_(count) {}
+    iterator begin() const { return first_; }
+    iterator end() const { return last_; }
+    std::size_t size() const { return count_; }
+
+   private:
+    iterator first_, last_;
+    std::size_t count_;
+  };
+
+  void append(std::string_view field);
+  std::size_t size() const { return count_; }    // fields
+  std::size_t bytes() const { return run_.size(); }
+  void cut(std::size_t bytes, std::size_t count);  // back to an earlier bytes() and size()
+  // The `count` fields between two earlier bytes().
+  range between(std::size_t first, std::size_t last, std::size_t count) const {
+    return range(iterator(run_.data() + first), iterator(run_.data() + last), count);
+  }
+  range all() const { return between(0, run_.size(), count_); }
+  bool operator==(const packed_fields&) const = default;
+
+ private:
+  std::string run_;
+  std::size_t count_ = 0;
 };
 
+struct sample_table {
+  packed_fields names;               // the header of every column but the epochs'
+  packed_fields fields;              // row by row, names.size() to a row
+  std::vector<std::size_t> row_at;   // where each row begins in `fields`
+  std::vector<double> epochs;        // one to a row
+
+  packed_fields::range row(std::size_t k) const {
+    return fields.between(row_at[k], k + 1 < row_at.size() ? row_at[k + 1] : fields.bytes(), names.size());
+  }
+};
+
+// Over decoded text (no size bound; no byte order mark or Ctrl+Z is taken
+// out here).
 sample_table parse_sample_table(std::string_view text, const std::string& name, const std::string& column,
                                 char separator);
 

@@ -1,11 +1,12 @@
 // The two ways kostrel-series fails, each with its exit status:
-//   usage_error    status 2: a bad option or value, an epoch outside the
-//                  model, a bad line in an epochs list; the message, then
-//                  the usage line, on standard error; nothing on standard
-//                  output
+//   usage_error    status 2: a bad option or value (an epoch option
+//                  outside the model); the message, then the usage line,
+//                  on standard error; nothing on standard output
 //   refusal        status 2: options that together would destroy an
 //                  input; the message alone on standard error
-//   run_failure    status 1: a file that cannot be read or written; the
+//   run_failure    status 1: a file that cannot be read or written, or
+//                  bad data in an epochs list or a sample table (a line
+//                  or cell that is not an epoch, a malformed record); the
 //                  message on standard error
 // A table the library cannot read comes as kostrel::error (status 1).
 //

@@ -27,7 +27,7 @@ std::string number_problem(const std::string& text) {
 std::string epoch_problem(const std::string& text) {
   if (std::string p = number_problem(text); !p.empty()) return p;
   double t = *epoch_number(text);
-  if (!kostrel::in_model(t)) return kostrel::message(outside{text}, " is outside 0..1900 AD");
+  if (!kostrel::in_model(t)) return kostrel::message(outside{text}, " ", kostrel::outside_model_words());
   return "";
 }
 
@@ -215,7 +215,8 @@ series_options parse_options(int argc, const char* const* argv) {
   app.get_formatter()->column_width(22);
   app.allow_extras();
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  app.footer("Exit status: 0 done, 1 a table or file that cannot be read or written, 2 a usage error.");
+  app.footer("Exit status: 0 done, 1 a table or file that cannot be read or written, or bad data in an epochs list\n"
+             "or sample table, 2 a usage error.");
   series_options o;
   option_texts t;
   declare(app, o, t);

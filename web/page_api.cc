@@ -20,6 +20,7 @@
 #include "csv_writer.h"
 #include "epoch_answer.h"
 #include "epoch_list.h"
+#include "input_text.h"
 #include "figure_svg.h"
 #include "json_writer.h"
 #include "number_text.h"
@@ -142,7 +143,7 @@ class page {
   val series_samples(const std::string& text, const std::string& name, const std::string& column) {
     try {
       if (column.empty()) return series(series::parse_epochs(text, name), nullptr, true);
-      series::sample_table samples = series::parse_sample_table(text, name, column, 0);
+      series::sample_table samples = series::parse_sample_table(series::decoded_text(text), name, column, 0);
       std::vector<double> epochs = std::move(samples.epochs);
       return series(epochs, &samples, true);
     } catch (const std::exception& e) {
@@ -193,13 +194,13 @@ class page {
     r.set("svg", figure_svg(rows, table_.demonstration() ? name_ + " (demonstration table)" : name_, listed));
     val names = val::array();
     if (samples != nullptr)
-      for (const std::string& n : samples->names) names.call<void>("push", valid_utf8(n));
+      for (std::string_view n : samples->names.all()) names.call<void>("push", valid_utf8(n));
     r.set("fields", names);
     val shown = val::array();
-    const std::size_t width = samples != nullptr ? samples->names.size() : 0;
     for (std::size_t k = 0; k < std::min(kShownRows, rows.size()); ++k) {
       val row = val::array();
-      for (std::size_t i = 0; i < width; ++i) row.call<void>("push", valid_utf8(samples->fields[k * width + i]));
+      if (samples != nullptr)
+        for (std::string_view f : samples->row(k)) row.call<void>("push", valid_utf8(f));
       row.call<void>("push", shortest(rows[k].epoch));
       for (double x : rows[k].values) row.call<void>("push", shortest(x));
       for (double x : rows[k].errors) row.call<void>("push", shortest(x));

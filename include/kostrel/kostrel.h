@@ -53,9 +53,13 @@ inline constexpr double first_epoch = 0.0;
 inline constexpr double last_epoch = 1900.0;
 
 // Whether `epoch` (years AD) lies in the model: first_epoch ≤ epoch ≤
-// last_epoch (so not NaN). The one range check of the library, the tools
-// and the module.
-constexpr bool in_model(double epoch) noexcept { return epoch >= first_epoch && epoch <= last_epoch; }
+// last_epoch (so not NaN). The program's own range check, which the
+// library, the tools and the module use.
+bool in_model(double epoch) noexcept;
+
+// The words of every message about an epoch outside the model, made from
+// first_epoch and last_epoch: "is outside 0..1900 AD".
+const std::string& outside_model_words();
 
 // The name of the model's table file, as the program looks for it.
 inline constexpr std::string_view default_table_name = "SCH_coeff_J-41.inp";

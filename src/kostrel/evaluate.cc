@@ -28,7 +28,7 @@ std::string shortest(double x) {
 }
 
 [[noreturn]] void fail_epoch(double epoch, std::string where) {
-  std::string what = std::isnan(epoch) ? " is not a number" : " is outside 0..1900 AD";
+  std::string what = std::isnan(epoch) ? " is not a number" : " " + outside_model_words();
   throw error("E0001", "epoch " + shortest(epoch) + where + what);
 }
 
@@ -58,7 +58,7 @@ void compute_range(const table& t, const table::data& d, std::span<const double>
     const std::size_t n = std::min(kStep, first + count - begin);
     for (std::size_t k = 0; k < n; ++k) {
       local[k] = epochs[begin + k];
-      if (!in_model(local[k])) fail_epoch(local[k], " at index " + std::to_string(begin + k));
+      if (!core::in_model(local[k])) fail_epoch(local[k], " at index " + std::to_string(begin + k));
     }
     core::series_outcome r = core::compute_series(
         local, n, d.values, d.prepared, gh + begin * coefficient_count, egh + begin * coefficient_count);
@@ -82,7 +82,7 @@ void append_shortest(std::string& out, double x) {
 // exception flag of the caller's changes.
 coefficients table::evaluate(double epoch) const {
   core::fp_environment_guard guard;
-  if (!in_model(epoch)) fail_epoch(epoch, "");
+  if (!core::in_model(epoch)) fail_epoch(epoch, "");
   coefficients c;
   c.epoch = epoch;
   core::series_outcome r =
@@ -103,7 +103,7 @@ void table::evaluate(std::span<const double> epochs, std::span<double> values, s
                              std::to_string(n * coefficient_count) + " values and errors");
   for (std::size_t k = 0; k < n; ++k) {
     double epoch = epochs[k];
-    if (!in_model(epoch)) fail_epoch(epoch, " at index " + std::to_string(k));
+    if (!core::in_model(epoch)) fail_epoch(epoch, " at index " + std::to_string(k));
   }
   const std::size_t workers = threads == 0 ? platform::usable_processors() : threads;
   const std::size_t chunks = std::min(workers, n / kMinChunk);

@@ -12,14 +12,11 @@
 #include "kostrel/message.h"
 #include "kostrel/table_reading.h"
 #include "core/system_error_map.h"
+#include "platform/block_reader.h"
 #include "platform/platform.h"
 
 namespace kostrel {
 namespace {
-
-// A real table is about 72 KB; a larger limit only guards against a name
-// that leads to an endless device or a table without line ends.
-constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
 
 // The program's number and message for the cause, from its own map.
 [[noreturn]] void fail_open(const std::string& name, int cause) {
@@ -30,38 +27,39 @@ constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
   throw failure_error(f, text);
 }
 
-// An open file, read in blocks; closed on every way out.
-constexpr std::size_t kBlockSize = 65536;
-
+// An open file, read in blocks up to the bound of a whole input (a name
+// that leads to an endless device or a table without line ends); closed
+// on every way out.
 class file_reader final : public detail::chunk_reader {
  public:
   explicit file_reader(const std::string& name) : name_(name) {
     if (int error = platform::open_to_read(name.c_str(), &handle_); error != 0) fail_open(name, error);
+    blocks_in_ = platform::block_reader(handle_);
   }
   file_reader(const file_reader&) = delete;
   file_reader& operator=(const file_reader&) = delete;
   ~file_reader() { platform::calls().close_file(handle_); }
 
   std::string_view next() override {
-    blocks_.push_back(std::make_unique<char[]>(kBlockSize));
-    char* block = blocks_.back().get();
-    std::size_t got = 0;
-    if (int cause = platform::read_some(handle_, block, kBlockSize, &got); cause != 0)
-      throw failure_error(core::failure::read_failed, message(outside_name{name_}, ": ",
-                                                              failure_text(core::failure::read_failed), ": ",
-                                                              platform::error_reason(cause)));
-    total_ += got;
-    if (total_ > kMaxTableBytes)
+    blocks_.push_back(std::make_unique<char[]>(platform::block_bytes));
+    platform::block_reader::result r = blocks_in_.next(blocks_.back().get());
+    using enum platform::block_reader::outcome;
+    if (r.what == refused)
+      throw failure_error(core::failure::read_failed,
+                          message(outside_name{name_}, ": ", failure_text(core::failure::read_failed), ": ",
+                                  platform::error_reason(r.error)));
+    if (r.what == over_limit)
       throw failure_error(core::failure::read_failed,
                           message(outside_name{name_}, ": ", failure_text(core::failure::read_failed),
-                                  ": more than 64 MiB before the table's last number"));
-    return std::string_view(block, got);
+                                  ": more than ", platform::bound_text(platform::max_input_bytes),
+                                  " before the table's last number"));
+    return r.bytes;
   }
 
  private:
   const std::string& name_;
   platform::os_handle handle_ = platform::kNoHandle;
-  std::size_t total_ = 0;
+  platform::block_reader blocks_in_{platform::kNoHandle};
   std::vector<std::unique_ptr<char[]>> blocks_;
 };
 

@@ -5,6 +5,7 @@
 // bytes that are not UTF-8 and invisible characters as \xNN):
 //
 //   outside{text}       a text, cut after 60 characters with "..."
+//   outside{text, n}    a text, cut after n characters
 //   outside_name{name}  a name (of a file, of an option), whole
 //
 //   message(outside_name{"t\x1b.inp"}, ":3: invalid number '", outside{"ab\x07"}, "'")
@@ -25,6 +26,7 @@ namespace kostrel {
 
 struct outside {
   std::string_view text;
+  std::size_t max_characters = 60;
 };
 
 struct outside_name {
@@ -40,7 +42,7 @@ template <class Count>
 void append_piece(std::string& to, Count own) {
   to += std::to_string(own);
 }
-inline void append_piece(std::string& to, const outside& o) { to += shown_text(o.text); }
+inline void append_piece(std::string& to, const outside& o) { to += shown_text(o.text, o.max_characters); }
 inline void append_piece(std::string& to, const outside_name& o) {
   to += shown_text(o.text, static_cast<std::size_t>(-1));
 }

@@ -48,7 +48,6 @@ table make_table(std::span<const double, table_values> values, std::string_view 
 }
 
 static_assert(table_rows == core::kEpochRows && row_values == core::kRowValues);
-static_assert(first_epoch == core::kFirstEpoch && last_epoch == core::kLastEpoch);
 static_assert(default_table_name == std::string_view(core::kTableFileName));
 
 }  // namespace kostrel

@@ -158,7 +158,8 @@ TEST(SeriesMessages, OutsideTextIsShownEscaped) {
       {{"--plot", "d\x1b[2J\xff/p.svg"}, 1, "d\\x1b[2J\\xff/p.svg: No such file or directory\n"},
       {{"--epochs", "e\x1b]0;t\x07.txt"}, 1, "e\\x1b]0;t\\x07.txt: No such file or directory\n"},
       {{"--table", "t\x1b[2J.inp"}, 1, "t\\x1b[2J.inp: file not found\n"},
-      {{"--epochs", "-", "--column", "a\x1bge"}, 2, "<stdin>:1: no column 'a\\x1bge' in the header\n" + kUsage},
+      {{"--epochs", "-", "--column", "a\x1bge"}, 1,
+       "<stdin>:1: no column 'a\\x1bge' in the header (separator ','; column 'age')\n"},
   };
   for (const row& r : rows) {
     temp_dir dir;
@@ -177,14 +178,14 @@ TEST(SeriesOutputs, EveryColumnHasANameOfItsOwn) {
   run_result csv = run_series({"--table", kBundledTable, "--epochs", "-", "--column", "age"},
                               run_options().with_input(samples));
   EXPECT_EQ(csv.status, 0) << csv.err;
-  const std::string head = kDemonstrationLine + "id,id_2,epoch_2,g00_2,t\xff,t\xfe_2," + kHeader;
+  const std::string head = kDemonstrationLine + "id_1,id_2,epoch_3,g00_4,t\xff_5,t\xfe_6," + kHeader;
   EXPECT_EQ(csv.out.substr(0, head.size()), head);
   EXPECT_EQ(csv.out.substr(head.size(), 17), "A,B,x,y,u,v,1250,");
   run_result json = run_series({"--table", kBundledTable, "--epochs", "-", "--column", "age", "--format", "json"},
                                run_options().with_input(samples));
   EXPECT_EQ(json.status, 0) << json.err;
-  EXPECT_NE(json.out.find("{\"fields\": {\"id\": \"A\", \"id_2\": \"B\", \"epoch_2\": \"x\", \"g00_2\": \"y\", "
-                          "\"t\xef\xbf\xbd\": \"u\", \"t\xef\xbf\xbd_2\": \"v\"}, \"epoch\": 1250, "),
+  EXPECT_NE(json.out.find("{\"fields\": {\"id_1\": \"A\", \"id_2\": \"B\", \"epoch_3\": \"x\", \"g00_4\": \"y\", "
+                          "\"t\xef\xbf\xbd_5\": \"u\", \"t\xef\xbf\xbd_6\": \"v\"}, \"epoch\": 1250, "),
             std::string::npos)
       << json.out;
 }
@@ -259,7 +260,7 @@ TEST(SeriesDecimals, TheReportsDigitsInTheCsvOnly) {
   }
 }
 
-TEST(SeriesUsageErrors, ABadLineOfAnEpochListNamesTheFileAndTheLine) {
+TEST(SeriesBadData, ABadLineOfAnEpochListNamesTheFileAndTheLineStatusOne) {
   struct row {
     std::string list, message;  // message after "<name>:"
   };
@@ -269,17 +270,23 @@ TEST(SeriesUsageErrors, ABadLineOfAnEpochListNamesTheFileAndTheLine) {
       {"1500 1600\n", "1: '1500 1600' is not a number"},
       {"-1\n", "1: -1 is outside 0..1900 AD"},
       {"1,5\n", "1: '1,5' is not a number"},
+      {"1500\n1500-1600\n", "2: '1500-1600' looks like a range; as a number it would be 1500e-1600 (an exponent "
+                            "without its letter), which is not taken here"},
+      {"5-1\n", "1: '5-1' looks like a range; as a number it would be 5e-1 (an exponent without its letter), which "
+                 "is not taken here"},
+      {" 1.5+3 # x\n", "1: '1.5+3' has an exponent without its letter; write 1.5e+3"},
+      {"1500\r1600\rabc\r", "3: 'abc' is not a number"},
   };
   for (const row& r : rows) {
     temp_dir dir;
     write_file(dir / "ages.txt", r.list);
     run_result file = run_series({"--table", kBundledTable, "--epochs", "ages.txt"}, run_options().in_dir(dir.path()));
-    EXPECT_EQ(file.status, 2);
+    EXPECT_EQ(file.status, 1);
     EXPECT_EQ(file.out, "");
-    EXPECT_EQ(file.err, "kostrel-series: ages.txt:" + r.message + "\n" + kUsage);
+    EXPECT_EQ(file.err, "kostrel-series: ages.txt:" + r.message + "\n");
     run_result in = run_series({"--table", kBundledTable, "--epochs", "-"}, run_options().with_input(r.list));
-    EXPECT_EQ(in.status, 2);
-    EXPECT_EQ(in.err, "kostrel-series: <stdin>:" + r.message + "\n" + kUsage);
+    EXPECT_EQ(in.status, 1);
+    EXPECT_EQ(in.err, "kostrel-series: <stdin>:" + r.message + "\n");
   }
 }
 

@@ -208,13 +208,29 @@ TEST(SeriesEpochFiles, ListsFromOtherToolsAndRawBytesInTheirLines) {
       // after the value.
       {"\xef\xbb\xbf" "1500\r\n1505 # sample B\r\n  1510#x\r\n# end\r\n", "1500\n1505\n1510\n", 0},
       {"\xef\xbb\xbf# ages\n1500\n", "1500\n", 0},
-      // A byte order mark elsewhere is not skipped, and is shown.
-      {"1500\n\xef\xbb\xbf" "1505\n", "<stdin>:2: '\\xef\\xbb\\xbf1505' is not a number", 2},
-      {std::string("15\0 00\n", 7), "<stdin>:1: '15\\x00 00' is not a number", 2},
-      {"1500\x1b[2J\n", "<stdin>:1: '1500\\x1b[2J' is not a number", 2},
+      {"\xef\xbb\xbf", "", 0},
+      // Lone CR line ends (old Mac editors).
+      {"1500\r1505\r\r1510", "1500\n1505\n1510\n", 0},
+      // UTF-16 with its byte order mark (PowerShell's `>`), of either order.
+      {std::string("\xff\xfe" "1\0" "5\0" "0\0" "0\0" "\r\0\n\0" "#\0 \0\xe9\0\n\0" "7\0", 24), "1500\n7\n", 0},
+      {std::string("\xfe\xff" "\0" "1\0" "9\0" "0\0" "0\0\n", 12), "1900\n", 0},
+      // A Ctrl+Z line ends the list (a Windows console's end of input);
+      // a final Ctrl+Z (old editors) is dropped.
+      {"1500\r\n\x1a\r\nabc\r\n", "1500\n", 0},
+      {"1500\n\x1a", "1500\n", 0},
+      {"1500\x1a", "1500\n", 0},
+      {"\x1a\n1500\n", "", 0},
+      // A byte order mark elsewhere is not skipped, and is shown; so is a
+      // Ctrl+Z that is not alone on a line or last.
+      {"1500\n\xef\xbb\xbf" "1505\n", "<stdin>:2: '\\xef\\xbb\\xbf1505' is not a number", 1},
+      {"1500\n\x1a" "1505\n", "<stdin>:2: '\\x1a1505' is not a number", 1},
+      {"1500\x1a\n", "<stdin>:1: '1500\\x1a' is not a number", 1},
+      {std::string("\xff\xfe" "x\0\x1b\0", 6), "<stdin>:1: 'x\\x1b' is not a number", 1},
+      {std::string("15\0 00\n", 7), "<stdin>:1: '15\\x00 00' is not a number", 1},
+      {"1500\x1b[2J\n", "<stdin>:1: '1500\\x1b[2J' is not a number", 1},
       {std::string(3000, 'x') + "\n",
-       "<stdin>:1: '" + std::string(60, 'x') + "...' is not a number", 2},
-      {"1900.5 # too late\n", "<stdin>:1: 1900.5 is outside 0..1900 AD", 2},
+       "<stdin>:1: '" + std::string(60, 'x') + "...' is not a number", 1},
+      {"1900.5 # too late\n", "<stdin>:1: 1900.5 is outside 0..1900 AD", 1},
   };
   for (const row& r : rows) {
     run_result got = run_series({"--table", kBundledTable, "--epochs", "-"}, run_options().with_input(r.list));
@@ -225,7 +241,7 @@ TEST(SeriesEpochFiles, ListsFromOtherToolsAndRawBytesInTheirLines) {
         epochs += got.out.substr(at, got.out.find(',', at) - at) + "\n";
       EXPECT_EQ(epochs, r.out_or_message);
     } else {
-      EXPECT_EQ(got.err, "kostrel-series: " + r.out_or_message + "\n" + kUsage);
+      EXPECT_EQ(got.err, "kostrel-series: " + r.out_or_message + "\n");
     }
   }
 }

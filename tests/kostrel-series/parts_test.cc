@@ -51,36 +51,53 @@ TEST(NumberText, ShortestRoundTripAndWholeTextNumbers) {
   EXPECT_FALSE(std::signbit(*epoch_number("-0")));
 }
 
+packed_fields packed(const std::vector<std::string>& fields) {
+  packed_fields p;
+  for (const std::string& f : fields) p.append(f);
+  return p;
+}
+
+// Each name as it is where none repeats (also once read as U+FFFD) nor is
+// an output column's; else every one numbered by its place.
+std::vector<std::string> shown_names(const std::vector<std::string>& names) {
+  const packed_fields p = packed(names);
+  const field_names f(p);
+  std::vector<std::string> shown;
+  for (std::size_t k = 0; k < names.size(); ++k) shown.push_back(f.shown(k, names[k]));
+  return shown;
+}
+
 TEST(FieldNames, NoOutputColumnNameRepeats) {
   struct row {
     std::vector<std::string> names, shown;
   };
   const row rows[] = {
       {{"sample", "site"}, {"sample", "site"}},
-      {{"id", "id", "id"}, {"id", "id_2", "id_3"}},
-      {{"id", "id", "epoch", "id_2"}, {"id", "id_2", "epoch_2", "id_2_2"}},
-      {{"g00", "e_h22", "h22_2", "h22"}, {"g00_2", "e_h22_2", "h22_2", "h22_3"}},
-      {{"epoch_2", "epoch"}, {"epoch_2", "epoch_3"}},
-      // alike once bytes that are not UTF-8 are read as U+FFFD
-      {{"t\xff", "t\xfe", "t\xef\xbf\xbd"}, {"t\xff", "t\xfe_2", "t\xef\xbf\xbd_3"}},
-      {{"", ""}, {"", "_2"}},
-      {{"Epoch", "G00"}, {"Epoch", "G00"}},
+      {{"Epoch", "G00", "e_g00_1", "id_2"}, {"Epoch", "G00", "e_g00_1", "id_2"}},
+      {{"id", "id", "id"}, {"id_1", "id_2", "id_3"}},
+      {{"id", "id", "epoch", "id_2"}, {"id_1", "id_2", "epoch_3", "id_2_4"}},
+      {{"site", "g00"}, {"site_1", "g00_2"}},
+      {{"e_h22"}, {"e_h22_1"}},
+      {{"t\xff", "t\xfe"}, {"t\xff_1", "t\xfe_2"}},  // alike once read as U+FFFD
+      {{"t\xff", "t\xef\xbf\xbd"}, {"t\xff_1", "t\xef\xbf\xbd_2"}},
+      {{"", ""}, {"_1", "_2"}},
   };
-  for (const row& r : rows) EXPECT_EQ(output_field_names(r.names), r.shown) << r.names[0];
-  // Many columns of one name: each gets the next suffix, without a search
-  // from the start.
-  std::vector<std::string> many(100000, "a");
-  std::vector<std::string> shown = output_field_names(many);
-  EXPECT_EQ(shown[1], "a_2");
-  EXPECT_EQ(shown.back(), "a_100000");
+  for (const row& r : rows) EXPECT_EQ(shown_names(r.names), r.shown) << r.names[0];
+  // Ten million columns of one name: numbered, as any other.
+  std::vector<std::string> many(10'000'000, "x");
+  const packed_fields p = packed(many);
+  const field_names f(p);
+  EXPECT_TRUE(f.numbered());
+  EXPECT_EQ(f.shown(9'999'999, "x"), "x_10000000");
 }
 
 // The CSV of a sample table: each field that holds a comma, a quote, a CR
 // or an LF is quoted, quotes written twice.
 TEST(CsvWriter, FieldsWithSeparatorsQuotesAndLineEndsAreQuoted) {
   sample_table samples;
-  samples.names = {"plain", "comma,", "cr\r", "lf\n", "quote\""};
-  samples.fields = {"a", "b,c", "d\re", "f\ng", "say \"hi\""};
+  samples.names = packed({"plain", "comma,", "cr\r", "lf\n", "quote\""});
+  samples.fields = packed({"a", "b,c", "d\re", "f\ng", "say \"hi\""});
+  samples.row_at = {0};
   samples.epochs = {1500};
   kostrel::coefficients c;
   c.epoch = 1500;

@@ -2,6 +2,7 @@
 // with a header row, the epochs in one named column, the other fields kept
 // in front of the model's values. Run end to end on real files and pipes.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,18 @@ namespace {
 // part after the sample fields must be exactly this.
 std::string plain_output(const std::string& epochs) {
   return run_series({"--table", kBundledTable, "--epochs", "-"}, run_options().with_input(epochs)).out;
+}
+
+// `text` as UTF-16 with its byte order mark, as PowerShell and a
+// spreadsheet's "Unicode text" write it.
+std::string utf16(std::u16string_view text, bool big_endian) {
+  std::string out = big_endian ? "\xfe\xff" : "\xff\xfe";
+  for (char16_t u : text) {
+    char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xff);
+    out += big_endian ? high : low;
+    out += big_endian ? low : high;
+  }
+  return out;
 }
 
 // Each output line with its first `fields` comma-separated fields put in
@@ -50,6 +63,17 @@ TEST(SeriesSampleTable, TheFieldsOfEachRowComeBackInFrontOfTheModelsValues) {
        "sample\tsite\tage\nA1\tRoma, Forum\t 1250 \n\nB2\tsay \"\"hi\"\"\t1.5025d3\nC3\t\"two\nlines\"\t0", {}},
       {"the separator given", "sample;site;age\nA1;Roma, Forum;1250\nB2;\"say \"\"hi\"\"\";1502.5\nC3;\"two\nlines\";0\n",
        {"--separator", ";"}},
+      {"blank lines and rows of empty fields above the header, among the rows and at the end",
+       "\n \r\n;;\nsample;site;age\nA1;Roma, Forum;1250\n;;\n ; ;\t\nB2;\"say \"\"hi\"\"\";1502.5\nC3;\"two\nlines\";0\n;;\n;;\n", {}},
+      {"lone CR line ends, a CR after the last unquoted field",
+       "sample,site,age\rA1,\"Roma, Forum\",1250\rB2,\"say \"\"hi\"\"\",1502.5\rC3,\"two\nlines\",0\r", {}},
+      {"a Ctrl+Z line ends the table", "sample,site,age\r\nA1,\"Roma, Forum\",1250\r\nB2,\"say \"\"hi\"\"\",1502.5\r\n"
+       "C3,\"two\nlines\",0\r\n\x1a\r\nD4,x,abc\r\n", {}},
+      {"a final Ctrl+Z", "sample,site,age\nA1,\"Roma, Forum\",1250\nB2,\"say \"\"hi\"\"\",1502.5\nC3,\"two\nlines\",0\x1a", {}},
+      {"UTF-16 little-endian with its mark", utf16(u"sample\tsite\tage\r\nA1\t\"Roma, Forum\"\t1250\r\n"
+       u"B2\t\"say \"\"hi\"\"\"\t1502.5\r\nC3\t\"two\nlines\"\t0\r\n", false), {}},
+      {"UTF-16 big-endian with its mark", utf16(u"sample,site,age\nA1,\"Roma, Forum\",1250\n"
+       u"B2,\"say \"\"hi\"\"\",1502.5\nC3,\"two\nlines\",0", true), {}},
   };
   for (const row& r : rows) {
     temp_dir dir;
@@ -69,6 +93,14 @@ TEST(SeriesSampleTable, TheFieldsOfEachRowComeBackInFrontOfTheModelsValues) {
   EXPECT_NE(json.out.find("\n    {\"fields\": {\"sample\": \"A\xc3\xa9\"}, \"epoch\": 1250, \"values\": ["),
             std::string::npos)
       << json.out;
+  // UTF-16 comes out as UTF-8: a letter of two bytes, one of four (a
+  // surrogate pair), and a lone surrogate as U+FFFD.
+  run_result wide = run_series({"--table", kBundledTable, "--epochs", "-", "--column", "age", "--format", "json"},
+                               run_options().with_input(utf16(u"sample,age\nA\u00e9\U0001F600\xd800,1250\n", false)));
+  EXPECT_EQ(wide.status, 0) << wide.err;
+  EXPECT_NE(wide.out.find("{\"fields\": {\"sample\": \"A\xc3\xa9\xf0\x9f\x98\x80\xef\xbf\xbd\"}, \"epoch\": 1250,"),
+            std::string::npos)
+      << wide.out;
 }
 
 TEST(SeriesSampleTable, BadCellsAndTablesNameTheirLineAndColumn) {
@@ -78,24 +110,42 @@ TEST(SeriesSampleTable, BadCellsAndTablesNameTheirLineAndColumn) {
   const row rows[] = {
       {"sample,age\nA,1250\nB,\n", "samples.csv:3: column 2 (age) is empty"},
       {"sample,age\nA,1250\nB,  \n", "samples.csv:3: column 2 (age) is empty"},
+      {"age\n\"\"\n1500\n", "samples.csv:2: column 1 (age) is empty"},
+      {"sample,age\n,\"\"\n", "samples.csv:2: column 2 (age) is empty"},
       {"sample,age\nA,abc\n", "samples.csv:2: column 2 (age): 'abc' is not a number"},
+      {"sample,age\nA,1500\r\nB,x\r", "samples.csv:3: column 2 (age): 'x' is not a number"},
       {"sample,age\nA,2000\n", "samples.csv:2: column 2 (age): 2000 is outside 0..1900 AD"},
       {"sample,\"x\ny\",age\n\"a\nb\",1,abc\n", "samples.csv:3: column 3 (age): 'abc' is not a number"},
-      {"sample,years\nA,1250\n", "samples.csv:1: no column 'age' in the header"},
+      {"sample,age\nA,1500-1600\n",
+       "samples.csv:2: column 2 (age): '1500-1600' looks like a range; as a number it would be 1500e-1600 (an "
+       "exponent without its letter), which is not taken here"},
+      {"sample;age\nA;1450-50\n",
+       "samples.csv:2: column 2 (age): '1450-50' looks like a range; as a number it would be 1450e-50 (an "
+       "exponent without its letter), which is not taken here"},
+      {"sample,age\nA,1.5+3\n", "samples.csv:2: column 2 (age): '1.5+3' has an exponent without its letter; write 1.5e+3"},
+      {"\n,\nsample,years\nA,1250\n", "samples.csv:3: no column 'age' in the header (separator ','; columns 'sample', 'years')"},
+      {"Age;id\n1500;a\n", "samples.csv:1: no column 'age' in the header (separator ';'; columns 'Age', 'id')"},
+      {"x\x1b[2J\tage2\n", "samples.csv:1: no column 'age' in the header (separator tab; columns 'x\\x1b[2J', 'age2')"},
+      {"a,b,c,d,e,f,g,h,i,j\n", "samples.csv:1: no column 'age' in the header (separator ','; columns 'a', 'b', 'c', "
+       "'d', 'e', 'f', 'g', 'h', ... (10 in all))"},
+      {std::string(30, 'n') + "\n", "samples.csv:1: no column 'age' in the header (separator ','; column '" +
+       std::string(20, 'n') + "...')"},
       {"age,age\n1,2\n", "samples.csv:1: column 'age' appears twice"},
-      {"sample,age\nA,1250,x\n", "samples.csv:2: 3 fields where the header has 2"},
-      {"sample,age\n\"A,1250\n", "samples.csv:2: a quoted field that does not end"},
-      {"sample,age\n\"A\"x,1250\n", "samples.csv:2: text after the closing quote of a field"},
+      {"sample,age\nA,1250,x\n", "samples.csv:2: column 3: 3 fields where the header has 2"},
+      {"sample,age,site\nA,1250\n", "samples.csv:2: column 3: 2 fields where the header has 3"},
+      {"sample,age\n\"A,1250\n", "samples.csv:2: column 1: a quoted field that does not end"},
+      {"sample,age\n1,\"A\n\"x\n", "samples.csv:2: column 2: text after the closing quote of a field"},
       {"", "samples.csv: no header row"},
+      {"\n,,\n", "samples.csv: no header row"},
   };
   for (const row& r : rows) {
     temp_dir dir;
     write_file(dir / "samples.csv", r.csv);
     run_result got = run_series({"--table", kBundledTable, "--epochs", "samples.csv", "--column", "age"},
                                 run_options().in_dir(dir.path()));
-    EXPECT_EQ(got.status, 2) << r.message;
+    EXPECT_EQ(got.status, 1) << r.message;
     EXPECT_EQ(got.out, "");
-    EXPECT_EQ(got.err, "kostrel-series: " + r.message + "\n" + kUsage);
+    EXPECT_EQ(got.err, "kostrel-series: " + r.message + "\n");
   }
   const struct {
     std::vector<std::string> args;
@@ -109,6 +159,35 @@ TEST(SeriesSampleTable, BadCellsAndTablesNameTheirLineAndColumn) {
     run_result got = run_series(u.args);
     EXPECT_EQ(got.status, 2) << u.message;
     EXPECT_EQ(got.err, "kostrel-series: " + u.message + "\n" + kUsage);
+  }
+}
+
+// The memory a table takes is about the size of its text, however small
+// its fields: 60 MB of empty fields (60,000 rows of 1,000), and one row of
+// 10 million one-byte fields under its header of as many, each read and
+// written out as CSV within 256 MiB of address space (about four times the
+// text; the program alone takes some 10 MiB).
+TEST(SeriesSampleTable, MemoryIsBoundedByASmallMultipleOfTheText) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space";
+#endif
+  temp_dir dir;
+  const std::string empties(999, ',');
+  std::string wide = "age" + empties + "\n";
+  for (int i = 0; i < 60000; ++i) wide += "1500" + empties + "\n";
+  std::string tall = "age";
+  for (int i = 0; i < 10'000'000; ++i) tall += ",x";
+  tall += "\n1500" + tall.substr(3) + "\n";
+  const struct {
+    const char* what;
+    const std::string& csv;
+  } cases[] = {{"60,000 rows of 1,000 empty fields", wide}, {"one row of 10 million fields", tall}};
+  for (const auto& c : cases) {
+    write_file(dir / "samples.csv", c.csv);
+    run_result got = run_series({"--table", kBundledTable, "--epochs", dir / "samples.csv", "--column", "age",
+                                 "--threads", "1"},
+                                run_options().stdout_to("/dev/null").memory_at_most(rlim_t{256} << 20));
+    EXPECT_EQ(got.status, 0) << c.what << ": " << got.err;
   }
 }
 

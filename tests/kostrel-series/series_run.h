@@ -6,7 +6,8 @@
 //                first), standard output and error captured through pipes,
 //                or standard output sent to a named file such as /dev/full;
 //                optionally a file-size limit (with SIGXFSZ ignored, as a
-//                shell's `ulimit -f` with `trap '' XFSZ` would)
+//                shell's `ulimit -f` with `trap '' XFSZ` would), or a limit
+//                of its address space (`prlimit --as`)
 #pragma once
 
 #include <fcntl.h>
@@ -65,6 +66,7 @@ struct run_options {
   std::string workdir;                    // empty: the test's own
   std::optional<std::string> stdout_file; // instead of the pipe
   std::optional<rlim_t> file_size_limit;  // bytes
+  std::optional<rlim_t> memory_limit;     // bytes of address space (RLIMIT_AS)
   std::optional<std::string> stdin_file;  // standard input opened from this name instead of the pipe
   int stdin_fd = -1;                      // or this descriptor of the test's
   bool stdin_closed = false;              // or no standard input at all
@@ -73,6 +75,7 @@ struct run_options {
   run_options& in_dir(std::string dir) { return workdir = std::move(dir), *this; }
   run_options& stdout_to(std::string path) { return stdout_file = std::move(path), *this; }
   run_options& file_size_at_most(rlim_t bytes) { return file_size_limit = bytes, *this; }
+  run_options& memory_at_most(rlim_t bytes) { return memory_limit = bytes, *this; }
   run_options& stdin_from(std::string path) { return stdin_file = std::move(path), *this; }
   run_options& stdin_from_fd(int fd) { return stdin_fd = fd, *this; }
   run_options& without_stdin() { return stdin_closed = true, *this; }
@@ -95,6 +98,10 @@ namespace detail {
     ::signal(SIGXFSZ, SIG_IGN);
     rlimit lim{*o.file_size_limit, *o.file_size_limit};
     ::setrlimit(RLIMIT_FSIZE, &lim);
+  }
+  if (o.memory_limit) {
+    rlimit lim{*o.memory_limit, *o.memory_limit};
+    ::setrlimit(RLIMIT_AS, &lim);
   }
   ::signal(SIGPIPE, SIG_DFL);  // as a shell starts a program; the test itself ignores it
   if (o.stdin_file) in_fd = ::open(o.stdin_file->c_str(), O_RDONLY);

@@ -118,7 +118,7 @@ TEST(Threads, AFailureIsThatOfTheFirstEpochThatFails) {
 }
 
 TEST(Library, RangeShortestTextAndVersionMacros) {
-  static_assert(kostrel::in_model(0.0) && kostrel::in_model(1900.0) && kostrel::in_model(-0.0));
+  EXPECT_TRUE(kostrel::in_model(0.0) && kostrel::in_model(1900.0) && kostrel::in_model(-0.0));
   EXPECT_FALSE(kostrel::in_model(std::nextafter(1900.0, 2000.0)));
   EXPECT_FALSE(kostrel::in_model(-1e-300));
   EXPECT_FALSE(kostrel::in_model(std::numeric_limits<double>::quiet_NaN()));

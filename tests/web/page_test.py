@@ -332,7 +332,10 @@ class PageTest(unittest.TestCase):
             (("0", "1900", "0", "", ""), "step: 0 is not above 0"),
             (("1000", "500", "5", "", ""), "from 1000 is above to 500"),
             (("0", "1900", "5", "sample,age\nA1,abc\n", "age"), "pasted list:2: column 2 (age): 'abc' is not a number"),
-            (("0", "1900", "5", "sample,age\nA1,1250\n", "year"), "pasted list:1: no column 'year' in the header"),
+            (
+                ("0", "1900", "5", "sample,age\nA1,1250\n", "year"),
+                "pasted list:1: no column 'year' in the header (separator ','; columns 'sample', 'age')",
+            ),
             (("0", "1900", "5", "1250\n2000\n", ""), "pasted list:2: 2000 is outside 0..1900 AD"),
         ]
         for (f, t, s, text, column), says in cases:

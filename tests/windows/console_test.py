@@ -5,8 +5,11 @@ comparing) and shows the program's CR LF, and a typed Enter, as CR CR LF.
 
     console_test.py WINE_RUN KOSTREL_EXE KOSTREL_SERIES_EXE TABLE
 
-Wine's console takes Ctrl+Z as an editing key, so Ctrl+Z as the end of the
-input is tested through the platform seam (core/free_form_reader_test).
+The pseudo-terminal's own Ctrl+Z (its suspend key) is switched off in the
+child, so that the key reaches Wine's console. For kostrel.exe, Ctrl+Z as
+the end of the input is tested through the platform seam
+(core/free_form_reader_test); kostrel-series.exe takes a typed epochs list
+ended by a line of Ctrl+Z.
 """
 import os
 import pty
@@ -15,6 +18,7 @@ import select
 import shutil
 import sys
 import tempfile
+import termios
 import time
 import unittest
 
@@ -53,19 +57,28 @@ class Console:
     """A command line (kostrel.exe by default) on a pseudo-terminal in
     `folder`; standard error on a pipe."""
 
-    def __init__(self, folder, command=None):
+    def __init__(self, folder, command=None, out_to_pipe=False):
         command = command or [PROGRAM]
         err_read, err_write = os.pipe()
+        out_read, out_write = os.pipe() if out_to_pipe else (None, None)
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             try:
+                attrs = termios.tcgetattr(0)
+                attrs[6][termios.VSUSP] = 0  # no suspend key: Ctrl+Z goes to the program
+                termios.tcsetattr(0, termios.TCSANOW, attrs)
                 os.chdir(folder)
                 os.dup2(err_write, 2)
+                if out_write is not None:
+                    os.dup2(out_write, 1)
                 os.execv(WINE_RUN, [WINE_RUN] + command)
             finally:
                 os._exit(127)
         os.close(err_write)
+        if out_write is not None:
+            os.close(out_write)
         self.err_fd = err_read
+        self.out_fd = out_read
         self.shown = b""
 
     def read_until(self, tail, seconds=60):
@@ -78,6 +91,14 @@ class Console:
                 except OSError:
                     break
         return visible(self.shown)
+
+    def read_out(self):
+        """Standard output, on its pipe, to its end (after finish)."""
+        out = b""
+        while chunk := os.read(self.out_fd, 4096):
+            out += chunk
+        os.close(self.out_fd)
+        return out
 
     def type(self, keys):
         # Wine's console takes keys only once the program's read has begun,
@@ -195,6 +216,24 @@ class ConsoleRules(unittest.TestCase):
                 self.assertEqual(os.waitstatus_to_exitcode(status), CONTROL_C_EXIT)
                 self.assertTrue(shown.endswith(reading), shown[-80:])
         self.assertEqual(self.report(), "")
+
+class SeriesAtTheConsole(unittest.TestCase):
+    def test_a_line_of_ctrl_z_ends_a_typed_epochs_list(self):
+        folder = tempfile.mkdtemp(prefix="kostrel-console-")
+        try:
+            c = Console(folder, [SERIES, "--table", TABLE, "--epochs", "-"], out_to_pipe=True)
+            c.type(b"1500\r")
+            c.type(b"\x1a\r")
+            status, shown, err = c.finish(seconds=30)
+            out = c.read_out()
+        finally:
+            shutil.rmtree(folder)
+        self.assertEqual(err, b"")
+        self.assertEqual(os.waitstatus_to_exitcode(status), 0)
+        self.assertEqual(out.count(b"\n"), 2, out)
+        self.assertTrue(out.startswith(b"epoch,g00,"), out)
+        self.assertTrue(out.split(b"\n")[1].startswith(b"1500,33009.41,"), out)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

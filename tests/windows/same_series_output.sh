@@ -18,6 +18,12 @@ cp "$source/SCH_coeff_J-41.inp" .
 cp "$source/SCH_coeff_J-41.inp" 'tablé €.inp'
 printf '\xef\xbb\xbf1500\r\n# a comment\r\n1502.5 # here\r\n0\r\n1900\r\n' > 'épocas.txt'
 printf '\xef\xbb\xbfsite;age;note\r\nA;1200;"one; two"\r\nB;1502.5;\r\n' > samples.csv
+# UTF-16 with its byte order mark (PowerShell 5's `>`, a spreadsheet's
+# "Unicode text") and a list ended by Ctrl+Z.
+printf '\xff\xfe1\x005\x000\x000\x00\r\x00\n\x007\x00\r\x00\n\x00' > utf16.txt
+printf '\xff\xfes\x00i\x00t\x00e\x00\t\x00a\x00g\x00e\x00\r\x00\n\x00\xe9\x00\t\x001\x002\x00\r\x00\n\x00' > utf16.csv
+printf '1500\r\n1600\r\n\x1a' > ctrl_z.txt
+printf '1500-1600\r\n' > range.txt
 
 # closed_pipe PROGRAM...: the program with a standard output whose
 # reader has gone before it starts.
@@ -55,6 +61,11 @@ compare "an epochs list with CR LF, a BOM and a UTF-8 name" --epochs 'épocas.tx
 compare "a sample table, JSON" --epochs samples.csv --column age --format json
 compare "a sample table, CSV" --epochs samples.csv --column age
 compare "an epoch outside the model" --epochs samples.csv --column note
+compare "a UTF-16 epochs list" --epochs utf16.txt
+compare "a UTF-16 sample table" --epochs utf16.csv --column age
+compare "a list ending in Ctrl+Z" --epochs ctrl_z.txt
+compare "a missing column" --epochs samples.csv --column Age
+compare "a range in an epochs list" --epochs range.txt
 compare "a table of a name that is not ASCII, JSON" --table 'tablé €.inp' --from 1500 --to 1510 --format json
 compare "a missing table" --table missing.inp --from 0 --to 10
 compare "an unknown option" --frobnicate

@@ -78,9 +78,9 @@ double range_number(std::string_view field, std::string_view text, bool is_step)
   text = trimmed(text);
   std::optional<double> x = series::epoch_number(text);
   std::string name(field);
-  if (!x) throw series::usage_error(name + ": '" + shown_text(text) + "' is not a number");
-  if (is_step && !(*x > 0)) throw series::usage_error(name + ": " + shown_text(text) + " is not above 0");
-  if (!is_step && !in_model(*x)) throw series::usage_error(name + ": " + shown_text(text) + " is outside 0..1900 AD");
+  if (!x) throw series::usage_error(name, ": '", outside{text}, "' is not a number");
+  if (is_step && !(*x > 0)) throw series::usage_error(name, ": ", outside{text}, " is not above 0");
+  if (!is_step && !in_model(*x)) throw series::usage_error(name, ": ", outside{text}, " is outside 0..1900 AD");
   return *x;
 }
 

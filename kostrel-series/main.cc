@@ -77,10 +77,9 @@ void write_outputs(const series_options& o, const kostrel::table& t, const std::
     held = evaluate_all(t, epochs, threads);
     plot_caches release;
     std::u8string table_file = utf8_path(o.table).filename().u8string();
-    std::string table_label(table_file.begin(), table_file.end());
-    if (t.demonstration()) table_label += " (demonstration table)";
     // The epochs of a list or a sample table are samples: markers.
-    std::string figure = render_plot(held, o.epochs_file.has_value(), table_label, o.plot);
+    std::string figure = render_plot(held, o.epochs_file.has_value(),
+                                     std::string(table_file.begin(), table_file.end()), t.demonstration(), o.plot);
     replace_file(*o.plot_file, figure);
   } else if (o.format != output_format::none) {
     check_all(t, epochs, threads);

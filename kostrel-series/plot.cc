@@ -1,18 +1,27 @@
 // The figure's layout drawn through cairo: SVG, PDF and PNG. Text is
 // placed at its anchor by cairo's own measure of it; everything else is
 // the layout's as it is.
+//
+// The fonts are DejaVu Sans, Bold and Oblique from the files found when
+// the program was built (KOSTREL_FONT_DIR), in a font configuration of
+// their own: fontconfig scans no font directory and reads or writes no
+// cache, so it has nothing to say on standard error (an unwritable or
+// full cache directory would make it print there), and the figure has the
+// same fonts whatever the system's configuration. Where those files are
+// gone, the system's configuration is used.
+#include "plot.h"
+
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <kostrel/text.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
 
-#include "plot.h"
 #include "series_errors.h"
-#include <kostrel/text.h>
 
 namespace kostrel::series {
 
@@ -53,13 +62,16 @@ void draw(cairo_t* cr, const fig::circle& c) {
 
 void draw(cairo_t* cr, const fig::text& t) {
   const std::string family(fig::font_family);
-  cairo_select_font_face(cr, family.c_str(),
-                         t.style == fig::font_style::italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                         t.style == fig::font_style::bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_select_font_face(
+      cr, family.c_str(),
+      t.style == fig::font_style::italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+      t.style == fig::font_style::bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, t.size);
   cairo_text_extents_t e;
   cairo_text_extents(cr, t.body.c_str(), &e);
-  double dx = t.where == fig::anchor::start ? 0 : t.where == fig::anchor::middle ? -e.x_advance / 2 : -e.x_advance;
+  double dx = t.where == fig::anchor::start    ? 0
+              : t.where == fig::anchor::middle ? -e.x_advance / 2
+                                               : -e.x_advance;
   cairo_save(cr);
   cairo_translate(cr, t.at.x, t.at.y);
   if (t.upright) cairo_rotate(cr, -M_PI / 2);
@@ -89,13 +101,30 @@ void draw(cairo_t* cr, const fig::layout& l) {
   }
 }
 
+constexpr const char* font_files[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf"};
+
+void use_own_fonts() {
+#ifdef KOSTREL_FONT_DIR
+  FcConfig* config = FcConfigCreate();
+  if (config == nullptr) return;
+  bool all = true;
+  for (const char* file : font_files) {
+    std::string name = std::string(KOSTREL_FONT_DIR) + "/" + file;
+    all = all && FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(name.c_str()));
+  }
+  if (all) FcConfigSetCurrent(config);  // which holds it from now on
+  FcConfigDestroy(config);
+#endif
+}
+
 cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
   return CAIRO_STATUS_SUCCESS;
 }
 
 void check(cairo_status_t status) {
-  if (status != CAIRO_STATUS_SUCCESS) throw run_failure(std::string("plot: ") + cairo_status_to_string(status));
+  if (status != CAIRO_STATUS_SUCCESS)
+    throw run_failure(std::string("plot: ") + cairo_status_to_string(status));
 }
 
 }  // namespace
@@ -106,6 +135,7 @@ void release_plot_caches() noexcept {
 }
 
 std::string cairo_document(const kostrel::figure::layout& l, plot_format format) {
+  use_own_fonts();
   std::string bytes;
   cairo_surface_t* surface = nullptr;
   switch (format) {

@@ -28,7 +28,7 @@ enum class plot_format { svg, pdf, png };
 
 struct plot_style {
   plot_format format = plot_format::svg;
-  std::optional<std::string> title;  // instead of the default title
+  std::optional<std::string> title;     // instead of the default title
   std::optional<double> width, height;  // points or pixels
 };
 
@@ -67,8 +67,9 @@ void release_plot_caches() noexcept;
 std::string cairo_document(const kostrel::figure::layout& l, plot_format format);
 
 // The figure's bytes: `samples` for the epochs of a list or a sample
-// table (markers), false for a range (a line with its band).
-std::string render_plot(std::span<const kostrel::coefficients> rows, bool samples, std::string_view table_name,
-                        const plot_style& style);
+// table (markers), false for a range (a line with its band);
+// `demonstration` for the bundled made-up table (table::demonstration).
+std::string render_plot(std::span<const kostrel::coefficients> rows, bool samples,
+                        std::string_view table_name, bool demonstration, const plot_style& style);
 
 }  // namespace kostrel::series

@@ -24,7 +24,8 @@ bool fits(plot_size size) { return size.height >= 0.5 * size.width && size.heigh
 
 std::optional<plot_format> plot_format_of(std::string_view file_name) {
   std::size_t dot = file_name.rfind('.');
-  if (dot == std::string_view::npos || file_name.find('/', dot) != std::string_view::npos) return std::nullopt;
+  if (dot == std::string_view::npos || file_name.find('/', dot) != std::string_view::npos)
+    return std::nullopt;
   std::string ext(file_name.substr(dot + 1));
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (ext == "svg") return plot_format::svg;
@@ -33,13 +34,14 @@ std::optional<plot_format> plot_format_of(std::string_view file_name) {
   return std::nullopt;
 }
 
-std::string render_plot(std::span<const kostrel::coefficients> rows, bool samples, std::string_view table_name,
-                        const plot_style& style) {
+std::string render_plot(std::span<const kostrel::coefficients> rows, bool samples,
+                        std::string_view table_name, bool demonstration, const plot_style& style) {
   const plot_size page = size_of(style);
   kostrel::figure::series s;
   s.rows = rows;
   s.samples = samples;
   s.table_name = table_name;
+  s.demonstration = demonstration;
   if (style.title) s.title = *style.title;
   s.width = page.width;
   s.height = page.height;

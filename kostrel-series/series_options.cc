@@ -5,6 +5,7 @@
 #include <kostrel/text.h>
 
 #include "number_text.h"
+#include "platform/platform.h"
 #include "file_identity.h"
 #include "series_errors.h"
 
@@ -183,6 +184,9 @@ void convert(const option_texts& t, series_options& o) {
   if (!t.to.empty()) o.to = *epoch_number(t.to);
   if (!t.step.empty()) o.step = *epoch_number(t.step);
   if (o.plot_file) o.plot.format = *plot_format_for(*o.plot_file);
+  if (o.plot_file && platform::names_file_stream(o.plot_file->c_str()))
+    throw refusal("--plot " + kostrel::shown_text(*o.plot_file) +
+                  ": a colon after the drive names a stream of a file, not a file");
   if (o.plot_file && o.plot.format != plot_format::svg && !cairo_drawn)
     throw refusal("--plot ", outside_name{*o.plot_file},
                   ": this kostrel-series draws SVG plots only (it was built without cairo)");

@@ -5,11 +5,13 @@
 
 namespace kostrel::web {
 
-std::string figure_svg(std::span<const coefficients> rows, std::string_view table_name, bool samples) {
+std::string figure_svg(std::span<const coefficients> rows, std::string_view table_name, bool samples,
+                       bool demonstration) {
   figure::series s;
   s.rows = rows;
   s.samples = samples;
   s.table_name = table_name;
+  s.demonstration = demonstration;
   return figure::svg_document(figure::lay_out(s));
 }
 

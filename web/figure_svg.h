@@ -12,6 +12,9 @@
 
 namespace kostrel::web {
 
-std::string figure_svg(std::span<const coefficients> rows, std::string_view table_name, bool samples);
+// `demonstration`: the bundled made-up table (table::demonstration), which
+// the figure names a demonstration table.
+std::string figure_svg(std::span<const coefficients> rows, std::string_view table_name, bool samples,
+                       bool demonstration);
 
 }  // namespace kostrel::web

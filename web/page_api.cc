@@ -190,8 +190,7 @@ class page {
     r.set("count", static_cast<double>(rows.size()));
     r.set("csv", bytes_of(csv));
     r.set("json", bytes_of(json));
-    // The figure names the table as kostrel-series' plot does.
-    r.set("svg", figure_svg(rows, table_.demonstration() ? name_ + " (demonstration table)" : name_, listed));
+    r.set("svg", figure_svg(rows, name_, listed, table_.demonstration()));
     val names = val::array();
     if (samples != nullptr)
       for (std::string_view n : samples->names.all()) names.call<void>("push", valid_utf8(n));

@@ -82,7 +82,8 @@ axis nice_axis(double lo, double hi, int max_ticks, fit how) {
   a.step_exponent = c.exponent;
   a.quarter_step = c.mantissa == 2.5;
   a.widened = widened;
-  long k0 = how == fit::ticks ? static_cast<long>(std::floor(lo / c.step + 1e-9)) : first_multiple(lo, c.step);
+  long k0 =
+      how == fit::ticks ? static_cast<long>(std::floor(lo / c.step + 1e-9)) : first_multiple(lo, c.step);
   long k1 = how == fit::ticks ? static_cast<long>(std::ceil(hi / c.step - 1e-9)) : last_multiple(hi, c.step);
   for (long k = k0; k <= k1; ++k) a.ticks.push_back(static_cast<double>(k) * c.step);
   a.lo = how == fit::ticks ? a.ticks.front() : lo;

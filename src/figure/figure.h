@@ -15,6 +15,8 @@
 //                                    // error bars; false: a regular range,
 //                                    // drawn as a line with its 95% band
 //   s.table_name = "SCH_coeff_J-41.inp";
+//   s.demonstration = t.demonstration();  // the bundled made-up table: the
+//                                    // subtitle says "demonstration table"
 //   s.title = "...";                 // UTF-8; empty: the default title
 //   s.width = 1000; s.height = 746;  // the page, in points or pixels
 //   kostrel::figure::layout l = kostrel::figure::lay_out(s);
@@ -49,15 +51,16 @@ namespace kostrel::figure {
 
 inline constexpr std::size_t max_points = 2000;
 
-// The default page, and the figure's own design width (it is laid out
-// design_width units wide and scaled to the page).
+// The default page. The figure is laid out 1000 units wide, its panels
+// taking the height that leaves, and scaled to the page's width.
 inline constexpr double default_width = 1000, default_height = 746;
 
 struct series {
   std::span<const kostrel::coefficients> rows;
   bool samples = false;
   std::string_view table_name;
-  std::string_view title;  // empty: "KOSTREL.J-41 Gauss coefficients and their 95% bands"
+  bool demonstration = false;  // the bundled made-up table (kostrel::table::demonstration)
+  std::string_view title;      // empty: "KOSTREL.J-41 Gauss coefficients and their 95% bands"
   double width = default_width, height = default_height;
 };
 
@@ -100,13 +103,13 @@ enum class font_style { plain, italic, bold };
 inline constexpr std::string_view font_family = "DejaVu Sans";
 
 struct text {
-  point at;                   // the anchor on the baseline
-  std::string body;           // well-formed UTF-8, no control characters
-  double size = 14;           // the font size (em), page units
+  point at;          // the anchor on the baseline
+  std::string body;  // well-formed UTF-8, no control characters
+  double size = 14;  // the font size (em), page units
   anchor where = anchor::start;
   font_style style = font_style::plain;
   colour ink;
-  bool upright = false;       // turned a quarter anticlockwise (read upwards)
+  bool upright = false;  // turned a quarter anticlockwise (read upwards)
 };
 
 // Drawing inside the rectangle only, until the matching clip_end.

@@ -1,5 +1,7 @@
 // lay_out: the figure as drawing operations, in design units (the figure
 // is 1000 wide, its height the page's share) scaled to the page at the end.
+#include <kostrel/text.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -8,7 +10,6 @@
 #include "figure/axis_ticks.h"
 #include "figure/figure.h"
 #include "figure/text_width.h"
-#include <kostrel/text.h>
 
 namespace kostrel::figure {
 
@@ -39,7 +40,8 @@ struct grid {
   double width, height;
   double cell_width, frame_width, frame_height, row_height;
   grid(double w, double h)
-      : width(w), height(h),
+      : width(w),
+        height(h),
         cell_width((w - left_label - right_margin) / 3),
         frame_width(cell_width - tick_gutter - column_gap),
         frame_height((h - title_height - bottom_label) / 3 - panel_title - below_frame - row_gap),
@@ -113,10 +115,15 @@ std::vector<const kostrel::coefficients*> drawn_rows(std::span<const kostrel::co
 double label_width(const std::string& label) { return estimated_width(label, tick_size, font_style::plain); }
 
 // The epoch axis with as many ticks as fit without the labels touching:
-// fewer ticks, a wider step, until each label has room.
-axis epoch_axis(const std::vector<const kostrel::coefficients*>& rows, double frame_width) {
+// fewer ticks, a wider step, until each label has room. Markers get a
+// margin of `pad` of the span at each end, so that the first and the last
+// are whole.
+axis epoch_axis(const std::vector<const kostrel::coefficients*>& rows, double frame_width, double pad = 0) {
   double lo = rows.empty() ? kostrel::first_epoch : rows.front()->epoch;
   double hi = rows.empty() ? kostrel::last_epoch : rows.back()->epoch;
+  const double margin = (hi - lo) * pad;
+  lo -= margin;
+  hi += margin;
   for (int max_ticks = 6;; --max_ticks) {
     axis a = nice_axis(lo, hi, max_ticks, fit::data);
     double room = a.step / (a.hi - a.lo) * frame_width - 2 * label_gap;
@@ -158,7 +165,8 @@ std::vector<epoch_label> epoch_labels(const frame& f, const std::vector<const ko
   for (const epoch_label& t : ticks) {
     bool clear = true;
     for (const epoch_label& l : labels)
-      clear = clear && t.body != l.body && std::abs(t.x - l.x) >= t.half_width() + l.half_width() + label_gap;
+      clear =
+          clear && t.body != l.body && std::abs(t.x - l.x) >= t.half_width() + l.half_width() + label_gap / 2;
     if (clear) labels.push_back(t);
   }
   return labels;
@@ -209,7 +217,8 @@ void lay_out_line(drawing& d, const frame& f, const std::vector<const kostrel::c
     band.steps.push_back({band.steps.empty() ? path_step::kind::move : path_step::kind::line,
                           {f.px(c->epoch), f.py(c->values[i] + c->errors[i])}});
   for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-    band.steps.push_back({path_step::kind::line, {f.px((*it)->epoch), f.py((*it)->values[i] - (*it)->errors[i])}});
+    band.steps.push_back(
+        {path_step::kind::line, {f.px((*it)->epoch), f.py((*it)->values[i] - (*it)->errors[i])}});
   band.steps.push_back({path_step::kind::close, band.steps.front().to});
   band.filled = true;
   band.fill = band_colour;
@@ -232,12 +241,15 @@ void lay_out_panel_title(drawing& d, point at, std::string_view name) {
   d.write({at.x + 11, at.y - 8}, 13, anchor::start, std::string(1, name[2]));
 }
 
-void lay_out_panel(drawing& d, const grid& g, std::size_t i, const std::vector<const kostrel::coefficients*>& rows,
-                   const axis& ax, bool markers) {
+void lay_out_panel(drawing& d, const grid& g, std::size_t i,
+                   const std::vector<const kostrel::coefficients*>& rows, const axis& ax, bool markers) {
   std::size_t row = i / 3, column = i % 3;
   frame f{left_label + static_cast<double>(column) * g.cell_width + tick_gutter,
           title_height + static_cast<double>(row) * g.row_height + panel_title,
-          g.frame_width, g.frame_height, ax, value_axis(rows, i)};
+          g.frame_width,
+          g.frame_height,
+          ax,
+          value_axis(rows, i)};
   lay_out_panel_title(d, {f.x, f.y - 9}, kostrel::coefficient_names[i]);
   lay_out_axes(d, f, rows);
   if (!rows.empty()) {
@@ -287,20 +299,46 @@ void lay_out_legend(drawing& d, const grid& g, bool markers) {
 }
 
 // The split of a title into two lines whose longer is the shortest: at a
-// space where there is one, else between two characters.
-std::size_t two_line_split(const std::string& title) {
-  std::size_t best = 0;
-  double best_width = estimated_width(title, 1, font_style::bold);
-  bool spaces = title.find(' ') != std::string::npos;
+// space (dropped) where that gives lines that fit `room` at `size`, else
+// between any two characters.
+struct split {
+  std::string first, second;
+  double widest;  // at size 1
+};
+
+split two_lines(const std::string& title, bool at_spaces) {
+  split best{title, "", estimated_width(title, 1, font_style::bold)};
   for (std::size_t i = 1; i < title.size(); ++i) {
     bool boundary = (static_cast<unsigned char>(title[i]) & 0xc0) != 0x80;
-    if (!boundary || (spaces && title[i] != ' ')) continue;
-    std::size_t rest = spaces ? i + 1 : i;
-    double w = std::max(estimated_width(std::string_view(title).substr(0, i), 1, font_style::bold),
-                        estimated_width(std::string_view(title).substr(rest), 1, font_style::bold));
-    if (w < best_width) best_width = w, best = i;
+    if (!boundary || (at_spaces && title[i] != ' ')) continue;
+    std::string first = title.substr(0, i), second = title.substr(at_spaces ? i + 1 : i);
+    double w =
+        std::max(estimated_width(first, 1, font_style::bold), estimated_width(second, 1, font_style::bold));
+    if (w < best.widest) best = {first, second, w};
   }
   return best;
+}
+
+// Too long for two lines: the first as full as it can be (up to its last
+// space, where it has one), the second all the rest, to be cut.
+split filled_first_line(const std::string& title, double size, double room) {
+  std::size_t end = 0;
+  for (std::size_t n = 1; end < title.size(); end += n) {
+    n = 1;
+    while (end + n < title.size() && (static_cast<unsigned char>(title[end + n]) & 0xc0) == 0x80) ++n;
+    if (estimated_width(std::string_view(title).substr(0, end + n), size, font_style::bold) > room) break;
+  }
+  std::size_t space = title.rfind(' ', end);
+  std::size_t cut = space != std::string::npos && space > 0 && space <= end ? space : end;
+  return {title.substr(0, cut), title.substr(cut < title.size() && title[cut] == ' ' ? cut + 1 : cut),
+          room / size};
+}
+
+split two_line_split(const std::string& title, double size, double room) {
+  split at_spaces = two_lines(title, true);
+  if (at_spaces.widest * size <= room) return at_spaces;
+  split anywhere = two_lines(title, false);
+  return anywhere.widest * size <= room ? anywhere : filled_first_line(title, size, room);
 }
 
 // The title at 20 units where it fits the page's width, else smaller down
@@ -312,13 +350,12 @@ void lay_out_title(drawing& d, const grid& g, const std::string& title) {
   if (at_one * normal <= room) return d.write({middle, 28}, normal, anchor::middle, title, font_style::bold);
   if (at_one * least_one_line <= room)
     return d.write({middle, 28}, room / at_one, anchor::middle, title, font_style::bold);
-  std::size_t split = two_line_split(title);
-  std::string first = title.substr(0, split);
-  std::string second = title.substr(split < title.size() && title[split] == ' ' ? split + 1 : split);
-  double widest = std::max(estimated_width(first, 1, font_style::bold), estimated_width(second, 1, font_style::bold));
-  double size = std::clamp(room / widest, least_two_lines, least_one_line);
-  d.write({middle, 18}, size, anchor::middle, cut_to_width(first, size, font_style::bold, room), font_style::bold);
-  d.write({middle, 36}, size, anchor::middle, cut_to_width(second, size, font_style::bold, room), font_style::bold);
+  split lines = two_line_split(title, least_two_lines, room);
+  double size = std::clamp(room / lines.widest, least_two_lines, least_one_line);
+  d.write({middle, 18}, size, anchor::middle, cut_to_width(lines.first, size, font_style::bold, room),
+          font_style::bold);
+  d.write({middle, 36}, size, anchor::middle, cut_to_width(lines.second, size, font_style::bold, room),
+          font_style::bold);
 }
 
 // The subtitle between the page's left edge and the legend, centred: at
@@ -326,14 +363,14 @@ void lay_out_title(drawing& d, const grid& g, const std::string& title) {
 void lay_out_subtitle(drawing& d, const grid& g, const std::string& subtitle) {
   constexpr double normal = 14, least = 10;
   const double middle = g.width / 2;
-  const double room = 2 * (g.width - right_margin - legend_width - 10 - middle);
+  const double room = 2 * (g.width - right_margin - legend_width - 20 - middle);
   double size = std::clamp(room / estimated_width(subtitle, 1, font_style::plain), least, normal);
   d.write({middle, 52}, size, anchor::middle, cut_to_width(subtitle, size, font_style::plain, room));
 }
 
 void lay_out_axis_names(drawing& d, const grid& g) {
-  d.write({left_label + tick_gutter + (g.width - left_label - tick_gutter - right_margin) / 2, g.height - 14}, 15,
-          anchor::middle, "epoch (years AD)");
+  d.write({left_label + tick_gutter + (g.width - left_label - tick_gutter - right_margin) / 2, g.height - 14},
+          15, anchor::middle, "epoch (years AD)");
   text upright;
   upright.at = {16, title_height + 1.5 * g.row_height};
   upright.body = "coefficient (nT)";
@@ -383,13 +420,16 @@ layout lay_out(const series& s) {
   const double scale = s.width / design_width;
   const grid g(design_width, s.height / scale);
   std::vector<const kostrel::coefficients*> rows = drawn_rows(s.rows);
-  const axis ax = epoch_axis(rows, g.frame_width);
+  axis ax = epoch_axis(rows, g.frame_width);
   const bool markers = s.samples || rows.size() < 2 || ax.widened;
+  if (markers && !ax.widened) ax = epoch_axis(rows, g.frame_width, 0.03);
   drawing d(l.items);
   std::string title = s.title.empty() ? std::string("KOSTREL.J-41 Gauss coefficients and their 95% bands")
                                       : shown_in_figure(s.title);
   lay_out_title(d, g, title);
-  lay_out_subtitle(d, g, "table " + shown_in_figure(s.table_name) + " \xc2\xb7 " + epochs_summary(rows, s.rows));
+  lay_out_subtitle(d, g,
+                   std::string(s.demonstration ? "demonstration table " : "table ") +
+                       shown_in_figure(s.table_name) + " \xc2\xb7 " + epochs_summary(rows, s.rows));
   lay_out_legend(d, g, markers);
   lay_out_axis_names(d, g);
   for (std::size_t i = 0; i < kostrel::coefficient_count; ++i) lay_out_panel(d, g, i, rows, ax, markers);

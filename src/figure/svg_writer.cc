@@ -43,17 +43,27 @@ void colour_attributes(std::string& out, const char* name, const colour& c) {
     out += hex[part & 15];
   }
   out += '"';
-  if (c.opacity < 1) attribute(out, name == std::string("fill") ? "fill-opacity" : "stroke-opacity", c.opacity);
+  if (c.opacity < 1)
+    attribute(out, name == std::string("fill") ? "fill-opacity" : "stroke-opacity", c.opacity);
 }
 
 void escaped(std::string& out, const std::string& body) {
   for (char ch : body) {
     switch (ch) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += ch;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += ch;
     }
   }
 }
@@ -117,10 +127,14 @@ void write(std::string& out, const text& t) {
 }  // namespace
 
 std::string svg_document(const layout& l) {
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"";
-  attribute(out, "width", l.width);
-  attribute(out, "height", l.height);
-  out += " viewBox=\"0 0 ";
+  // The page in points, as the other formats have it; the drawing in
+  // units of the page.
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
+  append_number(out, l.width);
+  out += "pt\" height=\"";
+  append_number(out, l.height);
+  out += "pt\" viewBox=\"0 0 ";
   append_number(out, l.width);
   out += ' ';
   append_number(out, l.height);

@@ -1,4 +1,6 @@
-// A figure's layout as an SVG 1.1 document: the text stays text (in DejaVu
+// A figure's layout as an SVG 1.1 document, the page's width and height
+// in points (width="1000pt"), the drawing in the page's units (viewBox):
+// the text stays text (in DejaVu
 // Sans, or the reader's sans-serif), the numbers are written with at most
 // two decimals by integer arithmetic, so that the same layout gives the
 // same bytes on every system.

@@ -129,8 +129,15 @@ int open_to_read(const char* name, os_handle* out);
 // by the user (a signal; Ctrl+C) leaves the old file as it was and no
 // temporary file, and a replaced file keeps its mode or attributes. A
 // file the user may not write is refused (EACCES). Anything else (a
-// terminal or console, a pipe, a device) is written in place. Returns 0
-// or the error.
+// terminal or console, a pipe, a device) is written in place. Every name
+// the system takes for a file is taken: the temporary name is short
+// (".kostrel-" and a few characters) whatever the file's name. A name of a
+// file's stream (Windows: a colon after the drive, "plot.svg:x.svg", an
+// NTFS alternate data stream) is refused (EINVAL). Returns 0 or the error.
 int replace_file(const char* name, const void* data, std::size_t n);
+
+// Whether `name` names a stream of a file rather than a file: on Windows
+// a colon after the drive ("C:" or "\\?\C:"); never elsewhere.
+bool names_file_stream(const char* name);
 
 }  // namespace kostrel::platform

@@ -1,5 +1,6 @@
 // replace_file on POSIX systems: links followed by hand, a temporary file
-// made with mkstemp beside the target, renamed over it; SIGINT, SIGTERM
+// of a short name (.kostrel-XXXXXX) made with mkstemp beside the target,
+// renamed over it; SIGINT, SIGTERM
 // and SIGHUP remove the temporary file before they end the process.
 #include <fcntl.h>
 #include <limits.h>
@@ -110,7 +111,7 @@ mode_t default_mode() {
 // mode (and owner, where that may be given) the new one keeps.
 int write_through_temporary(const std::string& name, const void* data, std::size_t n, const struct stat* old) {
   std::filesystem::path target(name);
-  std::string tmpl = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string tmpl = (target.parent_path() / ".kostrel-XXXXXX").string();
   if (tmpl.size() >= sizeof temporary_name) return ENAMETOOLONG;
   temporary_guard guard;
   int fd = guard.make(tmpl);
@@ -127,6 +128,8 @@ int write_through_temporary(const std::string& name, const void* data, std::size
 }
 
 }  // namespace
+
+bool names_file_stream(const char*) { return false; }
 
 int replace_file(const char* path, const void* data, std::size_t n) {
   std::string name;

@@ -1,5 +1,5 @@
 // replace_file on Windows: links followed by the system (the final path of
-// a handle), a temporary file made beside the target, moved over it with
+// a handle), a temporary file of a short name made beside the target, moved over it with
 // MoveFileExW(MOVEFILE_REPLACE_EXISTING); Ctrl+C, Ctrl+Break and the
 // console's closing remove the temporary file before they end the process.
 #include "platform/win32_common.h"
@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cwchar>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -54,13 +55,12 @@ class temporary_guard {
     ::SetConsoleCtrlHandler(remove_temporary, FALSE);
   }
 
-  // A new file `<folder>\.<name>.<process>-<try>` beside `target`.
+  // A new file `<folder>\.kostrel-<process>-<try>` beside `target`.
   int make(const std::wstring& target, HANDLE* out) {
     std::size_t cut = target.find_last_of(L"\\/:");
     std::wstring folder = cut == std::wstring::npos ? L"" : target.substr(0, cut + 1);
-    std::wstring file = cut == std::wstring::npos ? target : target.substr(cut + 1);
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-      std::wstring name = folder + L"." + file + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+      std::wstring name = folder + L".kostrel-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
                           std::to_wstring(::GetTickCount64() % 1000000 + attempt);
       if (name.size() >= std::size(temporary_name)) return ENAMETOOLONG;
       std::wmemcpy(temporary_name, name.c_str(), name.size() + 1);
@@ -109,7 +109,18 @@ int final_name(HANDLE h, std::wstring* out) {
 
 }  // namespace
 
+bool names_file_stream(const char* name) {
+  std::string_view rest(name);
+  for (std::string_view prefix : {"\\\\?\\", "\\\\.\\", "\\??\\"})
+    if (rest.starts_with(prefix)) rest.remove_prefix(prefix.size());
+  if (rest.size() >= 2 && rest[1] == ':' &&
+      ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z')))
+    rest.remove_prefix(2);
+  return rest.find(':') != std::string_view::npos;
+}
+
 int replace_file(const char* path, const void* data, std::size_t n) {
+  if (names_file_stream(path)) return EINVAL;
   win32::wide_name wide;
   if (int err = win32::widen(path, wide); err != 0) return err;
   const std::wstring name = wide.text;

@@ -1,12 +1,12 @@
 // The figure's axes: nice steps, ticks and their labels.
+#include "figure/axis_ticks.h"
+
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "figure/axis_ticks.h"
 
 namespace kostrel::figure {
 namespace {
@@ -38,8 +38,8 @@ TEST(AxisTicks, RangesOfAbsurdTablesStillGiveAFewTicks) {
   struct row {
     double lo, hi;
   };
-  const row rows[] = {{0, 0}, {-1e308, 1e308}, {0, inf}, {5e-324, 5e-324}, {1e-300, 3e-300},
-                      {1e6, 1e6 + 1e-9}, {-1e307, 1e307}};
+  const row rows[] = {{0, 0},           {-1e308, 1e308},   {0, inf},       {5e-324, 5e-324},
+                      {1e-300, 3e-300}, {1e6, 1e6 + 1e-9}, {-1e307, 1e307}};
   for (const row& r : rows) {
     axis a = nice_axis(r.lo, r.hi, 6, fit::ticks);
     EXPECT_GE(a.ticks.size(), 2u) << r.lo << ' ' << r.hi;
@@ -57,12 +57,16 @@ TEST(AxisTicks, ShortLabels) {
   };
   const row rows[] = {
       {30000, 45000, 6, 32000, "32000"},
-      {-10000, 5000, 6, -5000, "\xe2\x88\x92" "5000"},
+      {-10000, 5000, 6, -5000,
+       "\xe2\x88\x92"
+       "5000"},
       {0, 1, 5, 0.25, "0.25"},
       {-1, 1, 6, 0, "0"},
       {0, 300000, 6, 150000, "150000"},
       {0, 2e6, 6, 1.5e6, "1.5e6"},
-      {0, 0.00025, 6, 0.00015, "1.5e\xe2\x88\x92" "4"},
+      {0, 0.00025, 6, 0.00015,
+       "1.5e\xe2\x88\x92"
+       "4"},
       {1497.5, 1507.5, 5, 1500, "1500.0"},  // the decimals of 1497.5 and 1502.5
       {1400, 1500, 5, 1425, "1425"},
   };

@@ -9,7 +9,9 @@ zlib and the five PNG filters) and prints one fact a line: format (from
 the file's first bytes), png_size, colours (the number of distinct pixel
 colours), inked (the share of pixels that are not white) and
 panels_inked (how many of the nine cells of the 3 x 3 grid below the
-title hold at least 100 pixels of the blues of the value lines and bands).
+title hold at least 100 pixels of the blues of the value lines and bands)
+and edges_inked (the pixels that are not white in the outermost two
+columns of the page, left and right: text cut at the edges).
 An SVG that is not well-formed XML fails here.
 """
 import shutil
@@ -63,7 +65,7 @@ def png_rows(path):
 
 def png_facts(path):
     width, height, bpp, rows = png_rows(path)
-    colours, inked = set(), 0
+    colours, inked, edges = set(), 0, 0
     panels = [0] * 9
     for y, line in enumerate(rows):
         for x in range(0, len(line), bpp):
@@ -71,6 +73,8 @@ def png_facts(path):
             colours.add(px)
             if px[:3] != b"\xff\xff\xff" and (bpp == 3 or px[3] != 0):
                 inked += 1
+                if x // bpp < 2 or x // bpp >= width - 2:
+                    edges += 1
             if px[2] - px[0] > 50:  # the blues of the value lines and bands
                 cx, cy = x // bpp, y
                 if cx >= 0.1 * width and 0.1 * height <= cy < 0.92 * height:
@@ -81,6 +85,7 @@ def png_facts(path):
     print("colours", len(colours))
     print("inked", f"{inked / (width * height):.4f}")
     print("panels_inked", sum(1 for n in panels if n >= 100))
+    print("edges_inked", edges)
 
 
 def main():

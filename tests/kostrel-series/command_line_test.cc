@@ -191,7 +191,7 @@ TEST(SeriesOutputs, EveryColumnHasANameOfItsOwn) {
 }
 
 // The bundled table is made-up: the CSV says so above its header, the JSON
-// after "table", the plot beside the table's name. A table that differs from
+// after "table", the plot before the table's name. A table that differs from
 // it in one number says nothing of the kind.
 TEST(SeriesOutputs, TheDemonstrationTableIsNamedAsSuchInEveryOutput) {
   temp_dir dir;
@@ -224,8 +224,8 @@ TEST(SeriesOutputs, TheDemonstrationTableIsNamedAsSuchInEveryOutput) {
     char buf[4096];
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
     ::pclose(p);
-    EXPECT_EQ(text.find(std::string("table ") + table + " (demonstration table)") != std::string::npos, demonstration)
-        << text;
+    EXPECT_EQ(text.find(std::string("demonstration table ") + table) != std::string::npos, demonstration) << text;
+    EXPECT_EQ(text.find("demonstration") != std::string::npos, demonstration) << text;
     EXPECT_NE(text.find(std::string("table ") + table), std::string::npos) << text;
   }
 }

@@ -311,7 +311,7 @@ TEST(SeriesPlotFiles, ASignalDuringTheWriteLeavesNoTemporaryFile) {
         char link[64], path[4096] = {};
         std::snprintf(link, sizeof link, "/proc/self/fd/%d", event.fd);
         (void)!::readlink(link, path, sizeof path - 1);
-        if (std::string(path).find("/.plot.svg.") != std::string::npos)
+        if (std::string(path).find("/.kostrel-") != std::string::npos)
           if (int sig = to_send.exchange(0); sig != 0) ::kill(event.pid, sig);
         fanotify_response allow{event.fd, FAN_ALLOW};
         (void)!::write(fan, &allow, sizeof allow);

@@ -51,6 +51,25 @@ TEST(Win32ReplaceFile, NewAndOldFilesGetTheContentAndNothingElseIsLeft) {
   EXPECT_EQ(dir.entries(), (names{"plot.svg", "\xc3\xa9poque.svg"}));
 }
 
+// Every name the system takes is taken (the temporary name is short);
+// a name of a file's stream is refused, and nothing is made.
+TEST(Win32ReplaceFile, LongNamesAreTakenAndStreamNamesRefused) {
+  test_support::scratch_dir dir;
+  std::string longest = std::string(251, 'p') + ".svg";
+  EXPECT_EQ(replace(dir / longest, "<svg/>\n"), 0);
+  EXPECT_EQ(read(dir / longest), "<svg/>\n");
+  EXPECT_EQ(dir.entries(), names{longest});
+  for (const char* name : {"plot.svg:evil.svg", "plot.svg::$DATA"}) {
+    EXPECT_TRUE(kostrel::platform::names_file_stream(name)) << name;
+    EXPECT_EQ(replace(dir / name, "x"), EINVAL) << name;
+  }
+  EXPECT_EQ(dir.entries(), names{longest});
+  for (const char* name : {"C:\\plot.svg:x", "\\\\?\\C:\\a:b.svg", "a:b.svg:c"})
+    EXPECT_TRUE(kostrel::platform::names_file_stream(name)) << name;
+  for (const char* name : {"C:\\plot.svg", "c:plot.svg", "\\\\?\\C:\\plot.svg", "plot.svg", "\\\\server\\share\\p.svg"})
+    EXPECT_FALSE(kostrel::platform::names_file_stream(name)) << name;
+}
+
 TEST(Win32ReplaceFile, AReplacedFileKeepsItsAttributes) {
   test_support::scratch_dir dir;
   std::string path = dir / "hidden.svg";

@@ -6,7 +6,9 @@
 # half year from 0 to 1900 AD as CSV and JSON, an epochs list and a sample
 # table written as a Windows editor would (CR LF, a byte order mark, a
 # name that is not ASCII), refusals on standard error, and a standard
-# output whose reader has gone.
+# output whose reader has gone; the SVG plots (the figure's own writer)
+# byte for byte; and what only Windows refuses: PDF and PNG plots (no
+# cairo there) and a plot name of a file's stream.
 set -euo pipefail
 linux=$(realpath "$1") windows=$(realpath "$2") source=$(realpath "$3")
 wine_run=${WINE_RUN:-$source/tools/wine-run}
@@ -74,6 +76,53 @@ compare "the version" --version
 via=closed_pipe compare "standard output a pipe without a reader" --from 0 --to 10
 if [[ $(cat windows.err) != 'kostrel-series: standard output: Broken pipe' ]]; then
   echo "FAIL the closed pipe's reason: $(cat windows.err)"
+  failures=$((failures + 1))
+fi
+
+# The same SVG plot, byte for byte, from both builds.
+compare_plot() {
+  local name=$1
+  shift
+  rm -f linux.svg windows.svg
+  "$linux" --format none --plot linux.svg "$@" 2> linux.err || true
+  "$wine_run" "$windows" --format none --plot windows.svg "$@" 2> windows.err || true
+  if [[ -s linux.svg ]] && cmp -s linux.svg windows.svg; then
+    echo "same plot: $name ($(wc -c < linux.svg) bytes)"
+  else
+    echo "FAIL plot $name"
+    cat linux.err windows.err
+    cmp linux.svg windows.svg || true
+    failures=$((failures + 1))
+  fi
+}
+compare_plot "a range, 0 to 1900 AD every half year" --from 0 --to 1900 --step 0.5
+compare_plot "an epochs list, as markers" --epochs 'épocas.txt'
+compare_plot "one epoch, a long title that is not ASCII, a smaller page" --from 1502.5 --to 1502.5 \
+  --title "Démonstration: $(printf 'coefficients de Gauss %.0s' 1 2 3 4 5 6)" --width 480 --height 360
+compare_plot "a sample table's column" --epochs samples.csv --column age --table 'tablé €.inp'
+
+# What only the Windows build refuses, each with one line and status 2.
+refused() {
+  local name=$1 expected=$2
+  shift 2
+  local status=0
+  "$wine_run" "$windows" --format none "$@" > windows.out 2> windows.err || status=$?
+  if [[ $status -eq 2 && "$(cat windows.err)" == "$expected" && ! -s windows.out ]]; then
+    echo "refused: $name"
+  else
+    echo "FAIL $name: status $status"
+    cat windows.err
+    failures=$((failures + 1))
+  fi
+}
+refused "a PDF plot (no cairo)" \
+  "kostrel-series: --plot plot.pdf: this kostrel-series draws SVG plots only (it was built without cairo)" \
+  --plot plot.pdf
+refused "a plot into a file's stream" \
+  "kostrel-series: --plot plot.svg:evil.svg: a colon after the drive names a stream of a file, not a file" \
+  --plot plot.svg:evil.svg
+if [[ -e plot.pdf || -e plot.svg || -e 'plot.svg:evil.svg' ]]; then
+  echo "FAIL a refused plot left a file"
   failures=$((failures + 1))
 fi
 exit $((failures > 0))

@@ -1,0 +1,195 @@
+// The figure's layout as data: the epoch labels (the last epoch's own
+// text, never two alike), samples as markers, equal epochs drawn, long
+// titles fitted to the page.
+#include <gtest/gtest.h>
+#include <kostrel/text.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "figure/figure.h"
+#include "figure/text_width.h"
+
+namespace kostrel::figure {
+namespace {
+
+std::vector<kostrel::coefficients> rows_at(const std::vector<double>& epochs) {
+  std::vector<kostrel::coefficients> rows;
+  for (double e : epochs) {
+    kostrel::coefficients c;
+    c.epoch = e;
+    for (std::size_t i = 0; i < kostrel::coefficient_count; ++i) {
+      c.values[i] = 1000 * static_cast<double>(i) + std::sin(e / 100) * 500;
+      c.errors[i] = 50 + static_cast<double>(i);
+    }
+    rows.push_back(c);
+  }
+  return rows;
+}
+
+layout of(const std::vector<kostrel::coefficients>& rows, bool samples, std::string_view title = "") {
+  series s;
+  s.rows = rows;
+  s.samples = samples;
+  s.table_name = "t.inp";
+  s.title = title;
+  return lay_out(s);
+}
+
+std::vector<double> range(double from, double to, double step) {
+  std::vector<double> e;
+  for (double x = from; x <= to; x += step) e.push_back(x);
+  return e;
+}
+
+// The epoch labels under the first panel, left to right: the texts at
+// 14 units, centred, on the highest row of such labels in the left third.
+std::vector<std::string> first_epoch_labels(const layout& l) {
+  std::vector<const text*> labels;
+  double top = 1e9;
+  for (const item& i : l.items)
+    if (auto* t = std::get_if<text>(&i);
+        t && t->size == 14 && t->where == anchor::middle && t->at.x < l.width / 3)
+      labels.push_back(t), top = std::min(top, t->at.y);
+  std::erase_if(labels, [&](const text* t) { return t->at.y != top; });
+  std::sort(labels.begin(), labels.end(), [](auto* a, auto* b) { return a->at.x < b->at.x; });
+  std::vector<std::string> bodies;
+  for (const text* t : labels) bodies.push_back(t->body);
+  return bodies;
+}
+
+TEST(FigureLayout, TheLastEpochIsLabelledAsItIsAndNoTwoLabelsAreAlike) {
+  const struct {
+    std::vector<double> epochs;
+    std::vector<std::string> labels;
+  } cases[] = {
+      {range(1500, 1502.5, 0.5), {"1500", "1501", "1502.5"}},
+      {{0, 700, 1899.5}, {"0", "500", "1000", "1500", "1899.5"}},
+      {range(0, 1900, 5), {"0", "500", "1000", "1500", "1900"}},
+      {{1500, 1500.0000000001}, {"1500.0000000001"}},
+      {{0, 1e-300},
+       {"\xe2\x88\x92"
+        "1.0",
+        "\xe2\x88\x92"
+        "0.5",
+        "1e\xe2\x88\x92"
+        "300",
+        "0.5", "1.0"}},
+      {{1502.5}, {"1500", "1502.5", "1505"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(first_epoch_labels(of(rows_at(c.epochs), true)), c.labels) << c.epochs.back();
+}
+
+TEST(FigureLayout, ManyRandomSeriesEndOnTheirLastEpochWithDistinctLabels) {
+  std::mt19937_64 random(20261219);
+  std::uniform_real_distribution<double> at(0, 1900), width(0, 1);
+  for (int k = 0; k < 300; ++k) {
+    double from = at(random), to = std::min(1900.0, from + std::pow(10, 4 * width(random) - 1));
+    std::size_t n = 2 + random() % 40;
+    std::vector<double> epochs;
+    for (std::size_t i = 0; i < n; ++i)
+      epochs.push_back(from + (to - from) * static_cast<double>(i) / (n - 1));
+    if (k % 2 == 0) epochs.back() = std::round(epochs.back() * 2) / 2;  // ties of halves
+    std::vector<std::string> labels = first_epoch_labels(of(rows_at(epochs), k % 3 == 0));
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(std::set<std::string>(labels.begin(), labels.end()).size(), labels.size()) << from << ' ' << to;
+    const double latest = *std::max_element(epochs.begin(), epochs.end());
+    std::string last;
+    kostrel::append_shortest(last, latest);
+    std::string shown = labels.back();
+    if (std::size_t m = shown.find("\xe2\x88\x92"); m != std::string::npos) shown.replace(m, 3, "-");
+    EXPECT_TRUE(shown == last || std::stod(shown) == latest) << shown << " for " << last;
+  }
+}
+
+struct counts {
+  std::size_t clips = 0, circles = 0, paths_in_clips = 0;
+};
+
+counts count(const layout& l) {
+  counts c;
+  bool inside = false;
+  for (const item& i : l.items) {
+    if (std::holds_alternative<clip_begin>(i)) ++c.clips, inside = true;
+    if (std::holds_alternative<clip_end>(i)) inside = false;
+    if (inside && std::holds_alternative<circle>(i)) ++c.circles;
+    if (inside && std::holds_alternative<path>(i)) ++c.paths_in_clips;
+  }
+  return c;
+}
+
+TEST(FigureLayout, SamplesAreMarkersWithErrorBarsARangeIsALineWithItsBand) {
+  const struct {
+    std::vector<double> epochs;
+    bool samples;
+    std::size_t circles, paths;
+  } cases[] = {
+      {{1900, 0, 1502.5, 700}, true, 4, 4},  // a marker and an error bar each, in each panel
+      {{1502.5}, true, 1, 1},
+      {{1502.5}, false, 1, 1},
+      {{1500, 1500.0000000001}, true, 2, 2},
+      {{1500, 1500.0000000001}, false, 2, 2},  // as good as equal: markers even in a range
+      {{0, 1e-300}, false, 2, 2},
+      {{1500, 1500, 1500}, false, 3, 3},
+      {range(0, 1900, 5), false, 0, 2},  // the band and the line
+  };
+  for (const auto& c : cases) {
+    counts n = count(of(rows_at(c.epochs), c.samples));
+    EXPECT_EQ(n.clips, 9u);
+    EXPECT_EQ(n.circles, 9 * c.circles) << c.epochs.size() << ' ' << c.samples;
+    EXPECT_EQ(n.paths_in_clips, 9 * c.paths) << c.epochs.size() << ' ' << c.samples;
+  }
+}
+
+TEST(FigureLayout, ALongTitleIsFittedToThePage) {
+  const std::string words = [] {
+    std::string t;
+    for (int i = 0; i < 40; ++i) t += "Archaeomagnetic ";
+    return t + "end";
+  }();
+  const struct {
+    std::string title;
+    std::size_t lines;
+    bool cut;
+  } cases[] = {
+      {"KOSTREL.J-41 Gauss coefficients and their 95% bands", 1, false},
+      {std::string(60, 'W'), 1, false},  // smaller
+      {"Gauss coefficients of the made-up demonstration table over two thousand years, a long title", 1,
+       false},
+      {"Gauss coefficients of the made-up demonstration table for the archaeomagnetic dating of sites", 1,
+       false},
+      {std::string(20, ' ') + "x" + std::string(140, 'W'), 2, false},
+      {words.substr(0, 200), 2, false},
+      {words, 2, true},
+      {std::string(400, 'x'), 2, true},
+      {[] {
+         std::string t;
+         for (int i = 0; i < 100; ++i) t += "\xe6\x97\xa5";  // 日
+         return t;
+       }(),
+       2, false},
+  };
+  for (const auto& c : cases) {
+    layout l = of(rows_at({0, 1900}), false, c.title);
+    std::vector<const text*> title;
+    for (const item& i : l.items)
+      if (auto* t = std::get_if<text>(&i); t && t->style == font_style::bold) title.push_back(t);
+    ASSERT_EQ(title.size(), c.lines) << c.title;
+    for (const text* t : title) {
+      double w = estimated_width(t->body, t->size, t->style);
+      EXPECT_GE(t->at.x - w / 2, 0) << c.title;
+      EXPECT_LE(t->at.x + w / 2, l.width) << c.title;
+      EXPECT_GE(t->size, 10) << c.title;
+      EXPECT_LE(t->size, 20) << c.title;
+    }
+    EXPECT_EQ(title.back()->body.ends_with("\xe2\x80\xa6"), c.cut) << c.title;
+  }
+}
+
+}  // namespace
+}  // namespace kostrel::figure

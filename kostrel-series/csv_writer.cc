@@ -1,12 +1,13 @@
 #include "csv_writer.h"
 
+#include <kostrel/text.h>
+
 #include <cmath>
 
 #include "block_pool.h"
 #include "core/fixed_field.h"
+#include "epoch_text.h"
 #include "field_names.h"
-#include "number_text.h"
-#include <kostrel/text.h>
 
 namespace kostrel::series {
 

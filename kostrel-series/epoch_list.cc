@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "epoch_text.h"
 #include "input_text.h"
-#include "number_text.h"
 #include "series_errors.h"
 
 namespace kostrel::series {

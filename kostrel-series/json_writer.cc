@@ -1,11 +1,12 @@
 #include "json_writer.h"
 
+#include <kostrel/text.h>
+
 #include <cstdio>
 
 #include "block_pool.h"
+#include "epoch_text.h"
 #include "field_names.h"
-#include "number_text.h"
-#include <kostrel/text.h>
 
 namespace kostrel::series {
 

@@ -14,16 +14,16 @@
 
 #include "csv_writer.h"
 #include "epoch_list.h"
+#include "file_identity.h"
 #include "input_file.h"
 #include "json_writer.h"
-#include "file_identity.h"
-#include "output_file.h"
 #include "output_stream.h"
+#include "plot.h"
+#include "plot_file.h"
 #include "sample_table.h"
 #include "series_errors.h"
 #include "series_options.h"
 #include "series_rows.h"
-#include "plot.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ void write_outputs(const series_options& o, const kostrel::table& t, const std::
     // The epochs of a list or a sample table are samples: markers.
     std::string figure = render_plot(held, o.epochs_file.has_value(),
                                      std::string(table_file.begin(), table_file.end()), t.demonstration(), o.plot);
-    replace_file(*o.plot_file, figure);
+    write_plot_file(*o.plot_file, figure);
   } else if (o.format != output_format::none) {
     check_all(t, epochs, threads);
   }

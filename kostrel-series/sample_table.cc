@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "epoch_list.h"
-#include "number_text.h"
+#include "epoch_text.h"
 #include "series_errors.h"
 
 namespace kostrel::series {

@@ -1,12 +1,13 @@
 #include "series_options.h"
 
-#include <CLI/CLI.hpp>
 #include <kostrel/kostrel.h>
 #include <kostrel/text.h>
 
-#include "number_text.h"
-#include "platform/platform.h"
+#include <CLI/CLI.hpp>
+
+#include "epoch_text.h"
 #include "file_identity.h"
+#include "platform/platform.h"
 #include "series_errors.h"
 
 namespace kostrel::series {

@@ -46,12 +46,12 @@ std::string shortest(double x) {
 
 static_assert(coefficient_count == core::kGaussCount);
 
-// Epochs [first, first + count) of `epochs` into gh and egh (all epochs'
-// arrays). The epochs may change under the call (another thread, a mapped
+// Epochs [first, first + count) of `epochs` into `values` and `errors`
+// (all epochs' arrays, 9 doubles an epoch). The epochs may change under the call (another thread, a mapped
 // file): each is read once into a local, and what is checked is what is
 // computed from.
 void compute_range(const table& t, const table::data& d, std::span<const double> epochs, std::size_t first,
-                   std::size_t count, double* gh, double* egh) {
+                   std::size_t count, double* values, double* errors) {
   constexpr std::size_t kStep = 256;
   double local[kStep];
   for (std::size_t begin = first; begin < first + count; begin += kStep) {
@@ -60,8 +60,9 @@ void compute_range(const table& t, const table::data& d, std::span<const double>
       local[k] = epochs[begin + k];
       if (!core::in_model(local[k])) fail_epoch(local[k], " at index " + std::to_string(begin + k));
     }
-    core::series_outcome r = core::compute_series(
-        local, n, d.values, d.prepared, gh + begin * coefficient_count, egh + begin * coefficient_count);
+    core::series_outcome r =
+        core::compute_series(local, n, d.values, d.prepared, values + begin * coefficient_count,
+                             errors + begin * coefficient_count);
     if (r.status != core::math_status::ok) fail_math(t, local[r.failed_at], r.status);
   }
 }

@@ -1,20 +1,20 @@
 // The pieces of kostrel-series, called directly: the epoch range, the
 // shortest number texts, the outputs' names and fields, the blocks on
 // several threads.
+#include <gtest/gtest.h>
+#include <kostrel/text.h>
+
 #include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "block_pool.h"
 #include "csv_writer.h"
 #include "epoch_list.h"
+#include "epoch_text.h"
 #include "field_names.h"
-#include "number_text.h"
 #include "series_errors.h"
-#include <kostrel/text.h>
 
 namespace kostrel::series {
 namespace {

@@ -53,13 +53,16 @@ inline double listed_epoch(std::string_view text, const std::string& where) {
   std::size_t sign = text.find_first_of("+-", 1);
   if (sign != std::string_view::npos &&
       ((text[sign - 1] >= '0' && text[sign - 1] <= '9') || text[sign - 1] == '.')) {
-    const std::string as_exponent = kostrel::message(outside{text.substr(0, sign)}, "e", outside{text.substr(sign)});
+    const std::string as_exponent =
+        kostrel::message(outside{text.substr(0, sign)}, "e", outside{text.substr(sign)});
     if (text[sign] == '-')
-      throw run_failure(where, ": '", outside{text}, "' looks like a range; as a number it would be ", as_exponent,
-                        " (an exponent without its letter), which is not taken here");
-    throw run_failure(where, ": '", outside{text}, "' has an exponent without its letter; write ", as_exponent);
+      throw run_failure(where, ": '", outside{text}, "' looks like a range; as a number it would be ",
+                        as_exponent, " (an exponent without its letter), which is not taken here");
+    throw run_failure(where, ": '", outside{text}, "' has an exponent without its letter; write ",
+                      as_exponent);
   }
-  if (!kostrel::in_model(*t)) throw run_failure(where, ": ", outside{text}, " ", kostrel::outside_model_words());
+  if (!kostrel::in_model(*t))
+    throw run_failure(where, ": ", outside{text}, " ", kostrel::outside_model_words());
   return *t;
 }
 

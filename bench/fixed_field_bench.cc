@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "program/fixed_field.h"
+#include "core/fixed_field.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ void BM_format_fixed_12_4(benchmark::State& state) {
   char out[32];
   for (auto _ : state) {
     for (double v : kValues12x4) {
-      kostrel::program::format_fixed(v, 12, 4, out);
+      kostrel::core::format_fixed(v, 12, 4, out);
       benchmark::DoNotOptimize(out);
       benchmark::ClobberMemory();
     }
@@ -54,7 +54,7 @@ void BM_format_fixed_report_fields(benchmark::State& state) {
   char out[32];
   for (auto _ : state) {
     for (const report_field& f : kFields) {
-      kostrel::program::format_fixed(f.value, f.width, f.decimals, out);
+      kostrel::core::format_fixed(f.value, f.width, f.decimals, out);
       benchmark::DoNotOptimize(out);
       benchmark::ClobberMemory();
     }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "support/exact_fixed_reference.h"
-#include "program/fixed_field.h"
+#include "core/fixed_field.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 10) return 0;
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Exactly `width` bytes: a heap block of that size lets the sanitizer see
   // any byte written outside it.
   std::vector<char> out(static_cast<std::size_t>(width));
-  kostrel::program::format_fixed(x, width, decimals, out.data());
+  kostrel::core::format_fixed(x, width, decimals, out.data());
   const std::string want = test_support::reference_fixed(x, width, decimals);
   if (std::string(out.data(), out.size()) != want) {
     std::fprintf(stderr, "format_fixed(%a = %.17g, %d, %d)\n got \"%.*s\"\nwant \"%s\"\n", x, x,

@@ -1,7 +1,13 @@
 #include "csv_writer.h"
 
-#include "number_text.h"
 #include <kostrel/text.h>
+
+#include <cmath>
+
+#include "block_pool.h"
+#include "core/fixed_field.h"
+#include "epoch_text.h"
+#include "field_names.h"
 
 namespace kostrel::series {
 
@@ -22,7 +28,8 @@ void append_field(std::string& s, std::string_view field) {
   s += '"';
 }
 
-void append_fields(std::string& s, packed_fields::range fields) {
+template <class Fields>
+void append_fields(std::string& s, const Fields& fields) {
   for (std::string_view f : fields) {
     append_field(s, f);
     s += ',';
@@ -36,23 +43,54 @@ void append_header(std::string& s) {
   s += '\n';
 }
 
-void append_row(std::string& s, const kostrel::coefficients& c) {
+// A value or an error: the shortest text, or the report's field with
+// `decimals` places, unpadded, with a 0 before a point that would lead
+// (".5000" is "0.5000") and without a point that would end it ("3." is
+// "3").
+void append_value(std::string& s, double x, std::optional<int> decimals) {
+  if (!decimals || !std::isfinite(x)) return kostrel::append_shortest(s, x);
+  const std::size_t at = s.size();
+  core::append_fixed(s, x, *decimals);
+  const std::size_t point = s[at] == '-' ? at + 1 : at;
+  if (s[point] == '.') s.insert(point, 1, '0');
+  if (s.back() == '.') s.pop_back();
+}
+
+void append_row(std::string& s, const kostrel::coefficients& c, std::optional<int> decimals) {
   kostrel::append_shortest(s, c.epoch);
-  for (double v : c.values) kostrel::append_shortest(s += ',', v);
-  for (double e : c.errors) kostrel::append_shortest(s += ',', e);
+  for (double v : c.values) append_value(s += ',', v, decimals);
+  for (double e : c.errors) append_value(s += ',', e, decimals);
   s += '\n';
 }
 
 }  // namespace
 
-void write_csv(std::span<const kostrel::coefficients> rows, output_stream& out, const sample_table* samples) {
-  if (samples != nullptr) append_fields(out.buffer(), samples->names.all());
-  append_header(out.buffer());
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    if (samples != nullptr) append_fields(out.buffer(), samples->row(k));
-    append_row(out.buffer(), rows[k]);
-    out.maybe_flush();
+void write_csv(const series_rows& rows, output_stream& out, const output_options& o) {
+  const sample_table* samples = o.samples;
+  if (o.demonstration) ((out.buffer() += "# ") += demonstration_note) += '\n';
+  if (samples != nullptr) {
+    const field_names names(samples->names);
+    std::size_t place = 0;
+    for (std::string_view name : samples->names.all()) {
+      if (names.numbered()) append_field(out.buffer(), names.shown(place, name));
+      else append_field(out.buffer(), name);
+      out.buffer() += ',';
+      ++place;
+      out.maybe_flush();
+    }
   }
+  append_header(out.buffer());
+  rows_in_order(
+      rows.size(), o.threads,
+      [&](std::size_t first, std::size_t last, std::string& text) {
+        std::vector<kostrel::coefficients> scratch;
+        std::span<const kostrel::coefficients> block = rows.block(first, last, scratch);
+        for (std::size_t k = first; k < last; ++k) {
+          if (samples != nullptr) append_fields(text, samples->row(k));
+          append_row(text, block[k - first], o.decimals);
+        }
+      },
+      [&](std::string& text) { out.write(text); });
 }
 
 }  // namespace kostrel::series

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "epoch_text.h"
 #include "input_text.h"
-#include "number_text.h"
 #include "series_errors.h"
 
 namespace kostrel::series {
@@ -17,8 +17,7 @@ std::vector<double> epoch_range(double from, double to, double step) {
     if (epochs.size() == max_epochs) {
       char text[32];
       std::snprintf(text, sizeof text, "%g", step);
-      throw usage_error(std::string("--step ") + text + " gives more than " + std::to_string(max_epochs) +
-                        " epochs");
+      throw usage_error("--step ", text, " gives more than ", max_epochs, " epochs");
     }
     epochs.push_back(t);
   }
@@ -32,7 +31,7 @@ void epoch_lines::take(std::string_view text) {
     std::size_t end = text.find_first_of("\r\n");
     std::string_view part = text.substr(0, end);
     if (line_.size() + part.size() > max_line_bytes)
-      throw run_failure(where() + ": the line is longer than " + std::to_string(max_line_bytes) + " bytes");
+      throw run_failure(where(), ": the line is longer than ", max_line_bytes, " bytes");
     line_.append(part);
     if (end == std::string_view::npos) return;
     after_cr_ = text[end] == '\r';
@@ -46,12 +45,12 @@ std::vector<double> epoch_lines::finish() {
   return std::move(epochs_);
 }
 
-std::string epoch_lines::where() const { return name_ + ":" + std::to_string(number_); }
+std::string epoch_lines::where() const { return kostrel::message(outside_name{name_}, ":", number_); }
 
 void epoch_lines::end_line() {
   std::string_view text = std::string_view(line_).substr(0, line_.find('#'));
   if (text.find_first_not_of(" \t") != std::string_view::npos) {
-    if (epochs_.size() == max_epochs) throw run_failure(where() + ": more than " + std::to_string(max_epochs) + " epochs");
+    if (epochs_.size() == max_epochs) throw run_failure(where(), ": more than ", max_epochs, " epochs");
     epochs_.push_back(listed_epoch(text, where()));
   }
   line_.clear();

@@ -16,7 +16,7 @@
 // byte order mark, UTF-16, Ctrl+Z). Lines end with LF, CR LF or CR; lines
 // that are empty or blank, and lines whose first non-blank is '#', are
 // skipped; a '#' after the number starts a comment. Each number is read by
-// listed_epoch (number_text.h): a refused one is a run_failure (status 1)
+// listed_epoch (epoch_text.h): a refused one is a run_failure (status 1)
 // naming `name` and the line (from 1): "ages.txt:3: 'abc' is not a number".
 // Memory stays bounded whatever comes in: a line of more than
 // max_line_bytes, or more than max_epochs epochs, is a run_failure naming

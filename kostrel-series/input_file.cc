@@ -18,8 +18,8 @@ void read_text(platform::os_handle handle, const std::string& name, std::size_t 
   for (;;) {
     platform::block_reader::result r = blocks.next(block.get());
     using enum platform::block_reader::outcome;
-    if (r.what == refused) throw run_failure(name + ": " + platform::error_reason(r.error));
-    if (r.what == over_limit) throw run_failure(name + ": more than " + platform::bound_text(limit));
+    if (r.what == refused) throw run_failure(outside_name{name}, ": ", platform::error_reason(r.error));
+    if (r.what == over_limit) throw run_failure(outside_name{name}, ": more than ", platform::bound_text(limit));
     if (r.what == end) break;
     if (!text.take(r.bytes)) return;
   }
@@ -42,7 +42,7 @@ sample_table read_sample_table(platform::os_handle handle, const std::string& na
 void with_input_file(const std::string& path, const std::function<void(platform::os_handle)>& use) {
   platform::os_handle handle = platform::kNoHandle;
   if (int error = platform::open_to_read(path.c_str(), &handle); error != 0)
-    throw run_failure(path + ": " + platform::error_reason(error));
+    throw run_failure(outside_name{path}, ": ", platform::error_reason(error));
   try {
     use(handle);
   } catch (...) {

@@ -1,9 +1,12 @@
 #include "json_writer.h"
 
+#include <kostrel/text.h>
+
 #include <cstdio>
 
-#include "number_text.h"
-#include <kostrel/text.h>
+#include "block_pool.h"
+#include "epoch_text.h"
+#include "field_names.h"
 
 namespace kostrel::series {
 
@@ -37,9 +40,13 @@ void append_numbers(std::string& s, const std::array<double, kostrel::coefficien
   s += ']';
 }
 
-void append_head(std::string& s, std::string_view table_path) {
+void append_head(std::string& s, std::string_view table_path, bool demonstration) {
   s += "{\n  \"model\": \"KOSTREL.J-41\",\n  \"table\": ";
   append_string(s, table_path);
+  if (demonstration) {
+    s += ",\n  \"note\": ";
+    append_string(s, demonstration_note);
+  }
   s += ",\n  \"units\": {\"epoch\": \"years AD\", \"values\": \"nT\", \"errors\": \"nT, 95%\"},\n";
   s += "  \"coefficients\": [";
   for (std::size_t i = 0; i < kostrel::coefficient_names.size(); ++i) {
@@ -49,17 +56,22 @@ void append_head(std::string& s, std::string_view table_path) {
   s += "],\n  \"series\": [";
 }
 
-void append_entry(std::string& s, const kostrel::coefficients& c, const sample_table* samples, std::size_t k) {
+void append_entry(std::string& s, const kostrel::coefficients& c, const sample_table* samples,
+                  const field_names* names, std::size_t k) {
   s += '{';
   if (samples != nullptr) {
     s += "\"fields\": {";
-    packed_fields::range names = samples->names.all(), fields = samples->row(k);
+    packed_fields::range fields = samples->row(k);
     auto field = fields.begin();
-    for (auto name = names.begin(); name != names.end(); ++name, ++field) {
-      if (name != names.begin()) s += ", ";
-      append_string(s, *name);
+    std::size_t place = 0;
+    for (std::string_view name : samples->names.all()) {
+      if (place > 0) s += ", ";
+      if (names->numbered()) append_string(s, names->shown(place, name));
+      else append_string(s, name);
       s += ": ";
       append_string(s, *field);
+      ++place;
+      ++field;
     }
     s += "}, ";
   }
@@ -74,15 +86,24 @@ void append_entry(std::string& s, const kostrel::coefficients& c, const sample_t
 
 }  // namespace
 
-void write_json(std::span<const kostrel::coefficients> rows, std::string_view table_path,
-                output_stream& out, const sample_table* samples) {
-  append_head(out.buffer(), table_path);
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    out.buffer() += k == 0 ? "\n    " : ",\n    ";
-    append_entry(out.buffer(), rows[k], samples, k);
-    out.maybe_flush();
-  }
-  out.buffer() += rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
+void write_json(const series_rows& rows, std::string_view table_path, output_stream& out,
+                const output_options& o) {
+  const sample_table* samples = o.samples;
+  const std::optional<field_names> names =
+      samples != nullptr ? std::optional<field_names>(samples->names) : std::nullopt;
+  append_head(out.buffer(), table_path, o.demonstration);
+  rows_in_order(
+      rows.size(), o.threads,
+      [&](std::size_t first, std::size_t last, std::string& text) {
+        std::vector<kostrel::coefficients> scratch;
+        std::span<const kostrel::coefficients> block = rows.block(first, last, scratch);
+        for (std::size_t k = first; k < last; ++k) {
+          text += k == 0 ? "\n    " : ",\n    ";
+          append_entry(text, block[k - first], samples, names ? &*names : nullptr, k);
+        }
+      },
+      [&](std::string& text) { out.write(text); });
+  out.buffer() += rows.size() == 0 ? "]\n}\n" : "\n  ]\n}\n";
 }
 
 }  // namespace kostrel::series

@@ -12,10 +12,16 @@
 //     ]
 //   }
 //
-// "table" is the table's path as given (with --table), escaped for JSON.
+// "table" is the table's path as given (with --table), escaped for JSON;
+// from the bundled table a "note" follows it, the words of
+// demonstration_note (output_options.h):
+//   "note": "demonstration table: made-up values for trying the software, not the model KOSTREL.J-41",
 // With a sample table, each entry begins with its sample's other fields,
 // by the names of their columns, as strings:
 //       {"fields": {"sample": "A1", "site": "Roma, Forum"}, "epoch": 1250, ...}
+// named as in the CSV (field_names.h), so that every field has a key of its
+// own. The entries are formatted in blocks on `threads` threads
+// (block_pool.h): the same bytes for any number of threads.
 #pragma once
 
 #include <kostrel/kostrel.h>
@@ -23,12 +29,14 @@
 #include <span>
 #include <string_view>
 
+#include "output_options.h"
 #include "output_stream.h"
 #include "sample_table.h"
+#include "series_rows.h"
 
 namespace kostrel::series {
 
-void write_json(std::span<const kostrel::coefficients> rows, std::string_view table_path,
-                output_stream& out, const sample_table* samples = nullptr);
+void write_json(const series_rows& rows, std::string_view table_path, output_stream& out,
+                const output_options& o = {});
 
 }  // namespace kostrel::series

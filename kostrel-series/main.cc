@@ -14,19 +14,21 @@
 
 #include "csv_writer.h"
 #include "epoch_list.h"
+#include "file_identity.h"
 #include "input_file.h"
 #include "json_writer.h"
-#include "file_identity.h"
-#include "output_file.h"
 #include "output_stream.h"
+#include "plot.h"
+#include "plot_file.h"
 #include "sample_table.h"
 #include "series_errors.h"
 #include "series_options.h"
-#include "plot.h"
+#include "series_rows.h"
 
 namespace {
 
 using namespace kostrel::series;
+using kostrel::outside_name;
 
 // A path of a UTF-8 name (the options are UTF-8 on every system).
 std::filesystem::path utf8_path(const std::string& name) { return std::u8string(name.begin(), name.end()); }
@@ -53,32 +55,9 @@ std::vector<double> epochs_of(const series_options& o, std::optional<sample_tabl
 void refuse_plot_over_inputs(const series_options& o) {
   if (!o.plot_file) return;
   if (same_file(*o.plot_file, o.table))
-    throw refusal("--plot " + kostrel::shown_text(*o.plot_file) + " is the table " + kostrel::shown_text(o.table));
+    throw refusal("--plot ", outside_name{*o.plot_file}, " is the table ", outside_name{o.table});
   if (o.epochs_file && *o.epochs_file != "-" && same_file(*o.plot_file, *o.epochs_file))
-    throw refusal("--plot " + kostrel::shown_text(*o.plot_file) + " is the epochs list " +
-                  kostrel::shown_text(*o.epochs_file));
-}
-
-// The series through the library's bulk evaluate, a block at a time, so
-// that the block's arrays are all the memory it takes beside the rows.
-std::vector<kostrel::coefficients> evaluate_all(const kostrel::table& t, const std::vector<double>& epochs,
-                                                unsigned threads) {
-  constexpr std::size_t k9 = kostrel::coefficient_count;
-  constexpr std::size_t kBlock = std::size_t{1} << 16;
-  std::vector<kostrel::coefficients> rows(epochs.size());
-  std::vector<double> values(k9 * std::min(kBlock, epochs.size())), errors(values.size());
-  for (std::size_t first = 0; first < epochs.size(); first += kBlock) {
-    const std::size_t n = std::min(kBlock, epochs.size() - first);
-    t.evaluate(std::span(epochs).subspan(first, n), std::span(values).first(k9 * n), std::span(errors).first(k9 * n),
-               threads);
-    for (std::size_t k = 0; k < n; ++k) {
-      kostrel::coefficients& c = rows[first + k];
-      c.epoch = epochs[first + k];
-      std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(k9 * k), k9, c.values.begin());
-      std::copy_n(errors.begin() + static_cast<std::ptrdiff_t>(k9 * k), k9, c.errors.begin());
-    }
-  }
-  return rows;
+    throw refusal("--plot ", outside_name{*o.plot_file}, " is the epochs list ", outside_name{*o.epochs_file});
 }
 
 // The drawing libraries' caches go when the figure is drawn, on every way
@@ -87,20 +66,29 @@ struct plot_caches {
   ~plot_caches() { release_plot_caches(); }
 };
 
-void write_outputs(const series_options& o, const std::vector<kostrel::coefficients>& rows,
-                   const sample_table* samples, bool demonstration) {
+// With a plot, the rows are computed into memory and drawn first; without,
+// they are checked, then computed again block by block as they are written.
+void write_outputs(const series_options& o, const kostrel::table& t, const std::vector<double>& epochs,
+                   const sample_table* samples) {
+  const unsigned threads =
+      o.threads != 0 ? o.threads : static_cast<unsigned>(std::min<std::size_t>(kostrel::platform::usable_processors(), 4096));
+  std::vector<kostrel::coefficients> held;
   if (o.plot_file) {
+    held = evaluate_all(t, epochs, threads);
     plot_caches release;
     std::u8string table_file = utf8_path(o.table).filename().u8string();
     // The epochs of a list or a sample table are samples: markers.
-    std::string figure =
-        render_plot(rows, o.epochs_file.has_value(), std::string(table_file.begin(), table_file.end()),
-                    demonstration, o.plot);
-    replace_file(*o.plot_file, figure);
+    std::string figure = render_plot(held, o.epochs_file.has_value(),
+                                     std::string(table_file.begin(), table_file.end()), t.demonstration(), o.plot);
+    write_plot_file(*o.plot_file, figure);
+  } else if (o.format != output_format::none) {
+    check_all(t, epochs, threads);
   }
+  const series_rows rows = o.plot_file ? series_rows(held) : series_rows(t, epochs);
+  const output_options options{samples, threads, o.decimals, t.demonstration()};
   output_stream out = standard_output_stream();
-  if (o.format == output_format::csv) write_csv(rows, out, samples);
-  if (o.format == output_format::json) write_json(rows, o.table, out, samples);
+  if (o.format == output_format::csv) write_csv(rows, out, options);
+  if (o.format == output_format::json) write_json(rows, o.table, out, options);
   out.finish();
 }
 
@@ -125,7 +113,7 @@ int run(const std::vector<std::string>& args) {
   std::optional<sample_table> samples;
   std::vector<double> epochs = epochs_of(o, samples);
   kostrel::table t = kostrel::load_table(utf8_path(o.table));
-  write_outputs(o, evaluate_all(t, epochs, o.threads), samples ? &*samples : nullptr, t.demonstration());
+  write_outputs(o, t, epochs, samples ? &*samples : nullptr);
   return 0;
 }
 

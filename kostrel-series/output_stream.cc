@@ -11,7 +11,7 @@ output_stream standard_output_stream() {
   platform::os_handle handle = platform::calls().standard_handle(platform::std_channel::output);
   return output_stream([handle](std::string_view bytes) {
     if (int error = platform::write_all(handle, bytes.data(), bytes.size()); error != 0)
-      throw run_failure(std::string("standard output: ") + platform::error_reason(error));
+      throw run_failure("standard output: ", platform::error_reason(error));
   });
 }
 

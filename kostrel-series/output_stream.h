@@ -36,6 +36,16 @@ class output_stream {
     bytes.swap(buffer_);
     to_(bytes);
   }
+  // What the buffer holds, then `text`: a long text goes to the sink as it
+  // is, without a copy.
+  void write(std::string_view text) {
+    if (buffer_.size() + text.size() < flush_size) {
+      buffer_ += text;
+      return;
+    }
+    flush();
+    to_(text);
+  }
   void finish() { flush(); }
 
  private:

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "epoch_list.h"
-#include "number_text.h"
+#include "epoch_text.h"
 #include "series_errors.h"
 
 namespace kostrel::series {
@@ -54,7 +54,9 @@ bool blank(std::string_view s) {
   return true;
 }
 
-std::string where(const std::string& name, std::size_t line) { return name + ":" + std::to_string(line); }
+std::string where(const std::string& name, std::size_t line) {
+  return kostrel::message(outside_name{name}, ":", line);
+}
 
 // What a record was.
 struct record {
@@ -107,7 +109,7 @@ class csv_records {
         read_quoted(r);
         field = quoted_;
         if (at_ < text_.size() && text_[at_] != separator && text_[at_] != '\n' && text_[at_] != '\r')
-          throw run_failure(where(name_, r.line) + ": column " + std::to_string(r.fields + 1) +
+          throw run_failure(where(name_, r.line), ": column ", r.fields + 1,
                             ": text after the closing quote of a field");
       } else {
         std::size_t end = at_;
@@ -138,8 +140,7 @@ class csv_records {
     for (;;) {
       std::size_t q = text_.find('"', at_);
       if (q == std::string_view::npos)
-        throw run_failure(where(name_, r.line) + ": column " + std::to_string(r.fields + 1) +
-                          ": a quoted field that does not end");
+        throw run_failure(where(name_, r.line), ": column ", r.fields + 1, ": a quoted field that does not end");
       std::string_view part = text_.substr(at_, q - at_);
       for (std::size_t k = 0; k < part.size(); ++k)
         next_line_ += part[k] == '\n' || (part[k] == '\r' && (k + 1 == part.size() || part[k + 1] != '\n'));
@@ -174,7 +175,7 @@ std::string names_text(const packed_fields& header) {
       text += ", ... (" + std::to_string(header.size()) + " in all)";
       break;
     }
-    text += (k++ == 0 ? "'" : ", '") + kostrel::shown_text(n, 20) + "'";
+    text += kostrel::message(k++ == 0 ? "'" : ", '", outside{n, 20}, "'");
   }
   return text;
 }
@@ -185,15 +186,14 @@ std::size_t column_of(const packed_fields& header, const std::string& column, co
   std::size_t k = 0;
   for (std::string_view n : header.all()) {
     if (n == column) {
-      if (found) throw run_failure(at + ": column '" + kostrel::shown_text(column) + "' appears twice");
+      if (found) throw run_failure(at, ": column '", outside{column}, "' appears twice");
       found = k;
     }
     ++k;
   }
   if (!found)
-    throw run_failure(at + ": no column '" + kostrel::shown_text(column) + "' in the header (separator " +
-                      separator_text(separator) + "; " + (header.size() == 1 ? "column " : "columns ") +
-                      names_text(header) + ")");
+    throw run_failure(at, ": no column '", outside{column}, "' in the header (separator ", separator_text(separator),
+                      "; ", header.size() == 1 ? "column " : "columns ", names_text(header), ")");
   return *found;
 }
 
@@ -211,7 +211,7 @@ sample_table parse_sample_table(std::string_view text, const std::string& name, 
     header.cut(0, 0);
     r = records.next(separator, [&](std::size_t, std::string_view field) { header.append(field); });
   } while (r && r->empty);
-  if (!r) throw run_failure(name + ": no header row");
+  if (!r) throw run_failure(outside_name{name}, ": no header row");
   const std::size_t epoch_column = column_of(header, column, where(name, r->line), separator);
   const std::size_t width = header.size();
   sample_table t;
@@ -234,12 +234,12 @@ sample_table parse_sample_table(std::string_view text, const std::string& name, 
     }
     const std::string at = where(name, r->line);
     if (r->fields != width)
-      throw run_failure(at + ": column " + std::to_string(std::min(r->fields, width) + 1) + ": " +
-                        fields_text(r->fields) + " where the header has " + std::to_string(width));
+      throw run_failure(at, ": column ", std::min(r->fields, width) + 1, ": ", fields_text(r->fields),
+                        " where the header has ", width);
     if (t.epochs.size() == max_epochs)
-      throw run_failure(at + ": more than " + std::to_string(max_epochs) + " epochs");
+      throw run_failure(at, ": more than ", max_epochs, " epochs");
     t.epochs.push_back(
-        listed_epoch(cell, at + ": column " + std::to_string(epoch_column + 1) + " (" + kostrel::shown_text(column) + ")"));
+        listed_epoch(cell, kostrel::message(at, ": column ", epoch_column + 1, " (", outside{column}, ")")));
     t.row_at.push_back(row_bytes);
   }
   return t;

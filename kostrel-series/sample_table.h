@@ -13,7 +13,7 @@
 // where it holds none). Every record has as many fields as the header.
 //
 // The epochs are the cells of the column whose header is `column`, read by
-// listed_epoch (number_text.h); the other fields are kept, in the input's
+// listed_epoch (epoch_text.h); the other fields are kept, in the input's
 // order, to be written in front of the coefficients. Bad data is a
 // run_failure (status 1) naming the file, the line (from 1, where the
 // record begins) and the column (from 1):

@@ -9,28 +9,46 @@
 //                  or cell that is not an epoch, a malformed record); the
 //                  message on standard error
 // A table the library cannot read comes as kostrel::error (status 1).
+//
+// Each is made from the pieces of its message (kostrel/message.h): the
+// tool's own words and numbers, and text from outside as outside or
+// outside_name, shown escaped:
+//   throw usage_error(outside_name{name}, ":", line, ": '", outside{text}, "' is not a number");
 #pragma once
 
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+
+#include "kostrel/message.h"
 
 namespace kostrel::series {
+
+// A message made of pieces, for the three kinds below.
+template <class Self, class... Pieces>
+concept message_pieces = sizeof...(Pieces) > 0 && (!std::is_same_v<std::remove_cvref_t<Pieces>, Self> && ...);
 
 inline constexpr int usage_status = 2;
 inline constexpr int failure_status = 1;
 
 struct usage_error : std::runtime_error {
-  explicit usage_error(const std::string& message) : std::runtime_error(message) {}
+  template <class... Pieces>
+    requires message_pieces<usage_error, Pieces...>
+  explicit usage_error(const Pieces&... pieces) : std::runtime_error(kostrel::message(pieces...)) {}
 };
 
 // Status 2 with one line and no usage line: options that are each well
 // formed but together would destroy an input (a plot over the table).
 struct refusal : std::runtime_error {
-  explicit refusal(const std::string& message) : std::runtime_error(message) {}
+  template <class... Pieces>
+    requires message_pieces<refusal, Pieces...>
+  explicit refusal(const Pieces&... pieces) : std::runtime_error(kostrel::message(pieces...)) {}
 };
 
 struct run_failure : std::runtime_error {
-  explicit run_failure(const std::string& message) : std::runtime_error(message) {}
+  template <class... Pieces>
+    requires message_pieces<run_failure, Pieces...>
+  explicit run_failure(const Pieces&... pieces) : std::runtime_error(kostrel::message(pieces...)) {}
 };
 
 }  // namespace kostrel::series

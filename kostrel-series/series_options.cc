@@ -1,12 +1,13 @@
 #include "series_options.h"
 
-#include <CLI/CLI.hpp>
 #include <kostrel/kostrel.h>
 #include <kostrel/text.h>
 
-#include "number_text.h"
-#include "platform/platform.h"
+#include <CLI/CLI.hpp>
+
+#include "epoch_text.h"
 #include "file_identity.h"
+#include "platform/platform.h"
 #include "series_errors.h"
 
 namespace kostrel::series {
@@ -14,26 +15,27 @@ namespace kostrel::series {
 const std::string_view usage_line =
     "usage: kostrel-series [--table FILE] [--from YEAR] [--to YEAR] [--step YEARS] "
     "[--epochs FILE|- [--column NAME] [--separator ,|;|tab]] [--format csv|json|none] "
-    "[--plot FILE.svg|.pdf|.png [--title TEXT] [--width W] [--height H]] [--threads N] [--help] [--version]";
+    "[--plot FILE.svg|.pdf|.png [--title TEXT] [--width W] [--height H]] [--decimals N] [--threads N] [--help] "
+    "[--version]";
 
 namespace {
 
 // The checks, as CLI11 validators: each returns "" for a good text, or the
 // problem, which CLI11 prefixes with the option's name ("--step: ...").
 std::string number_problem(const std::string& text) {
-  return epoch_number(text) ? "" : "'" + kostrel::shown_text(text) + "' is not a number";
+  return epoch_number(text) ? "" : kostrel::message("'", outside{text}, "' is not a number");
 }
 
 std::string epoch_problem(const std::string& text) {
   if (std::string p = number_problem(text); !p.empty()) return p;
   double t = *epoch_number(text);
-  if (!kostrel::in_model(t)) return kostrel::shown_text(text) + " " + kostrel::outside_model_words();
+  if (!kostrel::in_model(t)) return kostrel::message(outside{text}, " ", kostrel::outside_model_words());
   return "";
 }
 
 std::string step_problem(const std::string& text) {
   if (std::string p = number_problem(text); !p.empty()) return p;
-  return *epoch_number(text) > 0 ? "" : text + " is not above 0";
+  return *epoch_number(text) > 0 ? "" : kostrel::message(outside{text}, " is not above 0");
 }
 
 // A count of threads: digits only, at most 4096 (0: one per processor).
@@ -41,13 +43,20 @@ constexpr unsigned kMostThreads = 4096;
 std::string threads_problem(const std::string& text) {
   bool digits = !text.empty() && text.size() <= 4 && text.find_first_not_of("0123456789") == std::string::npos;
   if (digits && std::stoul(text) <= kMostThreads) return "";
-  return "'" + kostrel::shown_text(text) + "' is not a count of threads from 0 to " + std::to_string(kMostThreads);
+  return kostrel::message("'", outside{text}, "' is not a count of threads from 0 to ", kMostThreads);
+}
+
+// A count of places: digits only, 0 to max_decimals.
+std::string decimals_problem(const std::string& text) {
+  bool digits = !text.empty() && text.size() <= 2 && text.find_first_not_of("0123456789") == std::string::npos;
+  if (digits && std::stoi(text) <= max_decimals) return "";
+  return kostrel::message("'", outside{text}, "' is not a count of places from 0 to ", max_decimals);
 }
 
 std::string format_problem(const std::string& text) {
   return text == "csv" || text == "json" || text == "none"
              ? ""
-             : "'" + text + "' is not one of csv, json, none";
+             : kostrel::message("'", outside{text}, "' is not one of csv, json, none");
 }
 
 // --help: each option with its value's name only (the exclusions are in
@@ -64,7 +73,7 @@ class help_formatter : public CLI::Formatter {
 
 // The texts as given; they are converted once they have passed their checks.
 struct option_texts {
-  std::string from, to, step, format, threads, separator, width, height;
+  std::string from, to, step, format, threads, separator, width, height, decimals;
 };
 
 // The plot's format comes from its name's extension; a terminal, a pipe or
@@ -76,23 +85,23 @@ std::optional<plot_format> plot_format_for(const std::string& name) {
 }
 
 std::string plot_name_problem(const std::string& text) {
-  return plot_format_for(text) ? "" : "'" + kostrel::shown_text(text) + "' does not end in .svg, .pdf or .png";
+  return plot_format_for(text) ? "" : kostrel::message("'", outside{text}, "' does not end in .svg, .pdf or .png");
 }
 
 // A page side in points (SVG, PDF) or pixels (PNG).
 std::string side_problem(const std::string& text, double least) {
   std::optional<double> v = epoch_number(text);
-  if (!v) return "'" + kostrel::shown_text(text) + "' is not a number";
+  if (!v) return kostrel::message("'", outside{text}, "' is not a number");
   if (!(*v >= least && *v <= max_plot_side))
-    return kostrel::shown_text(text) + " is not from " + std::to_string(static_cast<int>(least)) + " to " +
-           std::to_string(static_cast<int>(max_plot_side));
+    return kostrel::message(outside{text}, " is not from ", static_cast<int>(least), " to ",
+                            static_cast<int>(max_plot_side));
   return "";
 }
 
 std::string separator_problem(const std::string& text) {
   return text == "," || text == ";" || text == "tab" || text == "\t"
              ? ""
-             : "'" + kostrel::shown_text(text) + "' is not one of , ; tab";
+             : kostrel::message("'", outside{text}, "' is not one of , ; tab");
 }
 
 void declare(CLI::App& app, series_options& o, option_texts& t) {
@@ -143,7 +152,13 @@ void declare(CLI::App& app, series_options& o, option_texts& t) {
       ->type_name("H")
       ->needs(plot)
       ->check(CLI::Validator([](const std::string& s) { return side_problem(s, min_plot_side); }, ""));
-  app.add_option("--threads", t.threads, "evaluate on N threads, 0 for one per processor (default: 1)")
+  app.add_option("--decimals", t.decimals,
+                 "the CSV's values and errors with N places, rounded as kostrel's report rounds them, "
+                 "0 to 16 (default: the shortest text that reads back as the same double)")
+      ->type_name("N")
+      ->check(CLI::Validator(decimals_problem, ""));
+  app.add_option("--threads", t.threads,
+                 "evaluate and write on N threads, 0 for one per processor (default: 1)")
       ->type_name("N")
       ->check(CLI::Validator(threads_problem, ""));
   app.set_version_flag("--version", std::string("kostrel-series ") + std::string(kostrel::version()),
@@ -156,14 +171,13 @@ void refuse_extras(const CLI::App& app) {
   std::vector<std::string> extras = app.remaining();
   if (extras.empty()) return;
   const std::string& first = extras.front();
-  throw usage_error(first.starts_with("-") ? "unknown option '" + first + "'"
-                                           : "unexpected argument '" + first + "'");
+  throw usage_error(first.starts_with("-") ? "unknown option '" : "unexpected argument '", outside{first}, "'");
 }
 
 // CLI11's text for a missing value starts with the option's name and a colon.
-std::string missing_value_message(const CLI::ArgumentMismatch& e) {
-  std::string text = e.what();
-  return text.substr(0, text.find(':')) + " needs a value";
+usage_error missing_value(const CLI::ArgumentMismatch& e) {
+  std::string_view text = e.what();
+  return usage_error(outside_name{text.substr(0, text.find(':'))}, " needs a value");
 }
 
 void convert(const option_texts& t, series_options& o) {
@@ -175,21 +189,25 @@ void convert(const option_texts& t, series_options& o) {
     throw refusal("--plot " + kostrel::shown_text(*o.plot_file) +
                   ": a colon after the drive names a stream of a file, not a file");
   if (o.plot_file && o.plot.format != plot_format::svg && !cairo_drawn)
-    throw refusal("--plot " + kostrel::shown_text(*o.plot_file) +
+    throw refusal("--plot ", outside_name{*o.plot_file},
                   ": this kostrel-series draws SVG plots only (it was built without cairo)");
   if (!t.width.empty()) o.plot.width = *epoch_number(t.width);
   if (!t.height.empty()) o.plot.height = *epoch_number(t.height);
   plot_size page = size_of(o.plot);
   if (!fits(page))
-    throw usage_error("a plot of " + t.width + " x " + t.height + " is not from half to 1.5 times as high as wide");
+    throw usage_error("a plot of ", outside{t.width}, " x ", outside{t.height},
+                      " is not from half to 1.5 times as high as wide");
   if (o.plot.format == plot_format::png && (page.width > max_png_side || page.height > max_png_side))
-    throw usage_error("a PNG plot is at most " + std::to_string(static_cast<int>(max_png_side)) +
-                      " pixels on a side");
+    throw usage_error("a PNG plot is at most ", static_cast<int>(max_png_side), " pixels on a side");
   if (!t.separator.empty()) o.separator = t.separator == "tab" || t.separator == "\t" ? '\t' : t.separator[0];
   if (!t.threads.empty()) o.threads = static_cast<unsigned>(std::stoul(t.threads));
+  if (!t.decimals.empty()) o.decimals = std::stoi(t.decimals);
   if (t.format == "json") o.format = output_format::json;
   if (t.format == "none") o.format = output_format::none;
-  if (o.from > o.to) throw usage_error("--from " + t.from + " is above --to " + (t.to.empty() ? "1900" : t.to));
+  if (o.decimals && o.format == output_format::json)
+    throw usage_error("--decimals is for CSV: JSON keeps every digit");
+  if (o.from > o.to)
+    throw usage_error("--from ", outside{t.from}, " is above --to ", outside{t.to.empty() ? "1900" : t.to});
 }
 
 }  // namespace
@@ -214,9 +232,11 @@ series_options parse_options(int argc, const char* const* argv) {
   } catch (const CLI::CallForVersion& v) {
     throw early_exit{std::string(v.what()) + "\n"};
   } catch (const CLI::ArgumentMismatch& e) {
-    throw usage_error(missing_value_message(e));
+    throw missing_value(e);
   } catch (const CLI::ParseError& e) {
-    throw usage_error(e.what());
+    // The validators' problems are made with their outside text escaped;
+    // CLI11's own texts are shown escaped whole as well.
+    throw usage_error(outside_name{e.what()});
   }
   refuse_extras(app);
   convert(t, o);

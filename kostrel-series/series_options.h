@@ -4,7 +4,7 @@
 //                  [--epochs FILE|-] [--format csv|json|none]
 //                  [--column NAME [--separator ,|;|tab]]
 //                  [--plot FILE.svg|.pdf|.png [--title TEXT] [--width W] [--height H]]
-//                  [--threads N] [--help] [--version]
+//                  [--decimals N] [--threads N] [--help] [--version]
 //
 // Every option, its default and its check are declared in one place
 // (series_options.cc, with CLI11), so --help and the usage errors agree.
@@ -37,8 +37,13 @@ struct series_options {
   output_format format = output_format::csv;
   std::optional<std::string> plot_file;   // .svg, .pdf or .png
   plot_style plot;                        // its format (from the name), title and size
+  std::optional<int> decimals;           // the CSV's values rounded as the report rounds; none: shortest
   unsigned threads = 1;  // 0: one per processor
 };
+
+// The places --decimals allows: at most 16, as the report's rule shows
+// 16 significant digits at most.
+inline constexpr int max_decimals = 16;
 
 struct early_exit {
   std::string text;

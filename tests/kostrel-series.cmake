@@ -13,7 +13,9 @@ if(TARGET kostrel-series)
     get_filename_component(name ${source} NAME_WE)
     set(target kostrel_series_${name})
     add_executable(${target} ${source})
-    target_link_libraries(${target} PRIVATE kostrel_series_parts kostrel::kostrel GTest::gtest GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE kostrel_series_parts kostrel::kostrel GTest::gtest GTest::gtest_main
+      ${GMP_LIBRARY})
+    target_include_directories(${target} PRIVATE ${GMP_INCLUDE_DIR})
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     target_compile_definitions(${target} PRIVATE
       KOSTREL_SERIES_BINARY="$<TARGET_FILE:kostrel-series>"

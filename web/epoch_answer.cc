@@ -7,6 +7,7 @@
 
 #include "core/free_form_reader.h"
 #include "kostrel/failure_error.h"
+#include "kostrel/message.h"
 
 namespace kostrel::web {
 namespace {
@@ -35,7 +36,7 @@ std::size_t take_line(core::free_form_source& s) {
   std::string message(core::failure_message(f));
   if (at != nullptr) {
     std::string_view rest(at, static_cast<std::size_t>(s.end - at));
-    message += " '" + shown_text(rest.substr(0, rest.find_first_of(" \t,/\r\n"))) + "'";
+    message += kostrel::message(" '", outside{rest.substr(0, rest.find_first_of(" \t,/\r\n"))}, "'");
   }
   throw failure_error(f, message);
 }

@@ -20,10 +20,10 @@
 #include "csv_writer.h"
 #include "epoch_answer.h"
 #include "epoch_list.h"
-#include "input_text.h"
+#include "epoch_text.h"
 #include "figure_svg.h"
+#include "input_text.h"
 #include "json_writer.h"
-#include "number_text.h"
 #include "output_stream.h"
 #include "report_text.h"
 #include "sample_table.h"
@@ -78,9 +78,9 @@ double range_number(std::string_view field, std::string_view text, bool is_step)
   text = trimmed(text);
   std::optional<double> x = series::epoch_number(text);
   std::string name(field);
-  if (!x) throw series::usage_error(name + ": '" + shown_text(text) + "' is not a number");
-  if (is_step && !(*x > 0)) throw series::usage_error(name + ": " + shown_text(text) + " is not above 0");
-  if (!is_step && !in_model(*x)) throw series::usage_error(name + ": " + shown_text(text) + " is outside 0..1900 AD");
+  if (!x) throw series::usage_error(name, ": '", outside{text}, "' is not a number");
+  if (is_step && !(*x > 0)) throw series::usage_error(name, ": ", outside{text}, " is not above 0");
+  if (!is_step && !in_model(*x)) throw series::usage_error(name, ": ", outside{text}, " is outside 0..1900 AD");
   return *x;
 }
 
@@ -177,10 +177,13 @@ class page {
     std::vector<coefficients> rows = evaluate_all(epochs);
     std::string csv, json;
     series::output_stream csv_out([&](std::string_view b) { csv.append(b); });
-    series::write_csv(rows, csv_out, samples);
+    series::output_options options;
+    options.samples = samples;
+    options.demonstration = table_.demonstration();
+    series::write_csv(series::series_rows(rows), csv_out, options);
     csv_out.finish();
     series::output_stream json_out([&](std::string_view b) { json.append(b); });
-    series::write_json(rows, name_, json_out, samples);
+    series::write_json(series::series_rows(rows), name_, json_out, options);
     json_out.finish();
 
     val r = success();

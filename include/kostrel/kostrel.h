@@ -81,6 +81,9 @@ std::string_view version() noexcept;
 //   "SCH_coeff_J-41.inp:12:31: invalid number 'abc'"
 //   "SCH_coeff_J-41.inp: the table ended after 7000 of 7620 numbers"
 //   "epoch 2000 is outside 0..1900 AD"
+//   Names and texts from outside are shown as shown_text shows them
+//   (control bytes and bytes that are not UTF-8 as \xNN), names whole,
+//   other texts cut after 60 characters.
 class error : public std::runtime_error {
  public:
   error(std::string code, const std::string& message);

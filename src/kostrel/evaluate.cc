@@ -13,6 +13,7 @@
 
 #include "core/fp_environment.h"
 #include "core/gauss_coefficients.h"
+#include "kostrel/message.h"
 #include "kostrel/failure_error.h"
 #include "kostrel/table_data.h"
 #include "platform/platform.h"
@@ -34,22 +35,23 @@ std::string shortest(double x) {
 [[noreturn]] void fail_math(const table& t, double epoch, core::math_status st) {
   if (st == core::math_status::power_overflow)
     throw failure_error(core::failure::math_power_overflow,
-                        t.source() + ": at epoch " + shortest(epoch) +
-                            " a square in the error formula exceeds the largest double (" +
-                            failure_text(core::failure::math_power_overflow) + ")");
-  throw failure_error(core::failure::math_overflow, t.source() + ": at epoch " + shortest(epoch) +
-                                                        " a result exceeds the largest double (" +
-                                                        failure_text(core::failure::math_overflow) + ")");
+                        message(outside_name{t.source()}, ": at epoch ", shortest(epoch),
+                                " a square in the error formula exceeds the largest double (",
+                                failure_text(core::failure::math_power_overflow), ")"));
+  throw failure_error(core::failure::math_overflow,
+                      message(outside_name{t.source()}, ": at epoch ", shortest(epoch),
+                              " a result exceeds the largest double (", failure_text(core::failure::math_overflow),
+                              ")"));
 }
 
 static_assert(coefficient_count == core::kGaussCount);
 
-// Epochs [first, first + count) of `epochs` into gh and egh (all epochs'
-// arrays). The epochs may change under the call (another thread, a mapped
+// Epochs [first, first + count) of `epochs` into `values` and `errors`
+// (all epochs' arrays, 9 doubles an epoch). The epochs may change under the call (another thread, a mapped
 // file): each is read once into a local, and what is checked is what is
 // computed from.
 void compute_range(const table& t, const table::data& d, std::span<const double> epochs, std::size_t first,
-                   std::size_t count, double* gh, double* egh) {
+                   std::size_t count, double* values, double* errors) {
   constexpr std::size_t kStep = 256;
   double local[kStep];
   for (std::size_t begin = first; begin < first + count; begin += kStep) {
@@ -58,8 +60,9 @@ void compute_range(const table& t, const table::data& d, std::span<const double>
       local[k] = epochs[begin + k];
       if (!core::in_model(local[k])) fail_epoch(local[k], " at index " + std::to_string(begin + k));
     }
-    core::series_outcome r = core::compute_series(
-        local, n, d.values, d.prepared, gh + begin * coefficient_count, egh + begin * coefficient_count);
+    core::series_outcome r =
+        core::compute_series(local, n, d.values, d.prepared, values + begin * coefficient_count,
+                             errors + begin * coefficient_count);
     if (r.status != core::math_status::ok) fail_math(t, local[r.failed_at], r.status);
   }
 }

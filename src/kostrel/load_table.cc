@@ -9,6 +9,7 @@
 
 #include "kostrel/failure_error.h"
 #include "kostrel/kostrel.h"
+#include "kostrel/message.h"
 #include "kostrel/table_reading.h"
 #include "core/system_error_map.h"
 #include "platform/block_reader.h"
@@ -20,10 +21,10 @@ namespace {
 // The program's number and message for the cause, from its own map.
 [[noreturn]] void fail_open(const std::string& name, int cause) {
   core::failure f = core::open_failure_for(cause);
-  std::string message = name + ": " + std::string(core::failure_message(f));
-  if (f == core::failure::open_other) message += std::string(": ") + platform::error_reason(cause);
-  if (cause == EISDIR) message += ": it is a directory";
-  throw failure_error(f, message);
+  std::string text = message(outside_name{name}, ": ", core::failure_message(f));
+  if (f == core::failure::open_other) text += message(": ", platform::error_reason(cause));
+  if (cause == EISDIR) text += ": it is a directory";
+  throw failure_error(f, text);
 }
 
 // An open file, read in blocks up to the bound of a whole input (a name
@@ -44,13 +45,14 @@ class file_reader final : public detail::chunk_reader {
     platform::block_reader::result r = blocks_in_.next(blocks_.back().get());
     using enum platform::block_reader::outcome;
     if (r.what == refused)
-      throw failure_error(
-          core::failure::read_failed,
-          name_ + ": " + failure_text(core::failure::read_failed) + ": " + platform::error_reason(r.error));
+      throw failure_error(core::failure::read_failed,
+                          message(outside_name{name_}, ": ", failure_text(core::failure::read_failed), ": ",
+                                  platform::error_reason(r.error)));
     if (r.what == over_limit)
       throw failure_error(core::failure::read_failed,
-                          name_ + ": " + failure_text(core::failure::read_failed) + ": more than " +
-                              platform::bound_text(platform::max_input_bytes) + " before the table's last number");
+                          message(outside_name{name_}, ": ", failure_text(core::failure::read_failed),
+                                  ": more than ", platform::bound_text(platform::max_input_bytes),
+                                  " before the table's last number"));
     return r.bytes;
   }
 

@@ -5,6 +5,7 @@
 #include "core/number_text.h"
 #include "kostrel/failure_error.h"
 #include "kostrel/kostrel.h"
+#include "kostrel/message.h"
 
 namespace kostrel {
 
@@ -15,12 +16,12 @@ double parse_number(std::string_view text) {
       return value;
     case core::number_status::overflow:
       throw failure_error(core::failure::number_overflow,
-                          "'" + shown_text(text) + "': " + failure_text(core::failure::number_overflow));
+                          message("'", outside{text}, "': ", failure_text(core::failure::number_overflow)));
     case core::number_status::invalid:
       break;
   }
   throw failure_error(core::failure::invalid_number,
-                      "'" + shown_text(text) + "': " + failure_text(core::failure::invalid_number));
+                      message("'", outside{text}, "': ", failure_text(core::failure::invalid_number)));
 }
 
 }  // namespace kostrel

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kostrel/failure_error.h"
+#include "kostrel/message.h"
 #include "kostrel/table_data.h"
 #include "kostrel/table_reading.h"
 #include "core/free_form_reader.h"
@@ -59,9 +60,8 @@ bool locate(const text_context& t, const char* at, std::size_t& line, std::size_
 }
 
 // The offending item as a person sees it: a quoted text or a pair up to
-// its closing mark, anything else up to the next separator, shown as
-// shown_text shows any text.
-std::string item_text(std::string_view rest) {
+// its closing mark, anything else up to the next separator.
+std::string_view item_text(std::string_view rest) {
   std::size_t n = 0;
   char close = rest.empty() ? '\0' : rest[0] == '(' ? ')' : (rest[0] == '\'' || rest[0] == '"') ? rest[0] : '\0';
   for (; n < rest.size(); ++n) {
@@ -76,35 +76,26 @@ std::string item_text(std::string_view rest) {
       break;
     }
   }
-  return shown_text(rest.substr(0, n));
+  return rest.substr(0, n);
 }
 
 [[noreturn]] void fail_text(const core::free_form_source& s, core::failure f, const char* at,
                             std::string_view detail) {
   const auto& t = *static_cast<const text_context*>(s.context);
-  std::string message(t.name);
   if (f == core::failure::end_of_file) {
-    message += s.target_index < table_values
-                   ? ": the table ended after " + std::to_string(s.target_index) + " of " +
-                         std::to_string(table_values) + " numbers"
-                   : ": the table ended before the line of its last number";
-    throw failure_error(f, message);
+    if (s.target_index < table_values)
+      throw failure_error(f, message(outside_name{t.name}, ": the table ended after ", s.target_index, " of ",
+                                     table_values, " numbers"));
+    throw failure_error(f, message(outside_name{t.name}, ": the table ended before the line of its last number"));
   }
   std::size_t line = 0, column = 0;
   std::string rest;
-  if (at != nullptr && locate(t, at, line, column, rest)) {
-    message += ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
-    message += core::failure_message(f);
-    message += " '" + item_text(rest) + "'";
-  } else {
-    message += ": ";
-    message += core::failure_message(f);
-  }
-  if (!detail.empty()) {
-    message += ": ";
-    message += detail;
-  }
-  throw failure_error(f, message);
+  std::string text = at != nullptr && locate(t, at, line, column, rest)
+                         ? message(outside_name{t.name}, ":", line, ":", column, ": ", core::failure_message(f),
+                                   " '", outside{item_text(rest)}, "'")
+                         : message(outside_name{t.name}, ": ", core::failure_message(f));
+  if (!detail.empty()) text += message(": ", detail);
+  throw failure_error(f, text);
 }
 
 constexpr core::source_binding kTextBinding = {take_chunk, fail_text, nullptr, nullptr};

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <memory>
 
+#include "kostrel/message.h"
 #include "core/fp_environment.h"
 #include "kostrel/demonstration.h"
 #include "kostrel/table_data.h"
@@ -37,8 +38,8 @@ table make_table(std::span<const double, table_values> values, std::string_view 
     if (!std::isfinite(x)) {
       std::string text;
       append_shortest(text, x);
-      throw error("E0004", d->source + ": row " + std::to_string(k / row_values + 1) + ", column " +
-                               std::to_string(k % row_values + 1) + " is not finite (" + text + ")");
+      throw error("E0004", message(outside_name{d->source}, ": row ", k / row_values + 1, ", column ",
+                                   k % row_values + 1, " is not finite (", text, ")"));
     }
     d->values.values[k] = x;
   }

@@ -5,6 +5,7 @@
 
 #include "kostrel/kostrel.h"
 #include "kostrel/little_endian.h"
+#include "kostrel/message.h"
 
 namespace kostrel {
 
@@ -18,8 +19,7 @@ std::string table::bytes() const {
 
 table table_from_bytes(std::string_view bytes, std::string_view name) {
   if (bytes.size() != table_byte_count)
-    throw error("E0005", std::string(name) + ": a table is " + std::to_string(table_byte_count) + " bytes, not " +
-                             std::to_string(bytes.size()));
+    throw error("E0005", message(outside_name{name}, ": a table is ", table_byte_count, " bytes, not ", bytes.size()));
   std::array<double, table_values> values;
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   for (std::size_t k = 0; k < table_values; ++k) values[k] = detail::from_little_endian_bytes(p + 8 * k);

@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "program/fixed_field.h"
+#include "core/fixed_field.h"
 
 namespace kostrel::program {
 
@@ -38,7 +38,7 @@ void fill_record(record_buffer& r, const record_layout& layout, const double* va
     for (int f = 0; f < item.count; ++f) {
       if (next == count) return;
       assert(item.width >= 1);
-      format_fixed(values[next++], item.width, item.decimals,
+      core::format_fixed(values[next++], item.width, item.decimals,
                    r.reserve(static_cast<std::size_t>(item.width)));
     }
   }

@@ -1,6 +1,7 @@
 // kostrel-series end to end: the built program in temporary directories,
 // with real files and pipes. Expected texts are written out in full; the
 // usage line and the CSV header are those of the program's interface.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,12 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-// The first column of each CSV row after the header.
+// The first column of each CSV row after the header (and the comment line
+// above it).
 std::vector<std::string> epoch_column(const std::string& csv) {
   std::vector<std::string> epochs;
   std::vector<std::string> lines = lines_of(csv);
-  for (std::size_t k = 1; k < lines.size(); ++k) epochs.push_back(lines[k].substr(0, lines[k].find(',')));
+  for (std::size_t k = csv.starts_with("#") ? 2 : 1; k < lines.size(); ++k) epochs.push_back(lines[k].substr(0, lines[k].find(',')));
   return epochs;
 }
 
@@ -34,8 +36,9 @@ TEST(SeriesDefaults, EveryFiveYearsOfTheTableInTheWorkingDirectory) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   std::vector<std::string> lines = lines_of(r.out);
-  ASSERT_EQ(lines.size(), 382u);  // the header and the 381 rows of the table
-  EXPECT_EQ(lines[0] + "\n", kHeader);
+  ASSERT_EQ(lines.size(), 383u);  // the note, the header and the 381 rows of the table
+  EXPECT_EQ(lines[0] + "\n", kDemonstrationLine);
+  EXPECT_EQ(lines[1] + "\n", kHeader);
   EXPECT_EQ(r.out.back(), '\n');
   EXPECT_EQ(r.out.find('\r'), std::string::npos);
   std::vector<std::string> epochs = epoch_column(r.out);
@@ -44,7 +47,7 @@ TEST(SeriesDefaults, EveryFiveYearsOfTheTableInTheWorkingDirectory) {
   EXPECT_EQ(epochs.back(), "1900");
   // The README's report of the bundled table at 1500 AD shows g00 as
   // 33009.4100; the CSV has the double's shortest text.
-  EXPECT_EQ(lines[301].substr(0, 14), "1500,33009.41,");
+  EXPECT_EQ(lines[302].substr(0, 14), "1500,33009.41,");
 }
 
 TEST(SeriesRanges, FromPlusIStepWhileNotAboveTo) {
@@ -72,7 +75,7 @@ TEST(SeriesRanges, FromPlusIStepWhileNotAboveTo) {
     run_result got = run_series(args);
     EXPECT_EQ(got.status, 0) << args[1];
     EXPECT_EQ(got.err, "");
-    EXPECT_EQ(got.out.substr(0, kHeader.size()), kHeader);
+    EXPECT_EQ(got.out.substr(0, kBundledHead.size()), kBundledHead);
     EXPECT_EQ(epoch_column(got.out), r.epochs) << args[0] << ' ' << args[1];
   }
 }
@@ -100,7 +103,7 @@ TEST(SeriesEpochList, FromAFileAndFromStandardInputInTheirOrder) {
   // No epochs at all: the header alone.
   run_result none = run_series({"--table", kBundledTable, "--epochs", "-"}, run_options().with_input("# none\n"));
   EXPECT_EQ(none.status, 0);
-  EXPECT_EQ(none.out, kHeader);
+  EXPECT_EQ(none.out, kBundledHead);
 }
 
 TEST(SeriesUsageErrors, MessageAndUsageLineStatusTwoNothingOnStandardOutput) {
@@ -134,6 +137,125 @@ TEST(SeriesUsageErrors, MessageAndUsageLineStatusTwoNothingOnStandardOutput) {
     run_result got = run_series(r.args);
     EXPECT_EQ(got.status, 2) << r.message;
     EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err, "kostrel-series: " + r.message + "\n" + kUsage);
+  }
+}
+
+// Control bytes and bytes that are not UTF-8 from the command line are
+// shown escaped in every message, whichever part makes it: the usage
+// errors, the tool's failures and the library's.
+TEST(SeriesMessages, OutsideTextIsShownEscaped) {
+  struct row {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const row rows[] = {
+      {{"\x1b[2Jx"}, 2, "unexpected argument '\\x1b[2Jx'\n" + kUsage},
+      {{"--x\x1b[31m"}, 2, "unknown option '--x\\x1b[31m'\n" + kUsage},
+      {{"--format", "x\x1b[31my"}, 2, "--format: 'x\\x1b[31my' is not one of csv, json, none\n" + kUsage},
+      {{"--from", "1\x07"}, 2, "--from: '1\\x07' is not a number\n" + kUsage},
+      {{"--plot", "d\x1b[2J\xff/p.svg"}, 1, "d\\x1b[2J\\xff/p.svg: No such file or directory\n"},
+      {{"--epochs", "e\x1b]0;t\x07.txt"}, 1, "e\\x1b]0;t\\x07.txt: No such file or directory\n"},
+      {{"--table", "t\x1b[2J.inp"}, 1, "t\\x1b[2J.inp: file not found\n"},
+      {{"--epochs", "-", "--column", "a\x1bge"}, 1,
+       "<stdin>:1: no column 'a\\x1bge' in the header (separator ','; column 'age')\n"},
+  };
+  for (const row& r : rows) {
+    temp_dir dir;
+    write_file(dir / "SCH_coeff_J-41.inp", read_file(kBundledTable));
+    run_result got = run_series(r.args, run_options().in_dir(dir.path()).with_input("age\n1500\n"));
+    EXPECT_EQ(got.status, r.status) << r.message;
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err, "kostrel-series: " + r.message);
+  }
+}
+
+// Sample columns named alike, or like an output column: the CSV header
+// and the JSON fields name each column once (field_names.h's rule).
+TEST(SeriesOutputs, EveryColumnHasANameOfItsOwn) {
+  const std::string samples = "id,age,id,epoch,g00,t\xff,t\xfe\nA,1250,B,x,y,u,v\n";
+  run_result csv = run_series({"--table", kBundledTable, "--epochs", "-", "--column", "age"},
+                              run_options().with_input(samples));
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  const std::string head = kDemonstrationLine + "id_1,id_2,epoch_3,g00_4,t\xff_5,t\xfe_6," + kHeader;
+  EXPECT_EQ(csv.out.substr(0, head.size()), head);
+  EXPECT_EQ(csv.out.substr(head.size(), 17), "A,B,x,y,u,v,1250,");
+  run_result json = run_series({"--table", kBundledTable, "--epochs", "-", "--column", "age", "--format", "json"},
+                               run_options().with_input(samples));
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("{\"fields\": {\"id_1\": \"A\", \"id_2\": \"B\", \"epoch_3\": \"x\", \"g00_4\": \"y\", "
+                          "\"t\xef\xbf\xbd_5\": \"u\", \"t\xef\xbf\xbd_6\": \"v\"}, \"epoch\": 1250, "),
+            std::string::npos)
+      << json.out;
+}
+
+// The bundled table is made-up: the CSV says so above its header, the JSON
+// after "table", the plot before the table's name. A table that differs from
+// it in one number says nothing of the kind.
+TEST(SeriesOutputs, TheDemonstrationTableIsNamedAsSuchInEveryOutput) {
+  temp_dir dir;
+  std::string other = read_file(kBundledTable);
+  const std::size_t digit = other.find_first_of("123456789");
+  other[digit] = other[digit] == '1' ? '2' : '1';
+  write_file(dir / "SCH_coeff_J-41.inp", read_file(kBundledTable));
+  write_file(dir / "other.inp", other);
+  const std::string pdftotext = KOSTREL_PDFTOTEXT;
+  const bool pdf_text = !pdftotext.empty() && !pdftotext.ends_with("NOTFOUND");
+  for (const char* table : {"SCH_coeff_J-41.inp", "other.inp"}) {
+    const bool demonstration = std::string(table) == "SCH_coeff_J-41.inp";
+    const std::vector<std::string> range = {"--table", table, "--from", "1500", "--to", "1500"};
+    run_result csv = run_series(range, run_options().in_dir(dir.path()));
+    EXPECT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.out.substr(0, kBundledHead.size()) == kBundledHead, demonstration) << table;
+    EXPECT_EQ(csv.out.starts_with(kHeader), !demonstration) << table;
+    std::vector<std::string> json_args = range;
+    json_args.insert(json_args.end(), {"--format", "json"});
+    run_result json = run_series(json_args, run_options().in_dir(dir.path()));
+    const std::string note = std::string("\"table\": \"") + table + "\",\n  \"note\": \"" + kDemonstrationNote + "\",\n";
+    EXPECT_EQ(json.out.find(note) != std::string::npos, demonstration) << json.out;
+    EXPECT_EQ(json.out.find("demonstration") != std::string::npos, demonstration) << table;
+    if (!pdf_text) continue;
+    std::vector<std::string> plot_args = range;
+    plot_args.insert(plot_args.end(), {"--to", "1900", "--format", "none", "--plot", "p.pdf"});
+    ASSERT_EQ(run_series(plot_args, run_options().in_dir(dir.path())).status, 0);
+    FILE* p = ::popen((pdftotext + " '" + (dir / "p.pdf") + "' -").c_str(), "r");
+    std::string text;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+    ::pclose(p);
+    EXPECT_EQ(text.find(std::string("demonstration table ") + table) != std::string::npos, demonstration) << text;
+    EXPECT_EQ(text.find("demonstration") != std::string::npos, demonstration) << text;
+    EXPECT_NE(text.find(std::string("table ") + table), std::string::npos) << text;
+  }
+}
+
+// --decimals 4: the digits of the report of `kostrel` at 1500 AD (gkm,
+// hkm, egkm, ehkm of its table), in the CSV's order; the epoch as before.
+TEST(SeriesDecimals, TheReportsDigitsInTheCsvOnly) {
+  run_result four = run_series({"--table", kBundledTable, "--from", "1500", "--to", "1500", "--decimals", "4"});
+  EXPECT_EQ(four.status, 0) << four.err;
+  EXPECT_EQ(four.out, kBundledHead +
+                          "1500,33009.4100,15873.5651,3354.7463,11410.3628,-3287.0770,3734.0245,-332.0747,"
+                          "-3809.6160,-2671.4516,467.7524,800.6116,650.8711,685.2990,492.5210,443.8745,417.5931,"
+                          "427.9297,452.3470\n");
+  run_result none = run_series({"--table", kBundledTable, "--from", "1502.5", "--to", "1502.5", "--decimals", "0"});
+  EXPECT_EQ(none.status, 0) << none.err;
+  EXPECT_EQ(none.out.substr(kBundledHead.size(), 13), "1502.5,32988,");
+  struct row {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const row rows[] = {
+      {{"--decimals", "17"}, "--decimals: '17' is not a count of places from 0 to 16"},
+      {{"--decimals", "-1"}, "--decimals: '-1' is not a count of places from 0 to 16"},
+      {{"--decimals", "4.0"}, "--decimals: '4.0' is not a count of places from 0 to 16"},
+      {{"--decimals", "004"}, "--decimals: '004' is not a count of places from 0 to 16"},
+      {{"--decimals", "4", "--format", "json"}, "--decimals is for CSV: JSON keeps every digit"},
+  };
+  for (const row& r : rows) {
+    run_result got = run_series(r.args);
+    EXPECT_EQ(got.status, 2) << r.message;
     EXPECT_EQ(got.err, "kostrel-series: " + r.message + "\n" + kUsage);
   }
 }
@@ -253,7 +375,7 @@ TEST(SeriesFormats, NoneWritesOnlyThePlotAndJsonIsOneObject) {
   EXPECT_EQ(json.status, 0);
   // 33009.41: g00 of the README's report at 1500 AD, as the shortest text.
   const std::string head = "{\n  \"model\": \"KOSTREL.J-41\",\n  \"table\": \"" + kBundledTable +
-                           "\",\n  \"units\": {\"epoch\": \"years AD\", \"values\": \"nT\", \"errors\": "
+                           "\",\n  \"note\": \"" + kDemonstrationNote + "\",\n  \"units\": {\"epoch\": \"years AD\", \"values\": \"nT\", \"errors\": "
                            "\"nT, 95%\"},\n  \"coefficients\": [\"g00\", \"g10\", \"g11\", \"h11\", \"g20\", "
                            "\"g21\", \"h21\", \"g22\", \"h22\"],\n  \"series\": [\n    {\"epoch\": 1500, "
                            "\"values\": [33009.41, ";
@@ -279,18 +401,47 @@ TEST(SeriesHelp, HelpAndVersionOnStandardOutputStatusZero) {
 namespace series_test {
 namespace {
 
-// --threads: the same bytes for any number of threads; a bad count is a
-// usage error.
+// --threads: the same bytes for any number of threads, over a series of
+// several blocks, as CSV and JSON, with a sample table and with a plot
+// (whose rows are held in memory); a failure of the computation in a late
+// block is reported before anything is written; a bad count is a usage
+// error.
 TEST(SeriesThreads, TheSameOutputOnAnyNumberOfThreads) {
-  const std::vector<std::string> range = {"--table", kBundledTable, "--step", "0.09"};  // 21112 epochs
-  run_result one = run_series(range);
-  ASSERT_EQ(one.status, 0) << one.err;
-  for (const char* n : {"0", "2", "3"}) {
-    std::vector<std::string> args = range;
-    args.insert(args.end(), {"--threads", n});
-    run_result r = run_series(args);
-    EXPECT_EQ(r.status, 0) << n;
-    EXPECT_TRUE(r.out == one.out) << "--threads " << n;
+  temp_dir dir;
+  std::string samples = "id,age\n";
+  for (int k = 0; k < 9000; ++k) samples += "s" + std::to_string(k) + "," + std::to_string(k * 0.211) + "\n";
+  write_file(dir / "samples.csv", samples);
+  const std::vector<std::vector<std::string>> runs = {
+      {"--step", "0.09"},  // 21112 epochs
+      {"--step", "0.09", "--format", "json"},
+      {"--epochs", dir / "samples.csv", "--column", "age", "--format", "json"},
+      {"--epochs", dir / "samples.csv", "--column", "age"},
+      {"--from", "100", "--to", "1000", "--step", "0.1", "--plot", dir / "p.png", "--width", "100"},
+  };
+  for (std::vector<std::string> args : runs) {
+    args.insert(args.end(), {"--table", kBundledTable});
+    run_result one = run_series(args);
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_GT(one.out.size(), 1000000u);
+    for (const char* n : {"7", "64", "0"}) {
+      std::vector<std::string> with = args;
+      with.insert(with.end(), {"--threads", n});
+      run_result r = run_series(with);
+      EXPECT_EQ(r.status, 0) << n;
+      EXPECT_TRUE(r.out == one.out) << args[1] << " --threads " << n;
+    }
+  }
+  // The last row of this table overflows the error formula near 1900 AD.
+  std::string table;
+  for (int row = 1; row <= 381; ++row)
+    for (int k = 0; k < 20; ++k) table += std::string(row == 381 ? "1e300" : "1") + (k == 19 ? "\n" : " ");
+  write_file(dir / "big.inp", table);
+  for (const char* n : {"1", "7"}) {
+    run_result r = run_series({"--table", dir / "big.inp", "--step", "0.09", "--threads", n});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "kostrel-series: " + (dir / "big.inp") +
+                         ": at epoch 1895.04 a result exceeds the largest double (floating-point error: overflow)\n");
   }
   for (const char* bad : {"-1", "x", "4097", "1.5"}) {
     run_result r = run_series({"--table", kBundledTable, "--threads", bad});

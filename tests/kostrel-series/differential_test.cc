@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "series_run.h"
+#include "support/exact_fixed_reference.h"
 
 namespace series_test {
 namespace {
@@ -62,8 +64,8 @@ void expect_same_doubles(const std::vector<double>& got, const std::vector<doubl
 }
 
 std::string without_header(const std::string& csv) {
-  EXPECT_EQ(csv.substr(0, kHeader.size()), kHeader);
-  return csv.substr(kHeader.size());
+  EXPECT_EQ(csv.substr(0, kBundledHead.size()), kBundledHead);
+  return csv.substr(kBundledHead.size());
 }
 
 TEST(SeriesDifferential, RangesReadBackToTheLibrarysDoubles) {
@@ -111,6 +113,53 @@ TEST(SeriesDifferential, ListedEpochsAHairInsideAndJsonReadBackToTheLibrarysDoub
   ASSERT_EQ(json.status, 0) << json.err;
   std::string series = json.out.substr(json.out.find("\"series\""));
   expect_same_doubles(numbers_in(series), expected_numbers(epochs));
+}
+
+// --decimals N: each value and error is the report's field of N places
+// (the exact reference's, on a field wide enough), unpadded, "0" before a
+// leading point, no point at the end; the epoch stays the shortest text.
+// Deterministic random epochs, and every N allowed.
+std::string csv_fixed(double x, int decimals) {
+  std::string text = test_support::reference_fixed(x, 340, decimals);
+  text.erase(0, text.find_first_not_of(' '));
+  if (text[0] == '.') text.insert(0, "0");
+  if (text.starts_with("-.")) text.insert(1, "0");
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
+TEST(SeriesDifferential, DecimalsAreTheReportsRoundingOfTheLibrarysDoubles) {
+  std::mt19937_64 rng(0x646563696d616c73ull);
+  std::vector<double> epochs = {0, 5, 1500, 1502.5, 1900};
+  for (int k = 0; k < 200; ++k) epochs.push_back(std::ldexp(static_cast<double>(rng() >> 11), -53) * 1900);
+  std::string list;
+  for (double t : epochs) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g\n", t);
+    list += buf;
+  }
+  const std::vector<double> want = expected_numbers(epochs);
+  for (int decimals = 0; decimals <= 16; ++decimals) {
+    run_result got = run_series({"--table", kBundledTable, "--epochs", "-", "--decimals", std::to_string(decimals)},
+                                run_options().with_input(list));
+    ASSERT_EQ(got.status, 0) << got.err;
+    std::string expected = kBundledHead;
+    for (std::size_t row = 0; row < epochs.size(); ++row) {
+      for (std::size_t i = 0; i < 19; ++i) {
+        const double x = want[row * 19 + i];
+        std::string text;
+        if (i == 0) {  // the epoch, as the CSV has it: it must read back as the epoch
+          text = got.out.substr(expected.size(), got.out.find(',', expected.size()) - expected.size());
+          EXPECT_TRUE(same_double(std::strtod(text.c_str(), nullptr), x)) << text;
+        } else {
+          text = csv_fixed(x, decimals);
+        }
+        expected += text + (i == 18 ? "\n" : ",");
+      }
+    }
+    EXPECT_TRUE(got.out == expected) << decimals << " places:\n" << got.out.substr(0, 600) << "\nwant\n"
+                                     << expected.substr(0, 600);
+  }
 }
 
 }  // namespace

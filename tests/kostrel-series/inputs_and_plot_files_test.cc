@@ -237,7 +237,7 @@ TEST(SeriesEpochFiles, ListsFromOtherToolsAndRawBytesInTheirLines) {
     EXPECT_EQ(got.status, r.status) << r.out_or_message;
     if (r.status == 0) {
       std::string epochs;
-      for (std::size_t at = kHeader.size(); at < got.out.size(); at = got.out.find('\n', at) + 1)
+      for (std::size_t at = kBundledHead.size(); at < got.out.size(); at = got.out.find('\n', at) + 1)
         epochs += got.out.substr(at, got.out.find(',', at) - at) + "\n";
       EXPECT_EQ(epochs, r.out_or_message);
     } else {

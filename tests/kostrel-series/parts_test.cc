@@ -1,15 +1,20 @@
 // The pieces of kostrel-series, called directly: the epoch range, the
-// shortest number texts.
+// shortest number texts, the outputs' names and fields, the blocks on
+// several threads.
+#include <gtest/gtest.h>
+#include <kostrel/text.h>
+
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "block_pool.h"
+#include "csv_writer.h"
 #include "epoch_list.h"
-#include "number_text.h"
+#include "epoch_text.h"
+#include "field_names.h"
 #include "series_errors.h"
-#include <kostrel/text.h>
 
 namespace kostrel::series {
 namespace {
@@ -44,6 +49,115 @@ TEST(NumberText, ShortestRoundTripAndWholeTextNumbers) {
   for (const char* bad : {"", "+", "+-5", "0x10", "inf", "nan", "5y", "1e400", " 5", "1,5"})
     EXPECT_FALSE(epoch_number(bad).has_value()) << bad;
   EXPECT_FALSE(std::signbit(*epoch_number("-0")));
+}
+
+packed_fields packed(const std::vector<std::string>& fields) {
+  packed_fields p;
+  for (const std::string& f : fields) p.append(f);
+  return p;
+}
+
+// Each name as it is where none repeats (also once read as U+FFFD) nor is
+// an output column's; else every one numbered by its place.
+std::vector<std::string> shown_names(const std::vector<std::string>& names) {
+  const packed_fields p = packed(names);
+  const field_names f(p);
+  std::vector<std::string> shown;
+  for (std::size_t k = 0; k < names.size(); ++k) shown.push_back(f.shown(k, names[k]));
+  return shown;
+}
+
+TEST(FieldNames, NoOutputColumnNameRepeats) {
+  struct row {
+    std::vector<std::string> names, shown;
+  };
+  const row rows[] = {
+      {{"sample", "site"}, {"sample", "site"}},
+      {{"Epoch", "G00", "e_g00_1", "id_2"}, {"Epoch", "G00", "e_g00_1", "id_2"}},
+      {{"id", "id", "id"}, {"id_1", "id_2", "id_3"}},
+      {{"id", "id", "epoch", "id_2"}, {"id_1", "id_2", "epoch_3", "id_2_4"}},
+      {{"site", "g00"}, {"site_1", "g00_2"}},
+      {{"e_h22"}, {"e_h22_1"}},
+      {{"t\xff", "t\xfe"}, {"t\xff_1", "t\xfe_2"}},  // alike once read as U+FFFD
+      {{"t\xff", "t\xef\xbf\xbd"}, {"t\xff_1", "t\xef\xbf\xbd_2"}},
+      {{"", ""}, {"_1", "_2"}},
+  };
+  for (const row& r : rows) EXPECT_EQ(shown_names(r.names), r.shown) << r.names[0];
+  // Ten million columns of one name: numbered, as any other.
+  std::vector<std::string> many(10'000'000, "x");
+  const packed_fields p = packed(many);
+  const field_names f(p);
+  EXPECT_TRUE(f.numbered());
+  EXPECT_EQ(f.shown(9'999'999, "x"), "x_10000000");
+}
+
+// The CSV of a sample table: each field that holds a comma, a quote, a CR
+// or an LF is quoted, quotes written twice.
+TEST(CsvWriter, FieldsWithSeparatorsQuotesAndLineEndsAreQuoted) {
+  sample_table samples;
+  samples.names = packed({"plain", "comma,", "cr\r", "lf\n", "quote\""});
+  samples.fields = packed({"a", "b,c", "d\re", "f\ng", "say \"hi\""});
+  samples.row_at = {0};
+  samples.epochs = {1500};
+  kostrel::coefficients c;
+  c.epoch = 1500;
+  c.values = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  c.errors = {0.5, 0.25, 0, 0, 0, 0, 0, 0, 0};
+  std::vector<kostrel::coefficients> rows = {c};
+  std::string got;
+  output_stream out([&](std::string_view bytes) { got.append(bytes); });
+  output_options options;
+  options.samples = &samples;
+  write_csv(series_rows(rows), out, options);
+  out.finish();
+  EXPECT_EQ(got,
+            "plain,\"comma,\",\"cr\r\",\"lf\n\",\"quote\"\"\","
+            "epoch,g00,g10,g11,h11,g20,g21,h21,g22,h22,e_g00,e_g10,e_g11,e_h11,e_g20,e_g21,e_h21,e_g22,e_h22\n"
+            "a,\"b,c\",\"d\re\",\"f\ng\",\"say \"\"hi\"\"\",1500,1,2,3,4,5,6,7,8,9,0.5,0.25,0,0,0,0,0,0,0\n");
+}
+
+// The blocks come in order for any number of threads; a failing block is
+// rethrown after the blocks before it (the earliest failure wins), and no
+// worker outlives the call.
+TEST(BlockPool, InOrderOnAnyNumberOfThreadsWithTheEarliestFailure) {
+  for (unsigned threads : {1u, 2u, 7u, 64u}) {
+    std::string all;
+    in_order(
+        500, threads, [](std::size_t k, std::string& text) { text = std::to_string(k) + ";"; },
+        [&](std::string& text) { all += text; });
+    std::string want;
+    for (int k = 0; k < 500; ++k) want += std::to_string(k) + ";";
+    EXPECT_EQ(all, want) << threads;
+
+    std::vector<std::size_t> taken;
+    try {
+      in_order(
+          500, threads,
+          [](std::size_t k, std::string& text) {
+            if (k == 123 || k == 321) throw std::runtime_error("block " + std::to_string(k));
+            text = std::to_string(k);
+          },
+          [&](std::string& text) { taken.push_back(std::stoul(text)); });
+      ADD_FAILURE() << "no failure on " << threads << " threads";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "block 123") << threads;
+    }
+    ASSERT_EQ(taken.size(), 123u) << threads;
+    for (std::size_t k = 0; k < taken.size(); ++k) ASSERT_EQ(taken[k], k);
+
+    std::size_t calls = 0;
+    EXPECT_THROW(in_order(
+                     500, threads, [](std::size_t, std::string&) {},
+                     [&](std::string&) {
+                       if (++calls == 10) throw std::runtime_error("take");
+                     }),
+                 std::runtime_error);
+    EXPECT_EQ(calls, 10u);
+  }
+  std::size_t made = 0;
+  in_order(
+      0, 8, [&](std::size_t, std::string&) { ++made; }, [](std::string&) {});
+  EXPECT_EQ(made, 0u);
 }
 
 }  // namespace

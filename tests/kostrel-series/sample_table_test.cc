@@ -31,11 +31,14 @@ std::string utf16(std::u16string_view text, bool big_endian) {
 }
 
 // Each output line with its first `fields` comma-separated fields put in
-// front: what the tool must write for a sample table.
+// front (the comment line above the header as it is): what the tool must
+// write for a sample table.
 std::string with_fields(const std::string& plain, const std::vector<std::string>& fronts) {
   std::string out;
   std::size_t k = 0;
-  for (std::size_t start = 0; start < plain.size(); ++k) {
+  std::size_t first = plain.starts_with("#") ? plain.find('\n') + 1 : 0;
+  out = plain.substr(0, first);
+  for (std::size_t start = first; start < plain.size(); ++k) {
     std::size_t end = plain.find('\n', start) + 1;
     out += fronts.at(k) + plain.substr(start, end - start);
     start = end;

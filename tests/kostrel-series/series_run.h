@@ -39,8 +39,15 @@ inline const std::string kHeader =
 inline const std::string kUsage =
     "usage: kostrel-series [--table FILE] [--from YEAR] [--to YEAR] [--step YEARS] "
     "[--epochs FILE|- [--column NAME] [--separator ,|;|tab]] [--format csv|json|none] "
-    "[--plot FILE.svg|.pdf|.png [--title TEXT] [--width W] [--height H]] [--threads N] [--help] [--version]\n";
+    "[--plot FILE.svg|.pdf|.png [--title TEXT] [--width W] [--height H]] [--decimals N] [--threads N] [--help] "
+    "[--version]\n";
 inline const std::string kBundledTable = KOSTREL_SOURCE_DIR "/SCH_coeff_J-41.inp";
+// The bundled table is the made-up demonstration table: its JSON has this
+// note after "table", its CSV the note as a comment line above the header.
+inline const std::string kDemonstrationNote =
+    "demonstration table: made-up values for trying the software, not the model KOSTREL.J-41";
+inline const std::string kDemonstrationLine = "# " + kDemonstrationNote + "\n";
+inline const std::string kBundledHead = kDemonstrationLine + kHeader;
 
 // A scratch directory, removed with its content afterwards.
 using temp_dir = test_support::scratch_dir;

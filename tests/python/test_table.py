@@ -187,9 +187,10 @@ def test_a_missing_file_whose_name_is_not_utf8_is_f6416(tmp_path):
     with pytest.raises(kostrel.Error) as raised:
         kostrel.load_table(name)
     assert raised.value.code == "F6416"
-    assert str(raised.value) == name + ": file not found"
-    # A message that names the text shows it as the file system gave it too.
-    with pytest.raises(kostrel.Error, match="^tab\udcff.inp:1:1: invalid number 'x'$"):
+    # Messages show a name as they show any text from outside: the byte
+    # that is not UTF-8 as \xff.
+    assert str(raised.value) == os.path.join(str(tmp_path), "tab\\xff.inp") + ": file not found"
+    with pytest.raises(kostrel.Error, match=r"^tab\\xff\.inp:1:1: invalid number 'x'$"):
         kostrel.parse_table("x", NOT_UTF8)
 
 

@@ -230,9 +230,11 @@ class SeriesAtTheConsole(unittest.TestCase):
             shutil.rmtree(folder)
         self.assertEqual(err, b"")
         self.assertEqual(os.waitstatus_to_exitcode(status), 0)
-        self.assertEqual(out.count(b"\n"), 2, out)
-        self.assertTrue(out.startswith(b"epoch,g00,"), out)
-        self.assertTrue(out.split(b"\n")[1].startswith(b"1500,33009.41,"), out)
+        # The bundled table's note, the header and the one epoch's row.
+        self.assertEqual(out.count(b"\n"), 3, out)
+        self.assertTrue(out.startswith(b"# demonstration table: "), out)
+        self.assertTrue(out.split(b"\n")[1].startswith(b"epoch,g00,"), out)
+        self.assertTrue(out.split(b"\n")[2].startswith(b"1500,33009.41,"), out)
 
 
 if __name__ == "__main__":

@@ -45,23 +45,24 @@ inline std::optional<double> epoch_number(std::string_view text) {
 inline double listed_epoch(std::string_view text, const std::string& where) {
   constexpr std::string_view blanks = " \t";
   std::size_t b = text.find_first_not_of(blanks);
-  if (b == std::string_view::npos) throw run_failure(where + " is empty");
+  if (b == std::string_view::npos) throw run_failure(where, " is empty");
   text = text.substr(b, text.find_last_not_of(blanks) - b + 1);
   std::optional<double> t = epoch_number(text);
-  const std::string shown = kostrel::shown_text(text);
-  if (!t) throw run_failure(where + ": '" + shown + "' is not a number");
+  if (!t) throw run_failure(where, ": '", outside{text}, "' is not a number");
   // The exponent's sign follows the mantissa's last digit or point.
   std::size_t sign = text.find_first_of("+-", 1);
   if (sign != std::string_view::npos &&
       ((text[sign - 1] >= '0' && text[sign - 1] <= '9') || text[sign - 1] == '.')) {
     const std::string as_exponent =
-        kostrel::shown_text(text.substr(0, sign)) + "e" + kostrel::shown_text(text.substr(sign));
+        kostrel::message(outside{text.substr(0, sign)}, "e", outside{text.substr(sign)});
     if (text[sign] == '-')
-      throw run_failure(where + ": '" + shown + "' looks like a range; as a number it would be " + as_exponent +
-                        " (an exponent without its letter), which is not taken here");
-    throw run_failure(where + ": '" + shown + "' has an exponent without its letter; write " + as_exponent);
+      throw run_failure(where, ": '", outside{text}, "' looks like a range; as a number it would be ",
+                        as_exponent, " (an exponent without its letter), which is not taken here");
+    throw run_failure(where, ": '", outside{text}, "' has an exponent without its letter; write ",
+                      as_exponent);
   }
-  if (!kostrel::in_model(*t)) throw run_failure(where + ": " + shown + " " + kostrel::outside_model_words());
+  if (!kostrel::in_model(*t))
+    throw run_failure(where, ": ", outside{text}, " ", kostrel::outside_model_words());
   return *t;
 }
 

@@ -1,13 +1,13 @@
-#include "output_file.h"
+#include "plot_file.h"
 
 #include "platform/platform.h"
 #include "series_errors.h"
 
 namespace kostrel::series {
 
-void replace_file(const std::string& path, std::string_view content) {
+void write_plot_file(const std::string& path, std::string_view content) {
   if (int err = platform::replace_file(path.c_str(), content.data(), content.size()); err != 0)
-    throw run_failure(path + ": " + platform::error_reason(err));
+    throw run_failure(outside_name{path}, ": ", platform::error_reason(err));
 }
 
 }  // namespace kostrel::series

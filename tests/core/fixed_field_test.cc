@@ -1,4 +1,4 @@
-#include "program/fixed_field.h"
+#include "core/fixed_field.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace {
 std::string field(double x, int width, int decimals) {
   // Guard bytes on both sides: exactly `width` bytes are written.
   std::string buf(static_cast<std::size_t>(width) + 2, '#');
-  kostrel::program::format_fixed(x, width, decimals, buf.data() + 1);
+  kostrel::core::format_fixed(x, width, decimals, buf.data() + 1);
   EXPECT_EQ(buf.front(), '#');
   EXPECT_EQ(buf.back(), '#');
   return buf.substr(1, static_cast<std::size_t>(width));
@@ -183,6 +183,46 @@ TEST(FormatFixed, AgreesWithExactReference) {
   }
   EXPECT_EQ(mismatches, 0u) << "of " << cases << " cases";
   std::printf("%zu differential cases, %zu mismatches\n", cases, mismatches);
+}
+
+// append_fixed: the text of a field wide enough for it, without the blanks.
+std::string appended(double x, int decimals) {
+  std::string out = "#";
+  kostrel::core::append_fixed(out, x, decimals);
+  return out.substr(1);
+}
+
+TEST(AppendFixed, TheFieldsTextWithoutItsPadding) {
+  struct text_case {
+    double value;
+    int decimals;
+    const char* text;
+  };
+  constexpr text_case kTexts[] = {
+      {-123.45678, 4, "-123.4568"}, {0.5, 4, ".5000"},   {2.5, 0, "3."},     {0.4, 0, "0."},
+      {-0.00004, 4, ".0000"},       {0.00035, 4, ".0004"}, {0.125, 2, ".13"}, {-1234567, 4, "-1234567.0000"},
+      {1e20, 1, "100000000000000000000.0"},
+  };
+  for (const text_case& c : kTexts) EXPECT_EQ(appended(c.value, c.decimals), c.text) << c.value << " " << c.decimals;
+  EXPECT_EQ(appended(-1.7976931348623157e308, 0), "-1797693134862316" + std::string(293, '0') + ".");
+  EXPECT_EQ(appended(5e-324, 16), ".0000000000000000");
+}
+
+TEST(AppendFixed, AgreesWithTheExactReferenceOfAWideField) {
+  case_source source(0x617070656e64ull);
+  std::size_t mismatches = 0;
+  const std::size_t cases = std::min<std::size_t>(differential_cases(), 200000);
+  for (std::size_t i = 0; i < cases; ++i) {
+    const double x = source.value();
+    const int decimals = static_cast<int>(i % 21);
+    std::string want = test_support::reference_fixed(x, 340, decimals);
+    want.erase(0, want.find_first_not_of(' '));
+    const std::string got = appended(x, decimals);
+    if (got != want && ++mismatches <= 10)
+      ADD_FAILURE() << "value " << std::setprecision(17) << x << ", " << decimals << " places: got \"" << got
+                    << "\", want \"" << want << "\"";
+  }
+  EXPECT_EQ(mismatches, 0u) << "of " << cases << " cases";
 }
 
 }  // namespace

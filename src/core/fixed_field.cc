@@ -1,4 +1,4 @@
-#include "program/fixed_field.h"
+#include "core/fixed_field.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,18 +7,19 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <system_error>
 
 #include "core/pow10_64.h"
 #include "core/uint128.h"
 
-namespace kostrel::program {
+namespace kostrel::core {
 namespace {
 
 // 5^k for k = 0 .. 32; 5^32 < 2^75, so a 53-bit significand times any of
 // them stays below 2^128.
 struct pow5_table {
-  core::uint128 v[33];
+  uint128 v[33];
   constexpr pow5_table() : v() {
     v[0] = 1;
     for (int k = 1; k < 33; ++k) v[k] = v[k - 1] * 5;
@@ -44,14 +45,14 @@ bool leading_digits_fast(std::uint64_t m, int q, std::uint64_t& s, int& e) {
   if (k > 32 || e2 > 127) return false;
   std::uint64_t n;                          // floor(|x| 10^k), in [10^17, 2 10^18)
   if (k >= 0) {
-    const core::uint128 a = static_cast<core::uint128>(m) * kPow5.v[k];  // |x| 10^k = a 2^(k+q)
+    const uint128 a = static_cast<uint128>(m) * kPow5.v[k];  // |x| 10^k = a 2^(k+q)
     const int shift = k + q;
     n = static_cast<std::uint64_t>(shift >= 0 ? a << shift : a >> -shift);
   } else {
-    const core::uint128 a = static_cast<core::uint128>(m) << q;  // q > 0 here: |x| >= 10^18
+    const uint128 a = static_cast<uint128>(m) << q;  // q > 0 here: |x| >= 10^18
     n = static_cast<std::uint64_t>((a >> -k) / kPow5.v[-k]);
   }
-  if (n >= core::kPow10[18]) {
+  if (n >= kPow10[18]) {
     s = n / 10;
     e = p + 2;
   } else {
@@ -90,8 +91,8 @@ decimal_form to_decimal_form(double ax) {
     leading_digits_exact(ax, s, e);
   }
   std::uint64_t d = s / 10 + (s % 10 >= 5 ? 1 : 0);
-  if (d == core::kPow10[17]) {
-    d = core::kPow10[16];
+  if (d == kPow10[17]) {
+    d = kPow10[16];
     ++e;
   }
   return {d, e};
@@ -134,11 +135,11 @@ shown_digits round_to_field(double x, int decimals) {
   f.integer_digits = df.exponent;
   f.total_digits = df.exponent + d;
   const int n = static_cast<int>(std::min(f.total_digits, 16LL));
-  const std::uint64_t cut = core::kPow10[17 - n];
+  const std::uint64_t cut = kPow10[17 - n];
   std::uint64_t kept = df.digits / cut;
   f.count = n;
   if (df.digits % cut >= cut / 2) {  // the (n+1)-th digit is 5 or more
-    if (++kept == core::kPow10[n]) {  // carried out of the first digit: "1" and n zeros
+    if (++kept == kPow10[n]) {  // carried out of the first digit: "1" and n zeros
       ++f.count;
       ++f.integer_digits;
       ++f.total_digits;
@@ -162,11 +163,17 @@ char* put_stream(const shown_digits& f, long long from, long long length, char* 
 // The text, right-aligned in the field or replaced by
 // asterisks. Its length is known before a byte is written, so any width and
 // number of decimals go straight to `out`.
-void place(const shown_digits& f, int width, char* out) {
+bool lone_zero(const shown_digits& f) { return f.integer_digits == 0 && f.total_digits == 0; }
+
+long long text_length(const shown_digits& f) {
+  const long long zeros = std::max(-f.integer_digits, 0LL);
+  return (f.negative ? 1 : 0) + (lone_zero(f) ? 1 : 0) + 1 + zeros + f.total_digits;
+}
+
+void place(const shown_digits& f, long long width, char* out) {
   const long long lead = std::max(f.integer_digits, 0LL);
   const long long zeros = std::max(-f.integer_digits, 0LL);
-  const bool lone_zero = f.integer_digits == 0 && f.total_digits == 0;
-  const long long length = (f.negative ? 1 : 0) + (lone_zero ? 1 : 0) + 1 + zeros + f.total_digits;
+  const long long length = text_length(f);
   if (length > width) {
     std::memset(out, '*', static_cast<std::size_t>(width));
     return;
@@ -175,7 +182,7 @@ void place(const shown_digits& f, int width, char* out) {
   std::memset(p, ' ', static_cast<std::size_t>(width - length));
   p += width - length;
   if (f.negative) *p++ = '-';
-  if (lone_zero) *p++ = '0';
+  if (lone_zero(f)) *p++ = '0';
   p = put_stream(f, 0, lead, p);
   *p++ = '.';
   std::memset(p, '0', static_cast<std::size_t>(zeros));
@@ -190,4 +197,13 @@ void format_fixed(double x, int width, int decimals, char* out) {
   place(round_to_field(x, decimals), width, out);
 }
 
-}  // namespace kostrel::program
+void append_fixed(std::string& out, double x, int decimals) {
+  assert(std::isfinite(x) && decimals >= 0);
+  const shown_digits f = round_to_field(x, decimals);
+  const long long length = text_length(f);
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(length));
+  place(f, length, out.data() + at);
+}
+
+}  // namespace kostrel::core

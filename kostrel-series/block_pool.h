@@ -1,0 +1,38 @@
+// Work in blocks on several threads, its results taken in order: the
+// series tool evaluates and formats its series this way.
+//
+// in_order(count, threads, make, take): blocks 0 .. count-1, each made by
+// make(k, text) into a text buffer on one of `threads` workers (0 as 1),
+// and each handed to take(text) on the calling thread, in the order of k.
+// At most 2 · threads blocks, and never more than most_in_flight, are made
+// and not yet taken, so the memory is that of as many buffers, whatever
+// the count; there are never more workers than that, nor than blocks. One
+// thread (or no thread to be had) makes and takes them one after the other
+// on the calling thread.
+//
+// A block whose make throws: the blocks before it are taken, then its
+// exception is rethrown (the earliest block's, whatever the order the
+// workers finished in). An exception from take is rethrown as it is. Either
+// way no block is made after it and every worker has ended when in_order
+// returns or throws.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace kostrel::series {
+
+inline constexpr std::size_t most_in_flight = 64;
+
+void in_order(std::size_t count, unsigned threads, const std::function<void(std::size_t, std::string&)>& make,
+              const std::function<void(std::string&)>& take);
+
+// The same over `rows` rows in blocks of block_rows: make(first, last,
+// text) for the rows [first, last) of each block.
+inline constexpr std::size_t block_rows = 4096;
+void rows_in_order(std::size_t rows, unsigned threads,
+                   const std::function<void(std::size_t, std::size_t, std::string&)>& make,
+                   const std::function<void(std::string&)>& take);
+
+}  // namespace kostrel::series

@@ -1,0 +1,42 @@
+// The rows of a series (an epoch with its coefficients and errors), a
+// block at a time: held in memory (for a plot, which needs them all), or
+// computed by the library's bulk evaluate as each block is written, so that
+// a long series to standard output takes the memory of its blocks in
+// flight only.
+//
+// evaluate_all: every row, into memory, on `threads` threads.
+// check_all: every row computed and dropped, on `threads` threads, so that
+//   a failure of the computation (kostrel::error) is known before anything
+//   is written.
+#pragma once
+
+#include <kostrel/kostrel.h>
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+namespace kostrel::series {
+
+class series_rows {
+ public:
+  series_rows(const kostrel::table& t, std::span<const double> epochs) : table_(&t), epochs_(epochs) {}
+  explicit series_rows(std::span<const kostrel::coefficients> rows) : rows_(rows) {}
+
+  std::size_t size() const { return table_ != nullptr ? epochs_.size() : rows_.size(); }
+
+  // Rows [first, last): held ones in place, others computed into `scratch`.
+  std::span<const kostrel::coefficients> block(std::size_t first, std::size_t last,
+                                               std::vector<kostrel::coefficients>& scratch) const;
+
+ private:
+  const kostrel::table* table_ = nullptr;
+  std::span<const double> epochs_;
+  std::span<const kostrel::coefficients> rows_;
+};
+
+std::vector<kostrel::coefficients> evaluate_all(const kostrel::table& t, std::span<const double> epochs,
+                                                unsigned threads);
+void check_all(const kostrel::table& t, std::span<const double> epochs, unsigned threads);
+
+}  // namespace kostrel::series

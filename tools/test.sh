@@ -4,9 +4,7 @@
 # end-to-end tests), so it comes first: the page kostrel.html (emscripten)
 # in headless Chromium, then the Windows build (MinGW-w64), whose zip
 # carries the page, under Wine; aarch64 and s390x (Debian's cross
-# compilers) under qemu-user. On a machine of 8 cores or more these three
-# lanes (web then windows, aarch64, s390x) run at once, each into
-# build/<preset>.log, shown when it ends; else one after another.
+# compilers) under qemu-user.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,35 +26,8 @@ workflow() {
 }
 
 workflow release
-lanes=("web windows" aarch64 s390x)
-if (($(nproc) >= 8)); then
-  mkdir -p build
-  pids=()
-  for lane in "${lanes[@]}"; do
-    (
-      for preset in $lane; do
-        workflow "$preset" > "build/$preset.log" 2>&1 < /dev/null || exit "$?"
-      done
-    ) &
-    pids+=($!)
-  done
-  failed=()
-  for i in "${!lanes[@]}"; do
-    status=0
-    wait "${pids[i]}" || status=$?
-    for preset in ${lanes[i]}; do
-      [[ -f build/$preset.log ]] || continue
-      echo "== $preset (build/$preset.log)"
-      cat "build/$preset.log"
-    done
-    ((status == 0)) || failed+=("${lanes[i]}")
-  done
-  if ((${#failed[@]} > 0)); then
-    echo "failed: ${failed[*]}" >&2
-    exit 1
-  fi
-else
-  for preset in ${lanes[*]}; do
-    workflow "$preset"
-  done
-fi
+# One after another: Wine's programs have been seen to fail now and then
+# when the machine is loaded with other builds beside them.
+for preset in web windows aarch64 s390x; do
+  workflow "$preset"
+done

@@ -1,5 +1,6 @@
-// Conversion of a number's text to a double, exactly by the system's own
-// rounding rules (not the nearest-double rule of strtod).
+// Conversion of a number's text to a double, exactly by the model's reading
+// rules: an 80-bit product cut to 53 bits as described under Value below
+// (not the nearest-double rule of strtod).
 //
 // Syntax: [sign] mantissa [exponent], where the mantissa is digits with an
 // optional point (at least one digit), and the exponent is E/e/D/d with an

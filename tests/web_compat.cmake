@@ -4,6 +4,6 @@
 # std::to_chars.
 add_executable(web_compat_shortest_text_test ${CMAKE_CURRENT_SOURCE_DIR}/web/compat/shortest_text_test.cc
   ${PROJECT_SOURCE_DIR}/web/compat/shortest_text.cc)
-target_include_directories(web_compat_shortest_text_test PRIVATE ${PROJECT_SOURCE_DIR}/web)
+target_include_directories(web_compat_shortest_text_test PRIVATE ${PROJECT_SOURCE_DIR}/web ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(web_compat_shortest_text_test PRIVATE GTest::gtest GTest::gtest_main)
 gtest_discover_tests(web_compat_shortest_text_test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)

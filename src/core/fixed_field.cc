@@ -11,21 +11,11 @@
 #include <system_error>
 
 #include "core/pow10_64.h"
+#include "core/pow5_128.h"
 #include "core/uint128.h"
 
 namespace kostrel::core {
 namespace {
-
-// 5^k for k = 0 .. 32; 5^32 < 2^75, so a 53-bit significand times any of
-// them stays below 2^128.
-struct pow5_table {
-  uint128 v[33];
-  constexpr pow5_table() : v() {
-    v[0] = 1;
-    for (int k = 1; k < 33; ++k) v[k] = v[k - 1] * 5;
-  }
-};
-constexpr pow5_table kPow5;
 
 // |x| = 0.D x 10^E, D the 17-digit integer `digits` (10^16 <= D < 10^17,
 // trailing zeros kept: they never change a field).

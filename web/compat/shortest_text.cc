@@ -6,26 +6,19 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/pow5_128.h"
+
 namespace kostrel::web {
 namespace {
 
-__extension__ typedef unsigned __int128 uint128;
+using core::kPow5;  // 5^k, k = 0 .. 32
+using core::uint128;
 
 // x = digits * 10^exponent, digits > 0.
 struct decimal {
   std::uint64_t digits;
   int exponent;
 };
-
-// 5^k for k = 0 .. 31 (5^31 < 2^72).
-struct pow5_table {
-  uint128 v[32];
-  constexpr pow5_table() : v() {
-    v[0] = 1;
-    for (int k = 1; k < 32; ++k) v[k] = v[k - 1] * 5;
-  }
-};
-constexpr pow5_table kPow5;
 
 // floor(n * 2^e2 * 10^k) with `exact` telling whether nothing was cut, for
 // the scales that shortest_exact chooses (the result below 2^64); false

@@ -13,6 +13,7 @@
 
 #include "input_file.h"
 #include "series_errors.h"
+#include "support/utf16_text.h"
 
 namespace kostrel::series {
 namespace {
@@ -42,15 +43,7 @@ std::string text_of(const std::string& bytes, std::size_t piece, std::size_t lim
   return text;
 }
 
-std::string utf16(std::u16string_view text, bool big_endian) {
-  std::string out = big_endian ? "\xfe\xff" : "\xff\xfe";
-  for (char16_t u : text) {
-    char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xff);
-    out += big_endian ? high : low;
-    out += big_endian ? low : high;
-  }
-  return out;
-}
+using test_support::utf16;
 
 TEST(InputText, MarksUtf16AndCtrlZWhereverTheReadsEnd) {
   const std::string fffd = "\xef\xbf\xbd";

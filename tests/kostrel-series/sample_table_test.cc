@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "series_run.h"
+#include "support/utf16_text.h"
 
 namespace series_test {
 namespace {
@@ -18,17 +19,7 @@ std::string plain_output(const std::string& epochs) {
   return run_series({"--table", kBundledTable, "--epochs", "-"}, run_options().with_input(epochs)).out;
 }
 
-// `text` as UTF-16 with its byte order mark, as PowerShell and a
-// spreadsheet's "Unicode text" write it.
-std::string utf16(std::u16string_view text, bool big_endian) {
-  std::string out = big_endian ? "\xfe\xff" : "\xff\xfe";
-  for (char16_t u : text) {
-    char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xff);
-    out += big_endian ? high : low;
-    out += big_endian ? low : high;
-  }
-  return out;
-}
+using test_support::utf16;
 
 // Each output line with its first `fields` comma-separated fields put in
 // front (the comment line above the header as it is): what the tool must

@@ -25,7 +25,6 @@
 #include "input_text.h"
 #include "json_writer.h"
 #include "output_stream.h"
-#include "report_text.h"
 #include "sample_table.h"
 #include "series_errors.h"
 
@@ -119,7 +118,7 @@ class page {
       r.set("epoch", shortest(c.epoch));
       r.set("values", texts_of(c.values));
       r.set("errors", texts_of(c.errors));
-      r.set("report", bytes_of(report_text(c)));
+      r.set("report", bytes_of(kostrel::report(c)));
       return r;
     } catch (const error& e) {
       return failure(e.code() + ": " + e.what());

@@ -41,7 +41,8 @@ const char* name(kostrel::core::number_status s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string_view text(reinterpret_cast<const char*>(data), size);
+  // The empty input as a default view too (a null pointer).
+  std::string_view text = size == 0 ? std::string_view() : std::string_view(reinterpret_cast<const char*>(data), size);
   double out = kUntouched;
   kostrel::core::number_status s =
       kostrel::core::convert_number_text(text.data(), text.data() + text.size(), out);

@@ -156,6 +156,8 @@ number_status to_double(const extended80& v, bool negative, double& out) {
 
 number_status convert_number_text(const char* first, const char* last, double& out) {
   using namespace detail;
+  // An empty text is no number, whatever its pointer (a null one too).
+  if (first == last) return number_status::invalid;
   double value = 0;
   if (parse_short_number(first, last, value) == last) {
     out = value;

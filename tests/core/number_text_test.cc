@@ -109,6 +109,15 @@ TEST(NumberText, RejectsBytesOutsideTheSyntax) {
   for (const std::string& t : texts) EXPECT_EQ(read(t).status, invalid) << "length " << t.size();
 }
 
+TEST(NumberText, AnEmptyTextIsNoNumberWhateverItsPointer) {
+  static const char some[] = "5";
+  for (const char* p : {static_cast<const char*>(nullptr), some, some + 1}) {
+    double out = 12345.0;
+    EXPECT_EQ(kostrel::core::convert_number_text(p, p, out), invalid) << (p == nullptr ? "null" : "not null");
+    EXPECT_EQ(out, 12345.0);
+  }
+}
+
 // The explicit exponent's accumulator stops at 5201: far beyond the range,
 // except after thousands of zeros that move the point back.
 TEST(NumberText, CapsTheExplicitExponentAt5201) {

@@ -266,6 +266,8 @@ TEST(ParseNumber, TheProgramsSyntaxAndConversion) {
   };
   for (const error_case& c : errors)
     expect_error([&] { (void)kostrel::parse_number(c.text); }, c.code, c.message, c.what);
+  // A default view: a null pointer and no bytes.
+  expect_error([] { (void)kostrel::parse_number(std::string_view()); }, "F6103", "'': invalid number", "null view");
 }
 
 // Texts from outside in messages: readable, on one line, cut short.

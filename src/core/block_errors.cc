@@ -3,7 +3,7 @@
 // check (once, at first use).
 #include "core/block_errors.h"
 
-#include "core/fp_environment.h"
+#include "core/portable_block_errors.h"
 #include "core/x87_block_errors.h"
 
 namespace kostrel::core {
@@ -19,17 +19,12 @@ constexpr bool x87_in_use() { return false; }
 #endif
 }  // namespace
 
-void block_errors(const block_rows& rows, double* egh, math_status* status, series_path path) {
+void block_errors(const fast_rows& rows, double* egh, math_status* status, series_path path) {
 #if KOSTREL_X87_PATH
   if (path == series_path::fastest && x87_in_use()) return x87_block_errors(rows, egh, status);
 #endif
   (void)path;
   portable_block_errors(rows, egh, status);
-}
-
-const char* fastest_block_path() {
-  fp_environment_guard guard;
-  return x87_in_use() ? "x87" : "portable";
 }
 
 }  // namespace kostrel::core

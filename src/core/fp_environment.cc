@@ -11,13 +11,15 @@ namespace kostrel::core {
 // nor FTZ.
 // x87 control word: exception masks bits 0-5, precision bits 8-9 (11: 64
 // bits), rounding bits 10-11 (00: to nearest); the status word's exception
-// flags are bits 0-5.
+// flags are bits 0-5, its error summary bit 7 (a flag set whose exception
+// is unmasked: pending).
 namespace {
 constexpr std::uint32_t kMxcsrFlags = 0x003f;
 constexpr std::uint32_t kMxcsrModel = 0x1f80;
 constexpr std::uint16_t kX87ControlBits = 0x0f3f;
-constexpr std::uint16_t kX87ControlModel = 0x033f;
+constexpr std::uint16_t kX87ControlModel = 0x003f | kX87PrecisionBits;
 constexpr std::uint16_t kX87Flags = 0x003f;
+constexpr std::uint16_t kX87Pending = 0x0080;  // the status word's error summary bit
 
 // The x87 environment as fnstenv stores it in 32-bit protected mode form.
 struct x87_environment {
@@ -27,9 +29,17 @@ struct x87_environment {
 }  // namespace
 
 fp_environment_guard::fp_environment_guard() noexcept {
+  // Only instructions that do not wait (fn...) until a pending exception
+  // is gone: a flag that the caller raised and whose trap the caller then
+  // enabled fires at the unit's next waiting instruction (fldcw among
+  // them), which would stop the caller with SIGFPE. fnclex drops it; the
+  // destructor gives the flag back, pending again for the caller's own
+  // next x87 instruction.
   asm volatile("stmxcsr %0" : "=m"(mxcsr_) : : "memory");
   asm volatile("fnstcw %0" : "=m"(x87_control_) : : "memory");
   asm volatile("fnstsw %0" : "=m"(x87_status_) : : "memory");
+  if ((x87_status_ & kX87Pending) != 0 || (x87_status_ & ~x87_control_ & kX87Flags) != 0)
+    asm volatile("fnclex" : : : "memory");
   std::uint32_t mxcsr = (mxcsr_ & kMxcsrFlags) | kMxcsrModel;
   if (mxcsr != mxcsr_) asm volatile("ldmxcsr %0" : : "m"(mxcsr) : "memory");
   auto control = static_cast<std::uint16_t>((x87_control_ & ~kX87ControlBits) | kX87ControlModel);

@@ -23,6 +23,14 @@
 
 namespace kostrel::core {
 
+#if defined(__x86_64__)
+// The precision field of the x87 control word (bits 8-9): the guard sets
+// 64 bits (11); x87 code that needs 53 bits (10) for a while narrows it
+// and gives the guard's word back.
+constexpr std::uint16_t kX87PrecisionBits = 0x0300;
+constexpr std::uint16_t kX87Precision53 = 0x0200;
+#endif
+
 class fp_environment_guard {
  public:
   fp_environment_guard() noexcept;

@@ -163,11 +163,11 @@ inline void fast_blend(const coef_table& table, const prepared_table& prepared, 
   for (std::size_t i = 1; i < kGaussCount; ++i) gh[i] = -(c[coefficient_column(i)] * c[kScaleColumn]);
 }
 
-// One block of at most kBlock epochs.
+// One block of at most kEpochsPerBlock epochs.
 void compute_block(const double* times, std::size_t n, const coef_table& table,
                    const prepared_table& prepared, series_path path, double* gh, double* egh,
                    math_status* status) {
-  block_rows rows;
+  fast_rows rows;
   for (std::size_t k = 0; k < n; ++k) {
     double row_pos = times[k] / 5.0 + 1.0;
     std::size_t row_index = select_row(row_pos);
@@ -215,9 +215,9 @@ void compute_block(const double* times, std::size_t n, const coef_table& table,
 [[gnu::noinline]] series_outcome compute_series_guarded(const double* times, std::size_t n,
                                                         const coef_table& table, const prepared_table& prepared,
                                                         double* gh, double* egh, series_path path) {
-  for (std::size_t first = 0; first < n; first += kBlock) {
-    const std::size_t count = n - first < kBlock ? n - first : kBlock;
-    math_status status[kBlock];
+  for (std::size_t first = 0; first < n; first += kEpochsPerBlock) {
+    const std::size_t count = n - first < kEpochsPerBlock ? n - first : kEpochsPerBlock;
+    math_status status[kEpochsPerBlock];
     compute_block(times + first, count, table, prepared, path, gh + first * kGaussCount,
                   egh + first * kGaussCount, status);
     for (std::size_t k = 0; k < count; ++k)

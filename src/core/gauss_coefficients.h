@@ -23,10 +23,9 @@
 #include <cstdint>
 
 #include "core/coef_table.h"
+#include "core/fast_rows.h"
 
 namespace kostrel::core {
-
-constexpr std::size_t kGaussCount = 9;
 
 // Filled by compute_gauss_coefficients (left uninitialised before: it is
 // made for every epoch of a series).
@@ -37,8 +36,6 @@ struct gauss_coefficients {
   double gh[kGaussCount];
   double egh[kGaussCount];  // never negative
 };
-
-enum class math_status { ok, power_overflow, overflow };
 
 // `time` in years AD, 0 .. 1900 (the caller checks the range). On a
 // status other than ok, `out` holds no meaningful errors.
@@ -70,10 +67,7 @@ struct series_outcome {
   math_status status;
 };
 
-// `path`: the fastest this machine has, or the portable one of every
-// machine (for the tests that hold the two against each other).
-enum class series_path { fastest, portable };
-
+// `path`: the way of the fast form's errors (core/fast_rows.h).
 series_outcome compute_series(const double* times, std::size_t n, const coef_table& table,
                               const prepared_table& prepared, double* gh, double* egh,
                               series_path path = series_path::fastest);

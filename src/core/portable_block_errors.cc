@@ -1,8 +1,8 @@
-// The errors of a block of fast-form rows by the integer arithmetic of
-// core/extended_arithmetic.h, the same on every machine.
+// The portable way of a block's errors (see portable_block_errors.h).
+#include "core/portable_block_errors.h"
+
 #include <cstddef>
 
-#include "core/block_errors.h"
 #include "core/extended_arithmetic.h"
 
 namespace kostrel::core {
@@ -21,7 +21,7 @@ math_status all_fast_errors(const double* c, double* egh) {
 
 }  // namespace
 
-void portable_block_errors(const block_rows& rows, double* egh, math_status* status) {
+void portable_block_errors(const fast_rows& rows, double* egh, math_status* status) {
   for (std::size_t k = 0; k < rows.count; ++k)
     status[rows.epoch[k]] = all_fast_errors(rows.c[k], egh + rows.epoch[k] * kGaussCount);
 }

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <limits>
 
+#include "core/fp_environment.h"
+#include "core/portable_block_errors.h"
+
 namespace kostrel::core {
 
 // The x87 unit rounds each operation once to the precision its control
@@ -14,21 +17,18 @@ namespace kostrel::core {
 // double is square64; with 53 bits a product, a sum and a root are mul53,
 // add53 and sqrt53; none meets a range limit for factors of the fast form.
 // So the errors of the block are the squares of all their factors under
-// one control word, then the products, sums and roots under another: two
-// changes of the control word for the block (each costs as much as many
-// operations). The squares pass through each change in memory, so that no
-// operation moves across it. A sum of 53 bits is beyond the largest
-// double exactly where it exceeds the largest double itself, taken exactly
-// as a long double.
-void x87_block_errors(const block_rows& rows, double* egh, math_status* status) {
+// the guard's control word (64 bits), then the products, sums and roots
+// under one of 53 bits: two changes of the control word for the block, to
+// 53 bits and back (each costs as much as many operations). The squares
+// pass through the first change in memory, and every result through the
+// second, so that no operation moves across them. A sum of 53 bits is
+// beyond the largest double exactly where it exceeds the largest double
+// itself, taken exactly as a long double.
+void x87_block_errors(const fast_rows& rows, double* egh, math_status* status) {
   std::uint16_t control;
   asm volatile("fnstcw %0" : "=m"(control));
-  // Precision control (bits 8-9): 11 for 64 bits, 10 for 53; rounding
-  // (bits 10-11) 00: to nearest; the exception masks stay as they are.
-  const auto precision64 = static_cast<std::uint16_t>((control & ~0x0f00) | 0x0300);
-  const auto precision53 = static_cast<std::uint16_t>((control & ~0x0f00) | 0x0200);
-  long double squares[kBlock][kRowValues];
-  asm volatile("fldcw %0" : : "m"(precision64) : "memory");
+  const auto precision53 = static_cast<std::uint16_t>((control & ~kX87PrecisionBits) | kX87Precision53);
+  long double squares[kEpochsPerBlock][kRowValues];
   for (std::size_t k = 0; k < rows.count; ++k)
     for (std::size_t j = 0; j < kRowValues; ++j) {
       long double x = rows.c[k][j];
@@ -48,6 +48,7 @@ void x87_block_errors(const block_rows& rows, double* egh, math_status* status) 
     }
     status[rows.epoch[k]] = ok ? math_status::ok : math_status::overflow;
   }
+  asm volatile("fldcw %0" : : "m"(control) : "memory");
 }
 
 namespace {
@@ -56,7 +57,7 @@ namespace {
 // squares whose 64 bits keep what 53 drop ((1 + 2^-27)² and its
 // neighbours), products far below the doubles' range (factors near
 // 2^-300), and sums equal to and beyond the largest double.
-void fill_check_rows(block_rows& rows) {
+void fill_check_rows(fast_rows& rows) {
   static const double kRows[][4] = {
       // c1 (scale), c11 (its error), coefficient, its error
       {1.0, 1.0 + 0x1p-27, 1.0 + 0x1p-27, 1.0},
@@ -84,10 +85,10 @@ void fill_check_rows(block_rows& rows) {
 }  // namespace
 
 bool x87_unit_is_exact() {
-  block_rows rows;
+  fast_rows rows;
   fill_check_rows(rows);
-  double x87[kBlock * kGaussCount], portable[kBlock * kGaussCount];
-  math_status x87_status[kBlock], portable_status[kBlock];
+  double x87[kEpochsPerBlock * kGaussCount], portable[kEpochsPerBlock * kGaussCount];
+  math_status x87_status[kEpochsPerBlock], portable_status[kEpochsPerBlock];
   x87_block_errors(rows, x87, x87_status);
   portable_block_errors(rows, portable, portable_status);
   for (std::size_t k = 0; k < rows.count; ++k) {

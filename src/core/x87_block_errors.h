@@ -3,7 +3,7 @@
 // core/block_errors.h.
 #pragma once
 
-#include "core/block_errors.h"
+#include "core/fast_rows.h"
 
 #if defined(__x86_64__) && defined(__GNUC__) && __LDBL_MANT_DIG__ == 64
 #define KOSTREL_X87_PATH 1
@@ -14,10 +14,10 @@
 #if KOSTREL_X87_PATH
 namespace kostrel::core {
 
-// block_errors on the x87 unit. It sets the unit's control word as it
-// needs and leaves it so: the fp_environment_guard it runs under puts the
-// caller's back.
-void x87_block_errors(const block_rows& rows, double* egh, math_status* status);
+// block_errors on the x87 unit, inside fp_environment_guard: it takes the
+// guard's 64-bit precision for the squares and narrows it to 53 bits for
+// the rest, then gives the guard's control word back.
+void x87_block_errors(const fast_rows& rows, double* egh, math_status* status);
 
 // Whether x87_block_errors gives portable_block_errors' bits on rows whose
 // results depend on the unit's 64-bit squares and 15-bit exponent: false

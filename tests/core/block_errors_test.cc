@@ -15,13 +15,14 @@
 #include <string>
 
 #include "core/fp_environment.h"
+#include "core/portable_block_errors.h"
 #include "core/x87_block_errors.h"
 #include "support/exact_extended_reference.h"
 
 namespace {
 
 namespace exact = test_support::exact_extended;
-using kostrel::core::block_rows;
+using kostrel::core::fast_rows;
 using kostrel::core::kGaussCount;
 using kostrel::core::math_status;
 
@@ -48,7 +49,7 @@ double fast_value(std::mt19937_64& rng, int centre) {
 
 // The two ways must give the reference's status for each row and its nine
 // errors bit for bit where it is ok.
-void expect_block_as_reference(const block_rows& rows, const double* egh, const math_status* status,
+void expect_block_as_reference(const fast_rows& rows, const double* egh, const math_status* status,
                                const char* way, long& compared) {
   for (std::size_t k = 0; k < rows.count; ++k) {
     const double* c = rows.c[k];
@@ -74,8 +75,8 @@ TEST(BlockErrors, BothWaysGiveTheExactBitsOnFullBlocks) {
   std::mt19937_64 rng(3232);
   long compared = 0, overflows = 0;
   for (int round = 0; round < 800; ++round) {
-    block_rows rows;
-    rows.count = round % 5 == 0 ? 1 + rng() % kostrel::core::kBlock : kostrel::core::kBlock;
+    fast_rows rows;
+    rows.count = round % 5 == 0 ? 1 + rng() % kostrel::core::kEpochsPerBlock : kostrel::core::kEpochsPerBlock;
     // The rows at scattered slots now and then, as a block with epochs of
     // the general form among them has them.
     std::size_t slot = 0;
@@ -92,11 +93,11 @@ TEST(BlockErrors, BothWaysGiveTheExactBitsOnFullBlocks) {
         rows.c[k][11] = 1.4142135623730951e+00;
       }
       rows.epoch[k] = slot;
-      slot += rows.count < kostrel::core::kBlock && rng() % 2 ? 2 : 1;
-      if (slot > kostrel::core::kBlock - (rows.count - k - 1)) slot = rows.epoch[k] + 1;
+      slot += rows.count < kostrel::core::kEpochsPerBlock && rng() % 2 ? 2 : 1;
+      if (slot > kostrel::core::kEpochsPerBlock - (rows.count - k - 1)) slot = rows.epoch[k] + 1;
     }
-    double egh[kostrel::core::kBlock * kGaussCount];
-    math_status status[kostrel::core::kBlock];
+    double egh[kostrel::core::kEpochsPerBlock * kGaussCount];
+    math_status status[kostrel::core::kEpochsPerBlock];
     {
       kostrel::core::fp_environment_guard guard;
       kostrel::core::portable_block_errors(rows, egh, status);
@@ -120,14 +121,13 @@ TEST(BlockErrors, BothWaysGiveTheExactBitsOnFullBlocks) {
   EXPECT_GT(overflows, 500);
 }
 
-TEST(BlockErrors, TheFastestWayOnThisMachine) {
-  // Natively on x86-64 the unit passes its check; elsewhere there is only
-  // the portable way.
 #if KOSTREL_X87_PATH
-  EXPECT_STREQ(kostrel::core::fastest_block_path(), "x87");
-#else
-  EXPECT_STREQ(kostrel::core::fastest_block_path(), "portable");
-#endif
+TEST(BlockErrors, TheX87UnitPassesItsCheck) {
+  // Natively on x86-64 the fastest way is the unit's (valgrind's unit
+  // fails the check).
+  kostrel::core::fp_environment_guard guard;
+  EXPECT_TRUE(kostrel::core::x87_unit_is_exact());
 }
+#endif
 
 }  // namespace

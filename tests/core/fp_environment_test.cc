@@ -6,6 +6,9 @@
 // program's own computation) must equal those computed in the default
 // environment, on the bundled table and on it scaled into the small
 // ranges, and the control bits and exception flags must be as they were.
+// A flag the caller raised and then enabled the trap of is taken over and
+// given back still pending (in a child process, where a SIGFPE is a
+// failed test).
 #include "core/fp_environment.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +16,8 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -47,7 +52,7 @@ fp_state read_state() {
   asm volatile("stmxcsr %0" : "=m"(s.mxcsr) : : "memory");
   asm volatile("fnstcw %0" : "=m"(s.x87_control) : : "memory");
   asm volatile("fnstsw %0" : "=m"(status) : : "memory");
-  s.x87_flags = status & 0x3f;
+  s.x87_flags = status & 0xff;  // the flags, the stack fault, the error summary (pending)
 #elif defined(__aarch64__)
   asm volatile("mrs %0, fpcr" : "=r"(s.fpcr) : : "memory");
   asm volatile("mrs %0, fpsr" : "=r"(s.fpsr) : : "memory");
@@ -99,6 +104,17 @@ void raise_some_flags() {
 #endif
 }
 
+#if defined(__x86_64__)
+// The x87 unit's invalid flag alone: the computation raises inexact there,
+// so the unit's flags differ from the caller's at the end (the guard
+// loads its environment back).
+void raise_x87_invalid() {
+  volatile long double zero = 0.0L;
+  volatile long double nan = zero / zero;
+  (void)nan;
+}
+#endif
+
 struct environment_case {
   const char* what;
   std::function<void()> set;
@@ -121,6 +137,8 @@ std::vector<environment_case> environment_cases() {
   cases.push_back({"MXCSR FTZ, DAZ, rounding down", [] { set_mxcsr(0xbfc0); }});
   cases.push_back({"x87 precision 24 bits", [] { set_x87_precision(0); }});
   cases.push_back({"x87 precision 53 bits, flags raised", [] { raise_some_flags(); set_x87_precision(2); }});
+  cases.push_back({"x87 invalid raised", [] { raise_x87_invalid(); }});
+  cases.push_back({"x87 invalid raised, rounding up", [] { raise_x87_invalid(); std::fesetround(FE_UPWARD); }});
 #elif defined(__aarch64__)
   cases.push_back({"FPCR FZ", [] { set_fpcr_bits(1u << 24); }});
   cases.push_back({"FPCR FZ, rounding to zero", [] { set_fpcr_bits((1u << 24) | (3u << 22)); }});
@@ -264,6 +282,101 @@ TEST(FpEnvironment, AFailedEvaluationGivesTheEnvironmentBackToo) {
     EXPECT_EQ(after, before) << c.what << ": before " << describe(before) << ", after " << describe(after);
   }
 }
+
+#if GTEST_HAS_DEATH_TEST
+// The exceptions the caller can trap, each raised and then trapped, so
+// that it is pending when the library is called.
+#if defined(__x86_64__)
+// By their bit, the same in the x87 status word (flag), the x87 control
+// word (mask) and MXCSR (flag; its mask 7 bits higher): both units get the
+// flag and the trap.
+const struct {
+  const char* name;
+  unsigned bit;
+} kTraps[] = {{"invalid", 0x01}, {"denormal", 0x02}, {"divide by zero", 0x04},
+              {"overflow", 0x08}, {"underflow", 0x10}, {"inexact", 0x20}};
+
+struct x87_environment {
+  std::uint16_t control, unused1, status, unused2;
+  std::uint32_t rest[5];
+};
+
+bool raise_then_trap(unsigned bit) {
+  x87_environment env;
+  asm volatile("fnstenv %0" : "=m"(env) : : "memory");
+  env.status = static_cast<std::uint16_t>(env.status | bit);
+  asm volatile("fldenv %0" : : "m"(env) : "memory");  // every exception still masked
+  std::uint32_t mxcsr;
+  asm volatile("stmxcsr %0" : "=m"(mxcsr) : : "memory");
+  set_mxcsr((mxcsr | bit) & ~(bit << 7));
+  std::uint16_t cw;
+  asm volatile("fnstcw %0" : "=m"(cw) : : "memory");
+  cw = static_cast<std::uint16_t>(cw & ~bit);
+  asm volatile("fldcw %0" : : "m"(cw) : "memory");  // now pending
+  return true;
+}
+
+// Ends the caller's pending exception with instructions that do not wait.
+void drop_pending() { asm volatile("fnclex" : : : "memory"); }
+#elif defined(__GLIBC__)
+const struct {
+  const char* name;
+  int bit;
+} kTraps[] = {{"FE_INVALID", FE_INVALID}, {"FE_DIVBYZERO", FE_DIVBYZERO}, {"FE_OVERFLOW", FE_OVERFLOW},
+              {"FE_UNDERFLOW", FE_UNDERFLOW}, {"FE_INEXACT", FE_INEXACT}};
+
+// False where the processor keeps no trap enabled (feenableexcept fails).
+bool raise_then_trap(int bit) {
+  std::feraiseexcept(bit);
+  return feenableexcept(bit) != -1;
+}
+
+void drop_pending() {
+  fedisableexcept(FE_ALL_EXCEPT);
+  std::feclearexcept(FE_ALL_EXCEPT);
+}
+#endif
+
+#if defined(__x86_64__) || defined(__GLIBC__)
+TEST(FpEnvironment, APendingFlagWithItsTrapEnabledIsTakenOverAndGivenBack) {
+#if !defined(__x86_64__)
+  reset_environment();
+  const bool traps = feenableexcept(FE_OVERFLOW) != -1;
+  reset_environment();
+  // qemu-aarch64 keeps no trap enable bit of FPCR (nor do many aarch64
+  // processors): nothing can trap there.
+  if (!traps) GTEST_SKIP() << "this processor keeps no floating-point trap enabled";
+#endif
+  const std::vector<double> ep = {0.0, 1000.0, 1500.0, 1502.5, 1900.0};
+  reset_environment();
+  const std::vector<double> none;
+  const std::vector<std::uint64_t> reference = compute_everything(0, none, ep);
+  for (const auto& trap : kTraps) {
+    // The child ends with 0 when the library computed the reference's bits
+    // and gave the state back as it was (the exception still pending), 1
+    // when not; a SIGFPE ends it with that signal.
+    EXPECT_EXIT(
+        {
+          reset_environment();
+          if (!raise_then_trap(trap.bit)) std::_Exit(2);
+          const fp_state before = read_state();
+          const std::vector<std::uint64_t> got = compute_everything(0, none, ep);
+          const fp_state after = read_state();
+          drop_pending();
+          reset_environment();
+          const bool same = got == reference && after == before;
+          if (!same)
+            std::fprintf(stderr, "%s: %s; before %s, after %s\n", trap.name,
+                         got == reference ? "the same bits" : "other bits", describe(before).c_str(),
+                         describe(after).c_str());
+          std::_Exit(same ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "")
+        << trap.name;
+  }
+}
+#endif
+#endif
 
 TEST(FpEnvironment, TheCallersLongDoubleArithmeticIsUnchanged) {
   // After an evaluation the caller's own long double division rounds as

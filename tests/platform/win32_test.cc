@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "platform/platform.h"
@@ -82,9 +83,10 @@ TEST(Win32Files, RefusalsHaveTheirNumbers) {
   }
 }
 
-// The system's codes as the causes the programs tell apart, for those no
-// test can make happen here (no handles left, a full disk, a pipe's other
-// end gone on either side); any other code keeps its own number.
+// The system's codes as the causes the programs tell apart, every one the
+// layer maps (most no test can make happen here: no handles left, a full
+// disk, a drive not ready, a pipe's other end gone on either side); any
+// other code keeps its own number.
 TEST(Win32Errors, SystemCodesComeAsTheirCauses) {
   using kostrel::platform::win32::error_of;
   const struct {
@@ -92,21 +94,47 @@ TEST(Win32Errors, SystemCodesComeAsTheirCauses) {
     int error;
   } kCases[] = {
       {ERROR_FILE_NOT_FOUND, ENOENT},        {ERROR_PATH_NOT_FOUND, ENOENT},
-      {ERROR_FILENAME_EXCED_RANGE, ENOENT},  {ERROR_ACCESS_DENIED, EACCES},
-      {ERROR_SHARING_VIOLATION, EACCES},     {ERROR_LOCK_VIOLATION, EACCES},
-      {ERROR_WRITE_PROTECT, EACCES},         {ERROR_FILE_EXISTS, EEXIST},
+      {ERROR_INVALID_DRIVE, ENOENT},         {ERROR_BAD_NETPATH, ENOENT},
+      {ERROR_BAD_NET_NAME, ENOENT},          {ERROR_FILENAME_EXCED_RANGE, ENOENT},
+      {ERROR_ACCESS_DENIED, EACCES},         {ERROR_SHARING_VIOLATION, EACCES},
+      {ERROR_LOCK_VIOLATION, EACCES},        {ERROR_WRITE_PROTECT, EACCES},
+      {ERROR_NOT_READY, EACCES},             {ERROR_FILE_EXISTS, EEXIST},
       {ERROR_ALREADY_EXISTS, EEXIST},        {ERROR_TOO_MANY_OPEN_FILES, EMFILE},
       {ERROR_DISK_FULL, ENOSPC},             {ERROR_HANDLE_DISK_FULL, ENOSPC},
       {ERROR_INVALID_HANDLE, EBADF},         {ERROR_BROKEN_PIPE, EPIPE},
       {ERROR_NO_DATA, EPIPE},                {ERROR_PIPE_NOT_CONNECTED, EPIPE},
       {ERROR_OPERATION_ABORTED, EINTR},      {ERROR_NOT_ENOUGH_MEMORY, ENOMEM},
-      {ERROR_DIRECTORY, ENOTDIR},            {ERROR_CANT_RESOLVE_FILENAME, ELOOP},
-      {ERROR_INVALID_NAME, EINVAL},          {ERROR_CRC, 0x10000 + 23},
+      {ERROR_OUTOFMEMORY, ENOMEM},           {ERROR_DIRECTORY, ENOTDIR},
+      {ERROR_CANT_RESOLVE_FILENAME, ELOOP},  {ERROR_INVALID_NAME, EINVAL},
+      {ERROR_INVALID_PARAMETER, EINVAL},     {ERROR_NO_UNICODE_TRANSLATION, EINVAL},
+      {ERROR_CRC, 0x10000 + 23},
   };
   for (const auto& c : kCases) EXPECT_EQ(error_of(c.code), c.error) << "code " << c.code;
   // The closed pipe in the C library's words, as on Linux.
   EXPECT_STREQ(kostrel::platform::error_reason(error_of(ERROR_PIPE_NOT_CONNECTED)), "Broken pipe");
   EXPECT_STREQ(kostrel::platform::error_reason(error_of(ERROR_TOO_MANY_OPEN_FILES)), "Too many open files");
+}
+
+// A UTF-8 name as UTF-16: none for an empty name, one too long for the
+// buffer, or bytes that are not UTF-8, each with its own cause.
+TEST(Win32Names, WideningRefusesWithTheCause) {
+  using kostrel::platform::win32::kMaxWideName;
+  auto wide_name = std::make_unique<kostrel::platform::win32::wide_name>();
+  const struct {
+    const char* what;
+    std::string name;
+    int error;
+  } kCases[] = {
+      {"a name", "report.dat", 0},
+      {"the longest name", std::string(kMaxWideName - 1, 'a'), 0},
+      {"empty", "", ENOENT},
+      {"one character too long", std::string(kMaxWideName, 'a'), ENAMETOOLONG},
+      {"not UTF-8", "re\xffport.dat", EINVAL},
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(kostrel::platform::win32::widen(c.name.c_str(), *wide_name), c.error) << c.what;
+  ASSERT_EQ(kostrel::platform::win32::widen("r\xc3\xa9", *wide_name), 0);
+  EXPECT_EQ(std::wstring(wide_name->text), L"r\u00e9");
 }
 
 // Held by a reader that lets others read only: the read-write try is

@@ -24,6 +24,37 @@ using kostrel::core::gauss_coefficients;
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+#if KOSTREL_COUNT_X87_CALLS
+// The x87 way's calls from the switch of block_errors, counted by a wrapper
+// that the linker puts in their place (-Wl,--wrap, tests/CMakeLists.txt).
+long x87_calls = 0;
+extern "C" void __real__ZN7kostrel4core16x87_block_errorsERKNS0_9fast_rowsEPdPNS0_11math_statusE(
+    const kostrel::core::fast_rows&, double*, kostrel::core::math_status*);
+extern "C" void __wrap__ZN7kostrel4core16x87_block_errorsERKNS0_9fast_rowsEPdPNS0_11math_statusE(
+    const kostrel::core::fast_rows& rows, double* egh, kostrel::core::math_status* status) {
+  ++x87_calls;
+  __real__ZN7kostrel4core16x87_block_errorsERKNS0_9fast_rowsEPdPNS0_11math_statusE(rows, egh, status);
+}
+#endif
+
+// compute_series by `path`, seen to take it where the x87 way is counted:
+// the portable way never calls the x87 way, the fastest does on x86-64.
+kostrel::core::series_outcome series_by(kostrel::core::series_path path, const double* times, std::size_t n,
+                                        const coef_table& t, const kostrel::core::prepared_table& prepared,
+                                        double* gh, double* egh) {
+#if KOSTREL_COUNT_X87_CALLS
+  const long before = x87_calls;
+#endif
+  kostrel::core::series_outcome r = kostrel::core::compute_series(times, n, t, prepared, gh, egh, path);
+#if KOSTREL_COUNT_X87_CALLS
+  if (path == kostrel::core::series_path::portable)
+    EXPECT_EQ(x87_calls, before) << "the portable way called the x87 way";
+  else
+    EXPECT_GT(x87_calls, before) << "the fastest way did not call the x87 way";
+#endif
+  return r;
+}
+
 // Row i holds 1000·i + j in column j, so every blend is easy to predict.
 coef_table ramp_table() {
   coef_table t{};
@@ -196,7 +227,7 @@ void expect_prepared_path_agrees(const coef_table& t, double time, kostrel::core
   for (kostrel::core::series_path path :
        {kostrel::core::series_path::fastest, kostrel::core::series_path::portable}) {
     gauss_coefficients p;
-    kostrel::core::series_outcome r = kostrel::core::compute_series(&time, 1, t, prepared, p.gh, p.egh, path);
+    kostrel::core::series_outcome r = series_by(path, &time, 1, t, prepared, p.gh, p.egh);
     ASSERT_EQ(r.status, status) << time;
     ASSERT_EQ(r.failed_at, status == kostrel::core::math_status::ok ? 1u : 0u);
     if (status != kostrel::core::math_status::ok) continue;
@@ -504,7 +535,7 @@ TEST(Overflow, ASumEqualToTheLargestDoubleIsAValueOnEveryPath) {
     const char* what = path == kostrel::core::series_path::fastest ? "fastest" : "portable";
     for (std::size_t n : {std::size_t{1}, times.size()}) {
       std::vector<double> gh(n * 9), egh(n * 9);
-      kostrel::core::series_outcome r = kostrel::core::compute_series(times.data(), n, t, prepared, gh.data(), egh.data(), path);
+      kostrel::core::series_outcome r = series_by(path, times.data(), n, t, prepared, gh.data(), egh.data());
       ASSERT_EQ(r.status, kostrel::core::math_status::ok) << what << " " << n << " epochs, failed at " << r.failed_at;
       ASSERT_EQ(r.failed_at, n);
       for (std::size_t k = 0; k < n; ++k) expect_row(egh.data() + 9 * k, what);
@@ -544,7 +575,7 @@ TEST(Overflow, EverySlotOfABlockCounts) {
       times[failing] = 1000.0 + static_cast<double>(failing) / 100.0;
       for (kostrel::core::series_path path : {kostrel::core::series_path::fastest, kostrel::core::series_path::portable}) {
         std::vector<double> gh(n * 9), egh(n * 9);
-        kostrel::core::series_outcome r = kostrel::core::compute_series(times.data(), n, t, prepared, gh.data(), egh.data(), path);
+        kostrel::core::series_outcome r = series_by(path, times.data(), n, t, prepared, gh.data(), egh.data());
         EXPECT_EQ(r.failed_at, failing) << n << " epochs, path " << static_cast<int>(path);
         EXPECT_EQ(r.status, kostrel::core::math_status::overflow) << failing;
         for (std::size_t k = 0; k < failing; ++k)

@@ -31,6 +31,12 @@ namespace kostrel::core {
 
 struct free_form_source;
 
+// The longest line typed input may hold: 130 characters before its line
+// end, at the program's console and in the page's answer alike; a longer
+// typed line is refused (failure::line_too_long). Lines from files and
+// pipes have no such limit.
+constexpr std::size_t kTypedLineCharacters = 130;
+
 struct source_binding {
   // Makes the next chunk of text current: points `next` and `end` at it
   // (into `chunk`, or into text the source holds elsewhere) and returns its

@@ -15,15 +15,7 @@ set(launcher ${CMAKE_CROSSCOMPILING_EMULATOR})
 # machine's program only. With no descriptor left, or no working directory,
 # the launcher (a shell, then qemu) fails before the program starts.
 set(e2e_filter_files "-Files.NoDescriptorLeftForTheReport:Files.WorkingDirectoryRemoved")
-foreach(group ${host_e2e_groups})
-  set(filter "*")
-  if(DEFINED e2e_filter_${group})
-    set(filter "${e2e_filter_${group}}")
-  endif()
-  add_test(NAME e2e_${group}_under_qemu COMMAND ${host_build}/tests/e2e_${group}_test --gtest_filter=${filter})
-  set_tests_properties(e2e_${group}_under_qemu PROPERTIES TIMEOUT 900
-    ENVIRONMENT "KOSTREL_PROGRAM=$<TARGET_FILE:kostrel>;KOSTREL_LAUNCHER=${launcher}")
-endforeach()
+kostrel_e2e_tests_under(qemu ${launcher} GROUPS ${host_e2e_groups})
 
 # The program gives the build machine's bytes, run for run: reports on the
 # bundled table and on a table of mixed number forms, failures, an endless

@@ -6,8 +6,8 @@
 # (build/release, -DKOSTREL_HOST_BUILD=... names another), not a second
 # build of the tree: the cross build's `host_build` step brings it up to
 # date (configuring it with the release preset first when it is not there
-# yet), one build at a time. Defines host_build (its folder) and
-# host_e2e_groups.
+# yet), one build at a time. Defines host_build (its folder),
+# host_e2e_groups, and kostrel_e2e_tests_under (below).
 #
 # Run as a script (cmake -P) it is that step:
 #   -DSOURCE=<tree> -DBUILD=<host build> -DTARGETS=<target;...>
@@ -40,3 +40,27 @@ add_custom_target(host_build ALL
     "-DTARGETS=${host_targets}" -P ${CMAKE_CURRENT_LIST_FILE}
   COMMENT "Bringing the build machine's build ${host_build} up to date"
   USES_TERMINAL VERBATIM)
+
+# The end-to-end tests of the build machine's build against the cross-built
+# program, one test per group, named e2e_<group>_under_<emulator>:
+#   kostrel_e2e_tests_under(EMULATOR LAUNCHER GROUPS group... [FIXTURE name]
+#                           [ENVIRONMENT var=value...])
+# The tests start the program through LAUNCHER and expect of it the bytes
+# they expect of the build machine's program. A group runs the tests that
+# e2e_filter_<group> selects (a --gtest_filter), where it is set, else all.
+function(kostrel_e2e_tests_under emulator launcher)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "FIXTURE" "GROUPS;ENVIRONMENT")
+  set(environment ${arg_ENVIRONMENT} "KOSTREL_PROGRAM=$<TARGET_FILE:kostrel>" "KOSTREL_LAUNCHER=${launcher}")
+  foreach(group ${arg_GROUPS})
+    set(filter "*")
+    if(DEFINED e2e_filter_${group})
+      set(filter "${e2e_filter_${group}}")
+    endif()
+    set(name e2e_${group}_under_${emulator})
+    add_test(NAME ${name} COMMAND ${host_build}/tests/e2e_${group}_test --gtest_filter=${filter})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900 ENVIRONMENT "${environment}")
+    if(arg_FIXTURE)
+      set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${arg_FIXTURE})
+    endif()
+  endforeach()
+endfunction()

@@ -27,15 +27,8 @@ set(e2e_groups command_line dialog files file_kinds report)
 # is tested through the platform seam and in windows/console_test.py).
 set(e2e_filter_files "-Files.ReportOnAFullDisk:Files.ReportOverTheFileSizeLimitIsAFailedWrite:Files.NoDescriptorLeftForTheReport:Files.WorkingDirectoryRemoved")
 set(e2e_filter_file_kinds "-*Fifo*")
-foreach(group ${e2e_groups})
-  set(filter "*")
-  if(DEFINED e2e_filter_${group})
-    set(filter "${e2e_filter_${group}}")
-  endif()
-  add_test(NAME e2e_${group}_under_wine COMMAND ${linux_build}/tests/e2e_${group}_test --gtest_filter=${filter})
-  set_tests_properties(e2e_${group}_under_wine PROPERTIES TIMEOUT 900 FIXTURES_REQUIRED wine
-    ENVIRONMENT "${wine_environment};KOSTREL_PROGRAM=$<TARGET_FILE:kostrel>;KOSTREL_LAUNCHER=${CMAKE_CROSSCOMPILING_EMULATOR}")
-endforeach()
+kostrel_e2e_tests_under(wine ${CMAKE_CROSSCOMPILING_EMULATOR} GROUPS ${e2e_groups} FIXTURE wine
+  ENVIRONMENT ${wine_environment})
 
 # kostrel-series.exe writes what the Linux kostrel-series writes.
 add_test(NAME kostrel_series_same_as_linux

@@ -76,18 +76,21 @@ class Table:
     def __reduce__(self) -> Any: ...
     def __reduce_ex__(self, protocol: int) -> Any: ...
 
-def load_table(path: str | os.PathLike[str]) -> Table:
+def load_table(path: str | bytes | os.PathLike[str] | os.PathLike[bytes]) -> Table:
     """Reads a coefficient table file with the kostrel program's rules, up to the
     line of its 7620th number; a missing file raises Error with code "F6416" and
-    nothing is created. Opening a FIFO without a writer waits for one."""
+    nothing is created. Opening a FIFO without a writer waits for one. A name is
+    taken as os.fsencode gives it: b"tab\xff.inp" and "tab\udcff.inp" are one file."""
 
 def report(table: Table, epoch: float) -> bytes:
     """The kostrel program's report file "coeff_kostrel.j-41.dat" for `epoch` on `table`: 22 lines,
     CR LF each, byte for byte as the program writes them; raises Error (E0001, M6203, M6104)."""
 
-def parse_number(text: str) -> float:
+def parse_number(text: str | bytes) -> float:
     """One number read with the kostrel program's own syntax and conversion ("1502.5", "1.5d3", "5-1"),
-    as it reads an epoch typed at its prompt; raises Error (F6103, F6102)."""
+    those of its table and of the number in an epoch typed at its prompt. The whole text is the number:
+    blanks, separators and repeat counts raise Error (" 1502.5 ", "2*1250": F6103), as does a text
+    beyond the double range (F6102)."""
 
 def parse_table(text: str | bytes, name: str = "<text>") -> Table:
     """Reads a coefficient table from its text (a str as its UTF-8 bytes); `name` stands for the source in

@@ -263,7 +263,7 @@ in years AD:
 The values are the same doubles, bit for bit, as those the kostrel program
 prints from. Failures raise kostrel.Error, a ValueError with a `code`.)";
 
-const char* const load_table_doc = R"(load_table(path: str | os.PathLike) -> Table
+const char* const load_table_doc = R"(load_table(path: str | bytes | os.PathLike) -> Table
 
 Reads a coefficient table file with the kostrel program's rules, up to the
 line of its 7620th number and no further. A missing file raises
@@ -276,13 +276,15 @@ Reads a coefficient table from its text (a str is read as its UTF-8 bytes);
 `name` stands for the source in messages ("<text>:12:31: invalid number 'abc'")
 and in Table.source.)";
 
-const char* const parse_number_doc = R"(parse_number(text: str) -> float
+const char* const parse_number_doc = R"(parse_number(text: str | bytes) -> float
 
-One number read with the kostrel program's own syntax and conversion, as it
-reads an epoch typed at its prompt: "1502.5", "1.5d3" and "1.5+3" (1500),
-"5-1" (0.5). So an epoch written as text gives the program's double, which
-for an inexact text may differ in the last bit from float(text). Raises
-kostrel.Error (F6103 not a number, F6102 beyond the double range).)";
+One number read with the kostrel program's own syntax and conversion, those
+of its table and of the number in an epoch typed at its prompt: "1502.5",
+"1.5d3" and "1.5+3" (1500), "5-1" (0.5). So an epoch written as text gives
+the program's double, which for an inexact text may differ in the last bit
+from float(text). The whole text is the number: blanks, separators and
+repeat counts are refused (" 1502.5 ", "2*1250"). Raises kostrel.Error
+(F6103 not a number, F6102 beyond the double range).)";
 
 const char* const table_doc = R"(The model's coefficient table: 381 rows of 20 numbers, row i (from 1) at
 5*(i-1) AD. Made by load_table or parse_table; immutable; picklable (the

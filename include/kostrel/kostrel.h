@@ -157,8 +157,9 @@ coefficients evaluate(const table& t, double epoch);
 //   ".5" -> 0.5          "-0" -> -0.0
 // The conversion is the program's, not strtod's nearest-double rule: an
 // inexact text may differ from strtod's double in the last bit. Throws F6103
-// for a text that is not wholly a number ("abc", " 5", "INF", "0x10") and
-// F6102 for one beyond the double range ("1E400").
+// for a text that is not wholly a number ("abc", " 5", "2*1250", "INF",
+// "0x10", an empty text whatever its pointer) and F6102 for one beyond the
+// double range ("1E400").
 double parse_number(std::string_view text);
 
 class table {

@@ -177,6 +177,9 @@ def test_parse_number_reads_as_the_program(text, value):
 @pytest.mark.parametrize("text, code, message", [
     ("abc", "F6103", "'abc': invalid number"),
     ("1E400", "F6102", "'1E400': number overflow"),
+    # The whole text is the number: no blanks around it, no repeat count.
+    (" 1502.5 ", "F6103", "' 1502.5 ': invalid number"),
+    ("2*1250", "F6103", "'2*1250': invalid number"),
 ])
 def test_parse_number_errors(text, code, message):
     with pytest.raises(kostrel.Error) as e:

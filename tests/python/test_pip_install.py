@@ -1,6 +1,6 @@
 """`pip install` as a user does it, offline, into a fresh virtual environment:
 with the system's NumPy (it works), and with an interpreter that has none of
-the packages (setuptools' wheel, pybind11, NumPy), as a Python that is not
+the packages (setuptools, wheel, pybind11, NumPy), as a Python that is not
 Debian's: the build still works, and pip says that NumPy is missing."""
 
 import os
@@ -64,6 +64,14 @@ def test_an_interpreter_without_packages_builds_and_is_told_numpy_is_missing(tmp
     copy_of_the_source(source)
     venv = tmp_path / "bare"
     subprocess.run([interpreter, "-m", "venv", str(venv)], check=True, env=without_pythonpath())
+    # A new venv of Python 3.11 comes with setuptools: without it (and without wheel),
+    # the build needs only the interpreter's own library.
+    subprocess.run([str(venv / "bin" / "python"), "-m", "pip", "uninstall", "-y", "-q", "setuptools"],
+                   check=True, env=without_pythonpath())
+    for package in ["setuptools", "wheel"]:
+        absent = subprocess.run([str(venv / "bin" / "python"), "-c", f"import {package}"],
+                                capture_output=True, env=without_pythonpath())
+        assert absent.returncode != 0, package
     # Offline, the build asks nothing of an index; the module needs NumPy.
     install = pip(venv, cwd=source)
     assert install.returncode != 0

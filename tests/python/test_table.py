@@ -196,7 +196,8 @@ def test_a_missing_file_whose_name_is_not_utf8_is_f6416(tmp_path):
 
 def test_help_shows_the_signatures():
     text = pydoc.render_doc(kostrel, renderer=pydoc.plaintext)
-    for signature in ["load_table(path: str | os.PathLike) -> Table",
+    for signature in ["load_table(path: str | bytes | os.PathLike) -> Table",
+                      "parse_number(text: str | bytes) -> float",
                       "parse_table(text: str | bytes, name: str = '<text>') -> Table",
                       "evaluate(self, epochs: ArrayLike, *, threads: int | None = None) -> tuple[numpy.ndarray, numpy.ndarray]",
                       "class Error(builtins.ValueError)"]:

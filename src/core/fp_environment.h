@@ -4,7 +4,9 @@
 // and on x86-64 the x87 unit at 64 bits rounding to nearest. The guard sets
 // it for its lifetime and gives the caller's state back on leaving, by any
 // exit, throws included: the control bits and the exception flags as they
-// were.
+// were, a flag that the caller raised and then enabled the trap of still
+// pending (it fires at the caller's own next x87 instruction, as it would
+// have without the call).
 //
 // It is per-processor code: on x86-64 the MXCSR and the x87 control and
 // status words, on aarch64 FPCR and FPSR, elsewhere <cfenv>

@@ -19,6 +19,7 @@ constexpr std::uint32_t kMxcsrModel = 0x1f80;
 constexpr std::uint16_t kX87ControlBits = 0x0f3f;
 constexpr std::uint16_t kX87ControlModel = 0x003f | kX87PrecisionBits;
 constexpr std::uint16_t kX87Flags = 0x003f;
+constexpr std::uint16_t kX87Sticky = 0x007f;   // the flags and the stack fault (bit 6)
 constexpr std::uint16_t kX87Pending = 0x0080;  // the status word's error summary bit
 
 // The x87 environment as fnstenv stores it in 32-bit protected mode form.
@@ -49,13 +50,13 @@ fp_environment_guard::fp_environment_guard() noexcept {
 fp_environment_guard::~fp_environment_guard() {
   std::uint16_t status;
   asm volatile("fnstsw %0" : "=m"(status) : : "memory");
-  if (((status ^ x87_status_) & kX87Flags) != 0) {
-    if ((x87_status_ & kX87Flags) == 0) {
+  if (((status ^ x87_status_) & kX87Sticky) != 0) {
+    if ((x87_status_ & kX87Sticky) == 0) {
       asm volatile("fnclex" : : : "memory");
     } else {
       x87_environment env;
       asm volatile("fnstenv %0" : "=m"(env) : : "memory");
-      env.status = static_cast<std::uint16_t>((env.status & ~kX87Flags) | (x87_status_ & kX87Flags));
+      env.status = static_cast<std::uint16_t>((env.status & ~kX87Sticky) | (x87_status_ & kX87Sticky));
       asm volatile("fldenv %0" : : "m"(env) : "memory");
     }
   }

@@ -287,31 +287,36 @@ TEST(FpEnvironment, AFailedEvaluationGivesTheEnvironmentBackToo) {
 // The exceptions the caller can trap, each raised and then trapped, so
 // that it is pending when the library is called.
 #if defined(__x86_64__)
-// By their bit, the same in the x87 status word (flag), the x87 control
-// word (mask) and MXCSR (flag; its mask 7 bits higher): both units get the
-// flag and the trap.
-const struct {
+// By their bits in the x87 status word (the flags 0-5, the same bits of
+// the control word their masks; bit 6 the stack fault, which comes with
+// invalid) and in MXCSR (flags 0-5, the masks 7 bits higher): both units
+// get the flag and the trap.
+struct trap_case {
   const char* name;
-  unsigned bit;
-} kTraps[] = {{"invalid", 0x01}, {"denormal", 0x02}, {"divide by zero", 0x04},
-              {"overflow", 0x08}, {"underflow", 0x10}, {"inexact", 0x20}};
+  unsigned x87, sse;
+};
+const trap_case kTraps[] = {
+    {"invalid", 0x01, 0x01},   {"denormal", 0x02, 0x02},  {"divide by zero", 0x04, 0x04},
+    {"overflow", 0x08, 0x08},  {"underflow", 0x10, 0x10}, {"inexact", 0x20, 0x20},
+    {"invalid of the x87 stack (stack fault)", 0x41, 0},
+};
 
 struct x87_environment {
   std::uint16_t control, unused1, status, unused2;
   std::uint32_t rest[5];
 };
 
-bool raise_then_trap(unsigned bit) {
+bool raise_then_trap(const trap_case& trap) {
   x87_environment env;
   asm volatile("fnstenv %0" : "=m"(env) : : "memory");
-  env.status = static_cast<std::uint16_t>(env.status | bit);
+  env.status = static_cast<std::uint16_t>(env.status | trap.x87);
   asm volatile("fldenv %0" : : "m"(env) : "memory");  // every exception still masked
   std::uint32_t mxcsr;
   asm volatile("stmxcsr %0" : "=m"(mxcsr) : : "memory");
-  set_mxcsr((mxcsr | bit) & ~(bit << 7));
+  set_mxcsr((mxcsr | trap.sse) & ~(trap.sse << 7));
   std::uint16_t cw;
   asm volatile("fnstcw %0" : "=m"(cw) : : "memory");
-  cw = static_cast<std::uint16_t>(cw & ~bit);
+  cw = static_cast<std::uint16_t>(cw & ~(trap.x87 & 0x3f));
   asm volatile("fldcw %0" : : "m"(cw) : "memory");  // now pending
   return true;
 }
@@ -319,16 +324,18 @@ bool raise_then_trap(unsigned bit) {
 // Ends the caller's pending exception with instructions that do not wait.
 void drop_pending() { asm volatile("fnclex" : : : "memory"); }
 #elif defined(__GLIBC__)
-const struct {
+struct trap_case {
   const char* name;
   int bit;
-} kTraps[] = {{"FE_INVALID", FE_INVALID}, {"FE_DIVBYZERO", FE_DIVBYZERO}, {"FE_OVERFLOW", FE_OVERFLOW},
-              {"FE_UNDERFLOW", FE_UNDERFLOW}, {"FE_INEXACT", FE_INEXACT}};
+};
+const trap_case kTraps[] = {{"FE_INVALID", FE_INVALID}, {"FE_DIVBYZERO", FE_DIVBYZERO},
+                            {"FE_OVERFLOW", FE_OVERFLOW}, {"FE_UNDERFLOW", FE_UNDERFLOW},
+                            {"FE_INEXACT", FE_INEXACT}};
 
 // False where the processor keeps no trap enabled (feenableexcept fails).
-bool raise_then_trap(int bit) {
-  std::feraiseexcept(bit);
-  return feenableexcept(bit) != -1;
+bool raise_then_trap(const trap_case& trap) {
+  std::feraiseexcept(trap.bit);
+  return feenableexcept(trap.bit) != -1;
 }
 
 void drop_pending() {
@@ -358,7 +365,7 @@ TEST(FpEnvironment, APendingFlagWithItsTrapEnabledIsTakenOverAndGivenBack) {
     EXPECT_EXIT(
         {
           reset_environment();
-          if (!raise_then_trap(trap.bit)) std::_Exit(2);
+          if (!raise_then_trap(trap)) std::_Exit(2);
           const fp_state before = read_state();
           const std::vector<std::uint64_t> got = compute_everything(0, none, ep);
           const fp_state after = read_state();

@@ -70,8 +70,9 @@ check_table <- function(table, call) {
 
 # Numbers of any numeric type as doubles; anything else is refused, naming
 # its type (a factor's codes, a date's days or a logical's 0 and 1 are not
-# years).
+# years). A logical vector of NAs alone is missing epochs: R's bare NA.
 epoch_doubles <- function(x, what, call) {
+  if (is.logical(x) && !is.object(x) && all(is.na(x))) return(as.double(x))
   if (!is.numeric(x) || is.object(x)) {
     argument_error(sprintf("%s must be numbers (years AD), not %s", what, described(x)), call)
   }

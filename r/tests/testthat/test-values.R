@@ -26,6 +26,8 @@ test_that("a range in any order, integers, and NA or NaN epochs as NA rows", {
   expect_identical(unname(model_hex(x[!missing, ])), reference_hex(path, e[!missing]))
   expect_identical(model_hex(kostrel_evaluate(c(1500L, 0L))), model_hex(kostrel_evaluate(c(1500, 0))))
   expect_identical(nrow(kostrel_evaluate(numeric(0))), 0L)
+  expect_true(all(is.na(unlist(kostrel_evaluate(NA)))))
+  expect_true(all(is.na(unlist(kostrel_samples(data.frame(age = c(NA, NA)), "age")))))
   long <- seq(0, 1900, length.out = 100001)
   expect_identical(model_hex(kostrel_evaluate(long))[c(1, 50001, 100001), ],
                    model_hex(kostrel_evaluate(long[c(1, 50001, 100001)])))

@@ -1,8 +1,9 @@
 # Lays out the R package's source in STAGE/kostrel for R CMD build: the
 # package's own files (r/), with the library's C++ sources and headers in
-# src/lib, the generated version.h, and the bundled table for
-# kostrel_table(NULL). Whole folders are copied by pattern, so that a file
-# added to the library is in the package without naming it here.
+# src/lib, the generated version.h, the bundled table for
+# kostrel_table(NULL), and inst/CITATION from CITATION.cff. Whole folders
+# are copied by pattern, so that a file added to the library is in the
+# package without naming it here.
 #   cmake -DSOURCE_DIR=... -DBINARY_DIR=... -DSTAGE=... -DVERSION=... -P r_stage.cmake
 set(package ${STAGE}/kostrel)
 file(REMOVE_RECURSE ${STAGE})
@@ -22,3 +23,26 @@ file(COPY ${SOURCE_DIR}/SCH_coeff_J-41.inp DESTINATION ${package}/inst/extdata)
 file(READ ${package}/DESCRIPTION description)
 string(REGEX REPLACE "\nVersion: [^\n]*" "\nVersion: ${VERSION}" description "${description}")
 file(WRITE ${package}/DESCRIPTION "${description}")
+# inst/CITATION from the project's CITATION.cff.
+file(READ ${SOURCE_DIR}/CITATION.cff cff)
+foreach(key title message version date-released license)
+  string(REGEX MATCH "\n${key}: \"?([^\"\n]*)\"?" found "${cff}")
+  if(NOT found)
+    message(FATAL_ERROR "CITATION.cff has no ${key}")
+  endif()
+  set(cff_${key} "${CMAKE_MATCH_1}")
+endforeach()
+string(REGEX MATCH "\n  - name: \"([^\"\n]*)\"" found "${cff}")
+set(cff_author "${CMAKE_MATCH_1}")
+string(SUBSTRING "${cff_date-released}" 0 4 cff_year)
+file(WRITE ${package}/inst/CITATION "# Made from the project's CITATION.cff by the build.
+bibentry(
+  bibtype = \"Manual\",
+  header = \"${cff_message}\",
+  title = \"${cff_title}\",
+  author = person(\"${cff_author}\"),
+  year = \"${cff_year}\",
+  note = \"R package version ${cff_version}, released ${cff_date-released}, ${cff_license} licence\",
+  textVersion = \"${cff_author} (${cff_year}). ${cff_title}. R package version ${cff_version}.\"
+)
+")

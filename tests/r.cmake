@@ -11,6 +11,15 @@ set(kostrel_r_library ${kostrel_r_work}/library)
 add_executable(r_reference_values ${CMAKE_CURRENT_SOURCE_DIR}/r/r_reference_values.cc)
 target_link_libraries(r_reference_values PRIVATE kostrel::kostrel)
 
+# The binding compiled as the project compiles its own code (its warnings,
+# -Werror in CI), beside R CMD INSTALL's compilation with R's flags.
+execute_process(COMMAND ${KOSTREL_R_EXECUTABLE} --vanilla --quiet -s -e "cat(R.home('include'), system.file('include', package = 'cpp11'), sep = ';')"
+  OUTPUT_VARIABLE kostrel_r_includes OUTPUT_STRIP_TRAILING_WHITESPACE)
+add_library(r_binding_warnings OBJECT ${PROJECT_SOURCE_DIR}/r/src/kostrel_r.cpp)
+target_include_directories(r_binding_warnings SYSTEM PRIVATE ${kostrel_r_includes})
+target_link_libraries(r_binding_warnings PRIVATE kostrel::kostrel)
+target_compile_definitions(r_binding_warnings PRIVATE KOSTREL_LIBRARY_ONLY)
+
 # The table in the number forms of other fitting codes.
 find_package(Python3 COMPONENTS Interpreter)
 set(kostrel_r_mixed ${kostrel_r_work}/mixed_table.inp)

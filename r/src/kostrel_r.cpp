@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -36,9 +37,17 @@ namespace {
 
 using kostrel::coefficient_count;
 
-// The R side's failure value: list(code = , message = ), class "kostrel_failure".
+// An argument the R side should have refused: a kostrel_error with code NA.
+struct argument_error : std::invalid_argument {
+  using std::invalid_argument::invalid_argument;
+};
+
+// The R side's failure value: list(code = , message = ), class
+// "kostrel_failure"; an empty code is NA.
 SEXP failure(const std::string& code, const std::string& message) {
-  cpp11::writable::list out({cpp11::as_sexp(code.c_str()), cpp11::as_sexp(message.c_str())});
+  cpp11::writable::list out(2);
+  out[0] = code.empty() ? cpp11::safe[Rf_ScalarString](NA_STRING) : cpp11::as_sexp(code.c_str());
+  out[1] = cpp11::as_sexp(message.c_str());
   out.names() = {"code", "message"};
   out.attr("class") = "kostrel_failure";
   return out;
@@ -50,6 +59,8 @@ SEXP guarded(F&& f) {
     return f();
   } catch (const kostrel::error& e) {
     return failure(e.code(), e.what());
+  } catch (const argument_error& e) {
+    return failure("", e.what());
   }
 }
 
@@ -57,7 +68,7 @@ SEXP guarded(F&& f) {
 // source): in R's native encoding.
 std::string native_text(SEXP x, const char* what) {
   if (TYPEOF(x) != STRSXP || Rf_xlength(x) != 1 || STRING_ELT(x, 0) == NA_STRING)
-    throw std::invalid_argument(std::string(what) + " must be a single string");
+    throw argument_error(std::string(what) + " must be a single string");
   return cpp11::safe[Rf_translateChar](STRING_ELT(x, 0));
 }
 
@@ -74,19 +85,25 @@ void release_table(SEXP pointer) {
 SEXP table_tag() { return cpp11::safe[Rf_install]("kostrel_table"); }
 
 SEXP pointer_to(const kostrel::table& t) {
-  SEXP p = PROTECT(cpp11::safe[R_MakeExternalPtr](new kostrel::table(t), table_tag(), R_NilValue));
+  auto held = std::make_unique<kostrel::table>(t);
+  SEXP p = PROTECT(cpp11::safe[R_MakeExternalPtr](held.get(), table_tag(), R_NilValue));
+  held.release();
   R_RegisterCFinalizerEx(p, release_table, TRUE);
   UNPROTECT(1);
   return p;
 }
 
-// The R object of a table: list(source, demonstration, bytes, pointer).
+// The R object of a table: list(source, demonstration, bytes, pointer),
+// each element in place before the next is made.
 SEXP table_object(const kostrel::table& t) {
   std::string bytes = t.bytes();
+  cpp11::writable::list out(4);
+  out[0] = native_string(t.source());
+  out[1] = cpp11::as_sexp(t.demonstration());
   cpp11::writable::raws raw(static_cast<R_xlen_t>(bytes.size()));
   std::memcpy(RAW(raw), bytes.data(), bytes.size());
-  cpp11::writable::list out({native_string(t.source()), cpp11::as_sexp(t.demonstration()), SEXP(raw),
-                             pointer_to(t)});
+  out[2] = raw;
+  out[3] = pointer_to(t);
   out.names() = {"source", "demonstration", "bytes", "pointer"};
   return out;
 }
@@ -104,21 +121,21 @@ SEXP element(SEXP list, const char* name) {
 const kostrel::table& table_of(SEXP object) {
   SEXP pointer = element(object, "pointer");
   if (TYPEOF(pointer) != EXTPTRSXP)
-    throw std::invalid_argument("table must be a kostrel_table, as kostrel_table() makes it");
+    throw argument_error("table must be a kostrel_table, as kostrel_table() makes it");
   if (R_ExternalPtrTag(pointer) == table_tag() && R_ExternalPtrAddr(pointer) != nullptr)
     return *static_cast<const kostrel::table*>(R_ExternalPtrAddr(pointer));
   SEXP bytes = element(object, "bytes");
   if (TYPEOF(bytes) != RAWSXP)
-    throw std::invalid_argument("table must be a kostrel_table, as kostrel_table() makes it");
-  kostrel::table t = kostrel::table_from_bytes(
+    throw argument_error("table must be a kostrel_table, as kostrel_table() makes it");
+  auto made = std::make_unique<kostrel::table>(kostrel::table_from_bytes(
       std::string_view(reinterpret_cast<const char*>(RAW(bytes)), static_cast<std::size_t>(Rf_xlength(bytes))),
-      native_text(element(object, "source"), "the table's source"));
-  auto* made = new kostrel::table(std::move(t));
+      native_text(element(object, "source"), "the table's source")));
   R_ClearExternalPtr(pointer);
   R_SetExternalPtrTag(pointer, table_tag());
-  R_SetExternalPtrAddr(pointer, made);
+  R_SetExternalPtrAddr(pointer, made.get());
   R_RegisterCFinalizerEx(pointer, release_table, TRUE);
-  return *made;
+  made.release();
+  return *static_cast<const kostrel::table*>(R_ExternalPtrAddr(pointer));
 }
 
 std::string shortest(double x) {
@@ -128,7 +145,7 @@ std::string shortest(double x) {
 }
 
 const double* epochs_of(SEXP epochs) {
-  if (TYPEOF(epochs) != REALSXP) throw std::invalid_argument("epochs must be doubles");
+  if (TYPEOF(epochs) != REALSXP) throw argument_error("epochs must be doubles");
   return REAL(epochs);
 }
 
@@ -146,9 +163,7 @@ void check_epochs(const double* e, R_xlen_t n) {
 // the cache while they are spread into R's columns.
 constexpr std::size_t kBlock = 4096;
 
-}  // namespace
-
-extern "C" {
+// The entry points, called by R through .Call (registered below).
 
 SEXP kostrel_r_version() {
   BEGIN_CPP11
@@ -166,7 +181,7 @@ SEXP kostrel_r_load(SEXP path) {
 SEXP kostrel_r_parse(SEXP text, SEXP name) {
   BEGIN_CPP11
   return guarded([&] {
-    if (TYPEOF(text) != RAWSXP) throw std::invalid_argument("text must be a raw vector");
+    if (TYPEOF(text) != RAWSXP) throw argument_error("text must be a raw vector");
     std::string_view bytes(reinterpret_cast<const char*>(RAW(text)), static_cast<std::size_t>(Rf_xlength(text)));
     return table_object(kostrel::parse_table(bytes, native_text(name, "name")));
   });
@@ -192,7 +207,7 @@ SEXP kostrel_r_evaluate(SEXP table, SEXP epochs) {
     std::vector<double> given(kBlock), values(kBlock * coefficient_count), errors(kBlock * coefficient_count);
     std::vector<R_xlen_t> at(kBlock);
     R_xlen_t k = 0;
-    while (k < n) {
+    for (std::size_t blocks = 1; k < n; ++blocks) {
       std::size_t m = 0;
       for (; k < n && m < kBlock; ++k) {
         if (ISNAN(e[k])) {
@@ -213,7 +228,7 @@ SEXP kostrel_r_evaluate(SEXP table, SEXP epochs) {
           r[at[i]] = errors[i * coefficient_count + j];
         }
       }
-      if ((k & 0xfffff) < kBlock) cpp11::check_user_interrupt();
+      if (blocks % 64 == 0) cpp11::check_user_interrupt();  // Ctrl+C within some 10 ms
     }
     return out;
   });
@@ -225,7 +240,7 @@ SEXP kostrel_r_report(SEXP table, SEXP epoch) {
   BEGIN_CPP11
   return guarded([&]() -> SEXP {
     const kostrel::table& t = table_of(table);
-    if (Rf_xlength(epoch) != 1) throw std::invalid_argument("epoch must be a single number");
+    if (Rf_xlength(epoch) != 1) throw argument_error("epoch must be a single number");
     const double x = epochs_of(epoch)[0];
     std::string text = kostrel::report(t, x);
     cpp11::writable::raws raw(static_cast<R_xlen_t>(text.size()));
@@ -268,17 +283,27 @@ SEXP kostrel_r_valid_utf8(SEXP names) {
   END_CPP11
 }
 
-static const R_CallMethodDef call_methods[] = {
-    {"kostrel_r_version", reinterpret_cast<DL_FUNC>(&kostrel_r_version), 0},
-    {"kostrel_r_load", reinterpret_cast<DL_FUNC>(&kostrel_r_load), 1},
-    {"kostrel_r_parse", reinterpret_cast<DL_FUNC>(&kostrel_r_parse), 2},
-    {"kostrel_r_evaluate", reinterpret_cast<DL_FUNC>(&kostrel_r_evaluate), 2},
-    {"kostrel_r_report", reinterpret_cast<DL_FUNC>(&kostrel_r_report), 2},
-    {"kostrel_r_shortest", reinterpret_cast<DL_FUNC>(&kostrel_r_shortest), 1},
-    {"kostrel_r_valid_utf8", reinterpret_cast<DL_FUNC>(&kostrel_r_valid_utf8), 1},
+template <class F>
+DL_FUNC entry(F* f) {
+  return reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(f));
+}
+
+const R_CallMethodDef call_methods[] = {
+    {"kostrel_r_version", entry(&kostrel_r_version), 0},
+    {"kostrel_r_load", entry(&kostrel_r_load), 1},
+    {"kostrel_r_parse", entry(&kostrel_r_parse), 2},
+    {"kostrel_r_evaluate", entry(&kostrel_r_evaluate), 2},
+    {"kostrel_r_report", entry(&kostrel_r_report), 2},
+    {"kostrel_r_shortest", entry(&kostrel_r_shortest), 1},
+    {"kostrel_r_valid_utf8", entry(&kostrel_r_valid_utf8), 1},
     {nullptr, nullptr, 0}};
 
-void attribute_visible R_init_kostrel(DllInfo* dll) {
+}  // namespace
+
+extern "C" {
+
+void attribute_visible R_init_kostrel(DllInfo* dll);
+void R_init_kostrel(DllInfo* dll) {
   R_registerRoutines(dll, nullptr, call_methods, nullptr, nullptr);
   R_useDynamicSymbols(dll, FALSE);
   R_forceSymbols(dll, TRUE);

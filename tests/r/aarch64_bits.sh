@@ -43,7 +43,7 @@ echo "in lib/core/gauss_coefficients.cc compiled without the flag: $control"
 
 # The library from these objects under qemu, against the R package here.
 $cxx -std=gnu++20 -O2 $flags -Ilib/include "$reference" "${objects[@]}" -pthread -o "$work/reference"
-Rscript -e 'cat(sprintf("%a", c(0, 1900, seq(0, 1900, by = 5), seq(2.5, 1897.5, by = 5),
+Rscript -e 'set.seed(41); cat(sprintf("%a", c(0, 1900, seq(0, 1900, by = 5), seq(2.5, 1897.5, by = 5),
                                  1502.5, 1e-300, 1899.9999999999998, runif(2000, 0, 1900))), sep = "\n")' \
   > "$work/epochs"
 for table in "${tables[@]}"; do

@@ -92,3 +92,16 @@ test_that("nothing is printed, and the call is the user's", {
   e <- kostrel_failure(kostrel_evaluate(2000))
   expect_identical(conditionCall(e), quote(kostrel_evaluate(2000)))
 })
+
+test_that("a table object whose bytes were changed raises the library's error, not a crash", {
+  t <- unserialize(serialize(kostrel_table(), NULL))
+  t$bytes <- t$bytes[1:12]
+  expect_kostrel_error(kostrel_evaluate(1500, t), "E0005", "SCH_coeff_J-41.inp: a table is 60960 bytes, not 12")
+  t <- unserialize(serialize(kostrel_table(), NULL))
+  t$bytes[1:8] <- writeBin(Inf, raw(), endian = "little")
+  expect_kostrel_error(kostrel_evaluate(1500, t), "E0004", "SCH_coeff_J-41.inp: row 1, column 1 is not finite (inf)")
+  t <- kostrel_table()
+  t$pointer <- NULL
+  expect_kostrel_error(kostrel_evaluate(1500, t), NA_character_,
+                       "table must be a kostrel_table, as kostrel_table() makes it")
+})

@@ -50,8 +50,9 @@ plot.kostrel_coefficients <- function(x, samples = isTRUE(attr(x, "samples")), t
   if (is.null(title)) title <- "KOSTREL.J-41 Gauss coefficients and their 95% bands"
 
   old <- par(mfrow = c(3L, 3L), oma = c(3, 3, 5, 0.5), mar = c(2.2, 3.6, 2.2, 0.8), mgp = c(2, 0.5, 0),
-             tcl = -0.3, las = 1, cex.axis = 0.8)
+             tcl = -0.3, las = 1)
   on.exit(par(old))
+  par(cex = 0.9, cex.axis = 0.85)  # after mfrow, which sets its own
   xlim <- if (length(t)) range(t) else c(0, 1900)
   if (markers) xlim <- xlim + c(-1, 1) * max(0.03 * diff(xlim), 0.5)
   for (name in coefficient_names) {
@@ -64,7 +65,7 @@ plot.kostrel_coefficients <- function(x, samples = isTRUE(attr(x, "samples")), t
     if (length(t)) {
       if (markers) {
         arrows(t, v - r, t, v + r, angle = 90, code = 3, length = 0.02, col = line_colour(), lwd = 1.2)
-        points(t, v, pch = 16, cex = 0.7, col = line_colour())
+        points(t, v, pch = 16, cex = 0.9, col = line_colour())
       } else {
         polygon(c(t, rev(t)), c(v - r, rev(v + r)), col = band_colour(), border = NA)
         lines(t, v, col = line_colour(), lwd = 1.6)
@@ -73,7 +74,7 @@ plot.kostrel_coefficients <- function(x, samples = isTRUE(attr(x, "samples")), t
     axis(1)
     axis(2)
     box()
-    graphics::title(main = panel_title(name), adj = 0, line = 0.6)
+    graphics::title(main = panel_title(name), adj = 0, line = 0.8, cex.main = 1.5, font.main = 1)
   }
   mtext("epoch (years AD)", side = 1, outer = TRUE, line = 1.2)
   mtext("coefficient (nT)", side = 2, outer = TRUE, line = 1.2, las = 0)
@@ -83,10 +84,10 @@ plot.kostrel_coefficients <- function(x, samples = isTRUE(attr(x, "samples")), t
   plot.new()
   if (markers) {
     legend("topright", legend = "value, 95% error bar", col = line_colour(), pch = 16, lty = 1, bty = "n",
-           cex = 0.85, inset = c(0.01, 0.005))
+           cex = 1, inset = c(0.01, 0.005))
   } else {
     legend("topright", legend = c("value", "95% band"), col = c(line_colour(), NA), lwd = c(1.6, NA),
-           fill = c(NA, band_colour()), border = NA, bty = "n", cex = 0.85, horiz = TRUE,
+           fill = c(NA, band_colour()), border = NA, bty = "n", cex = 1, horiz = TRUE,
            inset = c(0.01, 0.005))
   }
   invisible(x)

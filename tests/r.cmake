@@ -1,5 +1,5 @@
-# The R package's tests (cmake/r_package.cmake makes its tarball): R CMD
-# check on the tarball; the testthat tests (r/tests/testthat) against an
+# The R package's tests (cmake/r_package.cmake makes its tarball): what the
+# tarball holds; R CMD check on it; the testthat tests (r/tests/testthat) against an
 # install into a scratch library, with the library's own values beside
 # them (r_reference_values, as hex floats); the bits on aarch64; the
 # guide's example (docs/r.md).
@@ -40,9 +40,16 @@ add_test(NAME r_check
           -P ${CMAKE_CURRENT_SOURCE_DIR}/r/run_check.cmake)
 set_tests_properties(r_check PROPERTIES TIMEOUT 900 ENVIRONMENT "${kostrel_r_env}")
 
+add_test(NAME r_tarball_contents
+  COMMAND ${CMAKE_COMMAND} -DTARBALL=${KOSTREL_R_TARBALL} -DVERSION=${PROJECT_VERSION}
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/r/tarball_contents.cmake)
+
+# With no library but R's own on the path (no cpp11): the tarball needs
+# nothing else.
 add_test(NAME r_install
-  COMMAND ${CMAKE_COMMAND} -E env ${kostrel_r_env} sh -c
-          "rm -rf '${kostrel_r_library}' && mkdir -p '${kostrel_r_library}' && '${KOSTREL_R_EXECUTABLE}' --vanilla --quiet CMD INSTALL -l '${kostrel_r_library}' '${KOSTREL_R_TARBALL}'")
+  COMMAND ${CMAKE_COMMAND} -E env ${kostrel_r_env} "R_LIBS_SITE=${kostrel_r_work}/none"
+          "R_LIBS_USER=${kostrel_r_work}/none" sh -c
+          "rm -rf '${kostrel_r_library}' && mkdir -p '${kostrel_r_library}' && '${KOSTREL_R_EXECUTABLE}' --vanilla --quiet -s -e 'stopifnot(!nzchar(system.file(package = \"cpp11\")))' && '${KOSTREL_R_EXECUTABLE}' --vanilla --quiet CMD INSTALL -l '${kostrel_r_library}' '${KOSTREL_R_TARBALL}'")
 set_tests_properties(r_install PROPERTIES TIMEOUT 900 FIXTURES_SETUP r_installed)
 
 add_test(NAME r_testthat

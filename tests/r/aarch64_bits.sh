@@ -28,11 +28,11 @@ cd "$pkg/src"
 for source in $(find lib -name '*.cc' | LC_ALL=C sort); do
   object=$work/obj/${source%.cc}.o
   mkdir -p "$(dirname "$object")"
-  $cxx -std=gnu++20 -O2 $flags -Ilib -Ilib/include -c "$source" -o "$object"
+  $cxx -std=gnu++20 -O2 $flags -Ilib -Ilib/include -DKOSTREL_LIBRARY_ONLY -c "$source" -o "$object"
   objects+=("$object")
 done
-$cxx -std=gnu++20 -O2 $flags -Ilib -Ilib/include -I/usr/share/R/include \
-  -I"$(Rscript -e 'cat(system.file("include", package = "cpp11"))')" -c kostrel_r.cpp -o "$work/obj/kostrel_r.o"
+$cxx -std=gnu++20 -O2 $flags -Ivendor -Ilib -Ilib/include -I/usr/share/R/include -DKOSTREL_LIBRARY_ONLY \
+  -c kostrel_r.cpp -o "$work/obj/kostrel_r.o"
 count=$(for o in "${objects[@]}" "$work/obj/kostrel_r.o"; do aarch64-linux-gnu-objdump -d "$o"; done | grep -cE "$fused" || true)
 echo "fused multiply-add instructions in the package's aarch64 objects: $count"
 # The same source without the flag has them: the check sees what it looks for.

@@ -2,7 +2,7 @@
 # tarball holds; R CMD check on it; the testthat tests (r/tests/testthat) against an
 # install into a scratch library, with the library's own values beside
 # them (r_reference_values, as hex floats); the bits on aarch64; the
-# guide's example (docs/r.md).
+# examples of the guide (docs/r.md) and the README.
 if(NOT TARGET kostrel_r_package)
   return()
 endif()
@@ -61,6 +61,10 @@ add_test(NAME r_guide_example
   COMMAND ${CMAKE_COMMAND} -DGUIDE=${PROJECT_SOURCE_DIR}/docs/r.md -DLIBRARY=${kostrel_r_library}
           -DWORK=${kostrel_r_work}/guide -P ${CMAKE_CURRENT_SOURCE_DIR}/r/guide_example.cmake)
 set_tests_properties(r_guide_example PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED r_installed)
+add_test(NAME r_readme_example
+  COMMAND ${CMAKE_COMMAND} -DGUIDE=${PROJECT_SOURCE_DIR}/README.md -DLIBRARY=${kostrel_r_library}
+          -DWORK=${kostrel_r_work}/readme -P ${CMAKE_CURRENT_SOURCE_DIR}/r/guide_example.cmake)
+set_tests_properties(r_readme_example PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED r_installed)
 
 find_program(KOSTREL_AARCH64_CXX aarch64-linux-gnu-g++)
 find_program(KOSTREL_QEMU_AARCH64 qemu-aarch64)

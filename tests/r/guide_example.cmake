@@ -1,7 +1,7 @@
-# The example of docs/r.md, between its lines "<!-- r-example -->" and
-# "<!-- /r-example -->": the R transcript in that block is run again by R
-# (its "> " lines as input) against the installed package, and R's own
-# transcript must be the block's text.
+# The R example of a guide (docs/r.md, the README), between its lines
+# "<!-- r-example -->" and "<!-- /r-example -->": the R transcript in that
+# block is run again by R (its "> " lines as input) against the installed
+# package, and R's own transcript must be the block's text.
 #   cmake -DGUIDE=docs/r.md -DLIBRARY=... -DWORK=... -P guide_example.cmake
 file(READ ${GUIDE} guide)
 string(REGEX MATCH "<!-- r-example -->\n```\n(.*)```\n<!-- /r-example -->" found "${guide}")

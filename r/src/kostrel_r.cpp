@@ -7,7 +7,7 @@
 // a condition of class kostrel_error; anything else (an allocation that
 // fails) becomes R's plain error.
 //
-// A table is an R list (R/table.R) holding its source, its numbers as the
+// A table is an R list (R/kostrel.R) holding its source, its numbers as the
 // library's 60960 bytes and an external pointer to the kostrel::table made
 // from them. A pointer that is empty (the list was saved and read back by
 // another session) or not ours is made again from the bytes.
@@ -228,7 +228,7 @@ SEXP kostrel_r_evaluate(SEXP table, SEXP epochs) {
           r[at[i]] = errors[i * coefficient_count + j];
         }
       }
-      if (blocks % 64 == 0) cpp11::check_user_interrupt();  // Ctrl+C within some 10 ms
+      if (blocks % 64 == 0) cpp11::check_user_interrupt();  // Ctrl+C within a fraction of a second
     }
     return out;
   });

@@ -35,11 +35,6 @@ set(kostrel_r_env
   "MAKEFLAGS=-j4"
   "_R_CHECK_FORCE_SUGGESTS_=false")
 
-add_test(NAME r_check
-  COMMAND ${CMAKE_COMMAND} -DR=${KOSTREL_R_EXECUTABLE} -DTARBALL=${KOSTREL_R_TARBALL} -DWORK=${kostrel_r_work}/check
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/r/run_check.cmake)
-set_tests_properties(r_check PROPERTIES TIMEOUT 900 ENVIRONMENT "${kostrel_r_env}")
-
 add_test(NAME r_tarball_contents
   COMMAND ${CMAKE_COMMAND} -DTARBALL=${KOSTREL_R_TARBALL} -DVERSION=${PROJECT_VERSION}
           -P ${CMAKE_CURRENT_SOURCE_DIR}/r/tarball_contents.cmake)
@@ -52,10 +47,24 @@ add_test(NAME r_install
           "rm -rf '${kostrel_r_library}' && mkdir -p '${kostrel_r_library}' && '${KOSTREL_R_EXECUTABLE}' --vanilla --quiet -s -e 'stopifnot(!nzchar(system.file(package = \"cpp11\")))' && '${KOSTREL_R_EXECUTABLE}' --vanilla --quiet CMD INSTALL -l '${kostrel_r_library}' '${KOSTREL_R_TARBALL}'")
 set_tests_properties(r_install PROPERTIES TIMEOUT 900 FIXTURES_SETUP r_installed)
 
-add_test(NAME r_testthat
-  COMMAND Rscript --vanilla -e "testthat::test_dir('${PROJECT_SOURCE_DIR}/r/tests/testthat', package = 'kostrel', load_package = 'installed', stop_on_failure = TRUE)")
-set_tests_properties(r_testthat PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED r_installed
-  ENVIRONMENT "${kostrel_r_env};R_LIBS=${kostrel_r_library}")
+# The tests use testthat (Suggests): without it, neither the check (which
+# runs them) nor they are registered.
+execute_process(COMMAND ${KOSTREL_R_EXECUTABLE} --vanilla --quiet -s -e "cat(nzchar(system.file(package = 'testthat')))"
+  OUTPUT_VARIABLE kostrel_r_testthat OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(kostrel_r_testthat STREQUAL "TRUE")
+  add_test(NAME r_check
+    COMMAND ${CMAKE_COMMAND} -DR=${KOSTREL_R_EXECUTABLE} -DTARBALL=${KOSTREL_R_TARBALL} -DWORK=${kostrel_r_work}/check
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/r/run_check.cmake)
+  set_tests_properties(r_check PROPERTIES TIMEOUT 900 ENVIRONMENT "${kostrel_r_env}")
+
+  add_test(NAME r_testthat
+    COMMAND ${KOSTREL_R_EXECUTABLE} --vanilla --quiet -s -e "testthat::test_dir('${PROJECT_SOURCE_DIR}/r/tests/testthat', package = 'kostrel', load_package = 'installed', stop_on_failure = TRUE)")
+  set_tests_properties(r_testthat PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED r_installed
+    ENVIRONMENT "${kostrel_r_env};R_LIBS=${kostrel_r_library}")
+else()
+  message(WARNING "kostrel R package: r_check and r_testthat not registered, R has no testthat "
+                  "(install r-cran-testthat)")
+endif()
 
 add_test(NAME r_guide_example
   COMMAND ${CMAKE_COMMAND} -DGUIDE=${PROJECT_SOURCE_DIR}/docs/r.md -DLIBRARY=${kostrel_r_library}

@@ -1,0 +1,345 @@
+// The MEX gateway of kostrel for GNU Octave and MATLAB: one function,
+// kostrel_mex(COMMAND, ...), over the C++ library, which the m-files of
+// the package call (kostrel_evaluate.m, kostrel_table.m, ...). It uses the
+// MEX API only (mex.h), so that the same file builds with Octave's
+// `mkoctfile --mex` and MATLAB's `mex`.
+//
+//   [values, errors] = kostrel_mex('evaluate', epochs, table_file)
+//   info  = kostrel_mex('table', table_file)      % struct: file, rows, demonstration
+//   names = kostrel_mex('names')                  % 1-by-9 cell of char
+//   text  = kostrel_mex('version')
+//
+// Every value is the library's double, unchanged. A failure is raised with
+// the identifier kostrel:CODE (kostrel::error::code()) and the library's
+// message; an argument of the wrong kind with kostrel:input. Errors are
+// raised only from mexFunction itself, once every C++ object of this file
+// has been destroyed: the message is first copied into a fixed buffer.
+// (Octave's mexErrMsgIdAndTxt throws a C++ exception, MATLAB's may unwind
+// otherwise.) No C++ exception leaves this file, and nothing is printed.
+#include "mex.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include <kostrel/kostrel.h>
+#include <kostrel/text.h>
+
+namespace {
+
+// A failure to raise: the identifier and the message, in fixed buffers, so
+// that nothing needs destroying when the error is raised.
+struct failure {
+  bool raised = false;
+  char id[32] = {};
+  char text[4096] = {};
+};
+
+// Copies `text` into `to` (of `size` bytes), cut with "..." where it is
+// longer, never inside a UTF-8 sequence.
+void copy_text(char* to, std::size_t size, std::string_view text) {
+  if (text.size() < size) {
+    std::memcpy(to, text.data(), text.size());
+    to[text.size()] = '\0';
+    return;
+  }
+  std::size_t n = size - 4;
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  std::memcpy(to, text.data(), n);
+  std::memcpy(to + n, "...", 4);
+}
+
+void set_failure(failure& f, std::string_view code, std::string_view text) noexcept {
+  f.raised = true;
+  std::string_view prefix = "kostrel:";
+  std::memcpy(f.id, prefix.data(), prefix.size());
+  std::size_t n = std::min(code.size(), sizeof f.id - prefix.size() - 1);
+  std::memcpy(f.id + prefix.size(), code.data(), n);
+  f.id[prefix.size() + n] = '\0';
+  copy_text(f.text, sizeof f.text, text);
+}
+
+// An argument of the wrong kind.
+void refuse(failure& f, std::string_view text) noexcept { set_failure(f, "input", text); }
+
+// What the library threw, as a failure; `index` (from 0), when the
+// epoch of the message is one of several, is put into it counted from 1,
+// as Octave and MATLAB count: "epoch 2000 at index 3 is outside ...".
+void library_failure(failure& f, const kostrel::error& e) noexcept { set_failure(f, e.code(), e.what()); }
+
+void out_of_memory(failure& f) noexcept { set_failure(f, "nomem", "out of memory"); }
+
+// The class of an array as its user knows it, for messages.
+const char* class_text(const mxArray* a) {
+  const char* name = mxGetClassName(a);
+  return name ? name : "unknown";
+}
+
+// A text argument: a char row vector (or an empty char array) without a NUL
+// character. Gives the text in mx memory (mxFree it), or null after a
+// refusal naming `what`.
+char* text_argument(const mxArray* a, const char* what, failure& f) {
+  char message[160];
+  if (!mxIsChar(a)) {
+    std::snprintf(message, sizeof message, "%s must be a text (a char row vector), not %s", what, class_text(a));
+    refuse(f, message);
+    return nullptr;
+  }
+  if (mxGetNumberOfDimensions(a) > 2 || (mxGetM(a) > 1 && mxGetNumberOfElements(a) > 0)) {
+    std::snprintf(message, sizeof message, "%s must be a text (a char row vector), not a char matrix", what);
+    refuse(f, message);
+    return nullptr;
+  }
+  char* text = mxArrayToString(a);
+  if (!text) {
+    std::snprintf(message, sizeof message, "%s cannot be converted to text", what);
+    refuse(f, message);
+    return nullptr;
+  }
+  if (std::strlen(text) != mxGetNumberOfElements(a)) {
+    mxFree(text);
+    std::snprintf(message, sizeof message, "%s holds a NUL character", what);
+    refuse(f, message);
+    return nullptr;
+  }
+  return text;
+}
+
+// Whether `a` is an array of epochs: real, full, numeric. Integer and
+// single arrays are taken, each element converted to double (exactly:
+// every integer of the model's range and every single is a double).
+bool epochs_argument(const mxArray* a, failure& f) {
+  char message[160];
+  if (!mxIsNumeric(a)) {
+    std::snprintf(message, sizeof message, "epochs must be a real numeric array, not %s", class_text(a));
+    refuse(f, message);
+    return false;
+  }
+  if (mxIsComplex(a)) {
+    refuse(f, "epochs must be real, not complex");
+    return false;
+  }
+  if (mxIsSparse(a)) {
+    refuse(f, "epochs must be a full array, not sparse (full(epochs) makes one)");
+    return false;
+  }
+  return true;
+}
+
+// Element k of a real numeric full array, as a double.
+template <class T>
+void convert(const void* data, std::size_t n, double* to) {
+  const T* from = static_cast<const T*>(data);
+  for (std::size_t k = 0; k < n; ++k) to[k] = static_cast<double>(from[k]);
+}
+
+bool convert_epochs(const mxArray* a, std::size_t n, double* to) {
+  const void* data = mxGetData(a);
+  switch (mxGetClassID(a)) {
+    case mxSINGLE_CLASS: convert<float>(data, n, to); return true;
+    case mxINT8_CLASS: convert<std::int8_t>(data, n, to); return true;
+    case mxUINT8_CLASS: convert<std::uint8_t>(data, n, to); return true;
+    case mxINT16_CLASS: convert<std::int16_t>(data, n, to); return true;
+    case mxUINT16_CLASS: convert<std::uint16_t>(data, n, to); return true;
+    case mxINT32_CLASS: convert<std::int32_t>(data, n, to); return true;
+    case mxUINT32_CLASS: convert<std::uint32_t>(data, n, to); return true;
+    case mxINT64_CLASS: convert<std::int64_t>(data, n, to); return true;
+    case mxUINT64_CLASS: convert<std::uint64_t>(data, n, to); return true;
+    default: return false;
+  }
+}
+
+// The message of the first epoch outside the model, at `index` (from 0)
+// of several: the library's message for that epoch, with its index counted
+// from 1 after the epoch ("epoch 2000 at index 3 is outside 0..1900 AD").
+void epoch_failure(const kostrel::table& t, double epoch, std::size_t index, failure& f) {
+  try {
+    t.evaluate(epoch);
+    set_failure(f, "E0001", "an epoch is outside the model");  // not reached: the epoch was refused
+  } catch (const kostrel::error& e) {
+    std::string text = e.what();
+    std::string head = "epoch ";
+    kostrel::append_shortest(head, epoch);
+    if (text.compare(0, head.size(), head) == 0) text.insert(head.size(), " at index " + std::to_string(index + 1));
+    set_failure(f, e.code(), text);
+  } catch (const std::bad_alloc&) {
+    out_of_memory(f);
+  }
+}
+
+// The bulk evaluation writes epoch k's nine values at [9k, 9k+9); the
+// outputs are numel-by-9 matrices, column by column. The epochs are done
+// in blocks, each block evaluated into row-ordered buffers (on the
+// library's threads) and then written into the columns.
+constexpr std::size_t k9 = kostrel::coefficient_count;
+
+void evaluate_into(const kostrel::table& t, const double* epochs, std::size_t n, double* values,
+                   double* errors) {
+  unsigned workers = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t block = std::size_t{8192} * std::min(workers, 64u);
+  std::size_t size = std::min(block, n);
+  std::unique_ptr<double[]> v(new double[size * k9]), r(new double[size * k9]);
+  for (std::size_t begin = 0; begin < n; begin += block) {
+    const std::size_t count = std::min(block, n - begin);
+    t.evaluate(std::span<const double>(epochs + begin, count), std::span<double>(v.get(), count * k9),
+               std::span<double>(r.get(), count * k9), 0);
+    for (std::size_t j = 0; j < k9; ++j) {
+      double* vc = values + j * n + begin;
+      double* rc = errors + j * n + begin;
+      for (std::size_t k = 0; k < count; ++k) {
+        vc[k] = v[k * k9 + j];
+        rc[k] = r[k * k9 + j];
+      }
+    }
+  }
+}
+
+// The library's part of 'evaluate': read the table, check the epochs,
+// fill the outputs. Only library calls, so only the library's exceptions.
+void run_evaluate(const char* table_file, const double* epochs, std::size_t n, double* values, double* errors,
+                  failure& f) {
+  try {
+    kostrel::table t = kostrel::load_table(std::filesystem::path(table_file));
+    for (std::size_t k = 0; k < n; ++k)
+      if (!kostrel::in_model(epochs[k])) return epoch_failure(t, epochs[k], k, f);
+    if (n > 0) evaluate_into(t, epochs, n, values, errors);
+  } catch (const kostrel::error& e) {
+    library_failure(f, e);
+  } catch (const std::bad_alloc&) {
+    out_of_memory(f);
+  }
+}
+
+void command_evaluate(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], failure& f) {
+  if (nrhs != 3 || nlhs > 2) return refuse(f, "usage: [values, errors] = kostrel_mex('evaluate', epochs, table_file)");
+  const mxArray* given = prhs[1];
+  if (!epochs_argument(given, f)) return;
+  char* table_file = text_argument(prhs[2], "table_file", f);
+  if (!table_file) return;
+
+  const std::size_t n = mxGetNumberOfElements(given);
+  const double* epochs;
+  mxArray* converted = nullptr;
+  if (mxIsDouble(given)) {
+    epochs = static_cast<const double*>(mxGetData(given));
+  } else {
+    converted = mxCreateUninitNumericMatrix(n, 1, mxDOUBLE_CLASS, mxREAL);
+    double* to = static_cast<double*>(mxGetData(converted));
+    if (!convert_epochs(given, n, to)) {
+      mxDestroyArray(converted);
+      mxFree(table_file);
+      return refuse(f, "epochs must be a real numeric array");
+    }
+    epochs = to;
+  }
+  mxArray* values = mxCreateUninitNumericMatrix(n, k9, mxDOUBLE_CLASS, mxREAL);
+  mxArray* errors = mxCreateUninitNumericMatrix(n, k9, mxDOUBLE_CLASS, mxREAL);
+
+  run_evaluate(table_file, epochs, n, static_cast<double*>(mxGetData(values)),
+               static_cast<double*>(mxGetData(errors)), f);
+
+  mxFree(table_file);
+  if (converted) mxDestroyArray(converted);
+  if (f.raised) {
+    mxDestroyArray(values);
+    mxDestroyArray(errors);
+    return;
+  }
+  plhs[0] = values;
+  if (nlhs > 1)
+    plhs[1] = errors;
+  else
+    mxDestroyArray(errors);
+}
+
+// The library's part of 'table': the table's numbers into `rows` (381-by-20,
+// column by column), its source and its mark.
+struct table_facts {
+  char source[4096] = {};
+  bool demonstration = false;
+};
+
+void run_table(const char* table_file, double* rows, table_facts& facts, failure& f) {
+  try {
+    kostrel::table t = kostrel::load_table(std::filesystem::path(table_file));
+    std::span<const double, kostrel::table_values> numbers = t.values();
+    for (std::size_t i = 0; i < kostrel::table_rows; ++i)
+      for (std::size_t j = 0; j < kostrel::row_values; ++j)
+        rows[j * kostrel::table_rows + i] = numbers[i * kostrel::row_values + j];
+    copy_text(facts.source, sizeof facts.source, t.source());
+    facts.demonstration = t.demonstration();
+  } catch (const kostrel::error& e) {
+    library_failure(f, e);
+  } catch (const std::bad_alloc&) {
+    out_of_memory(f);
+  }
+}
+
+void command_table(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], failure& f) {
+  if (nrhs != 2 || nlhs > 1) return refuse(f, "usage: info = kostrel_mex('table', table_file)");
+  char* table_file = text_argument(prhs[1], "table_file", f);
+  if (!table_file) return;
+  mxArray* rows = mxCreateDoubleMatrix(kostrel::table_rows, kostrel::row_values, mxREAL);
+  table_facts facts;
+  run_table(table_file, static_cast<double*>(mxGetData(rows)), facts, f);
+  mxFree(table_file);
+  if (f.raised) {
+    mxDestroyArray(rows);
+    return;
+  }
+  const char* fields[] = {"file", "rows", "demonstration"};
+  mxArray* info = mxCreateStructMatrix(1, 1, 3, fields);
+  mxSetField(info, 0, "file", mxCreateString(facts.source));
+  mxSetField(info, 0, "rows", rows);
+  mxSetField(info, 0, "demonstration", mxCreateLogicalScalar(facts.demonstration));
+  plhs[0] = info;
+}
+
+void command_names(int nlhs, mxArray* plhs[], int nrhs, failure& f) {
+  if (nrhs != 1 || nlhs > 1) return refuse(f, "usage: names = kostrel_mex('names')");
+  mxArray* names = mxCreateCellMatrix(1, k9);
+  for (std::size_t j = 0; j < k9; ++j) {
+    char name[8] = {};
+    kostrel::coefficient_names[j].copy(name, sizeof name - 1);
+    mxSetCell(names, j, mxCreateString(name));
+  }
+  plhs[0] = names;
+}
+
+void command_version(int nlhs, mxArray* plhs[], int nrhs, failure& f) {
+  if (nrhs != 1 || nlhs > 1) return refuse(f, "usage: text = kostrel_mex('version')");
+  char text[32] = {};
+  kostrel::version().copy(text, sizeof text - 1);
+  plhs[0] = mxCreateString(text);
+}
+
+void dispatch(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], failure& f) {
+  if (nrhs < 1) return refuse(f, "usage: kostrel_mex(COMMAND, ...)");
+  char* command = text_argument(prhs[0], "COMMAND", f);
+  if (!command) return;
+  char name[16] = {};
+  std::strncpy(name, command, sizeof name - 1);
+  mxFree(command);
+  if (std::strcmp(name, "evaluate") == 0) return command_evaluate(nlhs, plhs, nrhs, prhs, f);
+  if (std::strcmp(name, "table") == 0) return command_table(nlhs, plhs, nrhs, prhs, f);
+  if (std::strcmp(name, "names") == 0) return command_names(nlhs, plhs, nrhs, f);
+  if (std::strcmp(name, "version") == 0) return command_version(nlhs, plhs, nrhs, f);
+  refuse(f, "COMMAND must be 'evaluate', 'table', 'names' or 'version'");
+}
+
+}  // namespace
+
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  failure f;
+  dispatch(nlhs, plhs, nrhs, prhs, f);
+  if (f.raised) mexErrMsgIdAndTxt(f.id, "%s", f.text);
+}

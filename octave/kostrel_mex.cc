@@ -1,6 +1,6 @@
 // The MEX gateway of kostrel for GNU Octave and MATLAB: one function,
-// kostrel_mex(COMMAND, ...), over the C++ library, which the m-files of
-// the package call (kostrel_evaluate.m, kostrel_table.m, ...). It uses the
+// kostrel_mex(COMMAND, ...), over the C++ library, private to the m-files
+// of the package that call it (kostrel_evaluate.m, kostrel_table.m, ...). It uses the
 // MEX API only (mex.h), so that the same file builds with Octave's
 // `mkoctfile --mex` and MATLAB's `mex`.
 //
@@ -71,9 +71,7 @@ void set_failure(failure& f, std::string_view code, std::string_view text) noexc
 // An argument of the wrong kind.
 void refuse(failure& f, std::string_view text) noexcept { set_failure(f, "input", text); }
 
-// What the library threw, as a failure; `index` (from 0), when the
-// epoch of the message is one of several, is put into it counted from 1,
-// as Octave and MATLAB count: "epoch 2000 at index 3 is outside ...".
+// What the library threw, as a failure.
 void library_failure(failure& f, const kostrel::error& e) noexcept { set_failure(f, e.code(), e.what()); }
 
 void out_of_memory(failure& f) noexcept { set_failure(f, "nomem", "out of memory"); }
@@ -159,9 +157,10 @@ bool convert_epochs(const mxArray* a, std::size_t n, double* to) {
 }
 
 // The message of the first epoch outside the model, at `index` (from 0)
-// of several: the library's message for that epoch, with its index counted
-// from 1 after the epoch ("epoch 2000 at index 3 is outside 0..1900 AD").
-void epoch_failure(const kostrel::table& t, double epoch, std::size_t index, failure& f) {
+// of `count`: the library's message for that epoch, with its index counted
+// from 1 after the epoch when there are several ("epoch 2000 at index 3 is
+// outside 0..1900 AD"; one epoch alone: "epoch 2000 is outside ...").
+void epoch_failure(const kostrel::table& t, double epoch, std::size_t index, std::size_t count, failure& f) {
   try {
     t.evaluate(epoch);
     set_failure(f, "E0001", "an epoch is outside the model");  // not reached: the epoch was refused
@@ -169,7 +168,8 @@ void epoch_failure(const kostrel::table& t, double epoch, std::size_t index, fai
     std::string text = e.what();
     std::string head = "epoch ";
     kostrel::append_shortest(head, epoch);
-    if (text.compare(0, head.size(), head) == 0) text.insert(head.size(), " at index " + std::to_string(index + 1));
+    if (count > 1 && text.compare(0, head.size(), head) == 0)
+      text.insert(head.size(), " at index " + std::to_string(index + 1));
     set_failure(f, e.code(), text);
   } catch (const std::bad_alloc&) {
     out_of_memory(f);
@@ -210,7 +210,7 @@ void run_evaluate(const char* table_file, const double* epochs, std::size_t n, d
   try {
     kostrel::table t = kostrel::load_table(std::filesystem::path(table_file));
     for (std::size_t k = 0; k < n; ++k)
-      if (!kostrel::in_model(epochs[k])) return epoch_failure(t, epochs[k], k, f);
+      if (!kostrel::in_model(epochs[k])) return epoch_failure(t, epochs[k], k, n, f);
     if (n > 0) evaluate_into(t, epochs, n, values, errors);
   } catch (const kostrel::error& e) {
     library_failure(f, e);

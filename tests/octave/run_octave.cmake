@@ -54,8 +54,8 @@ elseif(STEP STREQUAL "guide_example")
   string(REPLACE "pkg load kostrel" "${use_package} pkg load kostrel" code "${code}")
   run_octave("${code}")
   set(expected [[
-g10 at 1502.5 AD: 15823.76 +- 398.71 nT
-epoch 2000 is outside 0..1900 AD
+g10 at 1502.5 AD: 15823.96 +- 798.21 nT
+kostrel:E0001: epoch 2000 is outside 0..1900 AD
 ]])
   if(NOT out STREQUAL expected)
     message(FATAL_ERROR "the guide's example printed\n${out}\nnot\n${expected}")

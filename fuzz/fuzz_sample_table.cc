@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "sample_table.h"
-#include "series_errors.h"
+#include "series/sample_table.h"
+#include "series/series_errors.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 
 #include "platform/platform.h"
 
-namespace kostrel::series {
+namespace kostrel::series_tool {
+
 
 bool same_file(const std::string& a, const std::string& b) {
   platform::file_status sa, sb;
@@ -15,4 +16,4 @@ bool names_special_file(const std::string& path) {
   return platform::calls().path_status(path.c_str(), &st) == 0 && st.kind != platform::file_kind::regular;
 }
 
-}  // namespace kostrel::series
+}  // namespace kostrel::series_tool

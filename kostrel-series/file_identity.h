@@ -7,10 +7,10 @@
 
 #include <string>
 
-namespace kostrel::series {
+namespace kostrel::series_tool {
 
 bool same_file(const std::string& a, const std::string& b);
 
 bool names_special_file(const std::string& path);
 
-}  // namespace kostrel::series
+}  // namespace kostrel::series_tool

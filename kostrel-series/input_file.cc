@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <memory>
 
-#include "epoch_list.h"
-#include "input_text.h"
+#include "series/epoch_list.h"
+#include "series/input_text.h"
 #include "platform/block_reader.h"
-#include "series_errors.h"
+#include "series/series_errors.h"
 
-namespace kostrel::series {
+namespace kostrel::series_tool {
+
+using namespace kostrel::series;
 
 void read_text(platform::os_handle handle, const std::string& name, std::size_t limit,
                const std::function<void(std::string_view)>& take) {
@@ -52,4 +54,4 @@ void with_input_file(const std::string& path, const std::function<void(platform:
   platform::calls().close_file(handle);
 }
 
-}  // namespace kostrel::series
+}  // namespace kostrel::series_tool

@@ -27,18 +27,19 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "sample_table.h"
+#include "series/sample_table.h"
 
-namespace kostrel::series {
+namespace kostrel::series_tool {
 
 void read_text(platform::os_handle handle, const std::string& name, std::size_t limit,
                const std::function<void(std::string_view)>& take);
 
 std::vector<double> read_epochs(platform::os_handle handle, const std::string& name);
 
-sample_table read_sample_table(platform::os_handle handle, const std::string& name, const std::string& column,
-                               char separator);
+series::sample_table read_sample_table(platform::os_handle handle, const std::string& name,
+                                       const std::string& column,
+                                       char separator);
 
 void with_input_file(const std::string& path, const std::function<void(platform::os_handle)>& use);
 
-}  // namespace kostrel::series
+}  // namespace kostrel::series_tool

@@ -12,22 +12,24 @@
 #include <string>
 #include <vector>
 
-#include "csv_writer.h"
-#include "epoch_list.h"
+#include "series/csv_writer.h"
+#include "series/epoch_list.h"
 #include "file_identity.h"
 #include "input_file.h"
-#include "json_writer.h"
-#include "output_stream.h"
+#include "series/json_writer.h"
+#include "series/output_stream.h"
+#include "standard_output.h"
 #include "plot.h"
 #include "plot_file.h"
-#include "sample_table.h"
-#include "series_errors.h"
+#include "series/sample_table.h"
+#include "series/series_errors.h"
 #include "series_options.h"
-#include "series_rows.h"
+#include "series/series_rows.h"
 
 namespace {
 
 using namespace kostrel::series;
+using namespace kostrel::series_tool;
 using kostrel::outside_name;
 
 // A path of a UTF-8 name (the options are UTF-8 on every system).

@@ -21,9 +21,11 @@
 #include <memory>
 #include <string>
 
-#include "series_errors.h"
+#include "series/series_errors.h"
 
-namespace kostrel::series {
+namespace kostrel::series_tool {
+
+using namespace kostrel::series;
 
 namespace {
 
@@ -163,4 +165,4 @@ std::string cairo_document(const kostrel::figure::layout& l, plot_format format)
   return bytes;
 }
 
-}  // namespace kostrel::series
+}  // namespace kostrel::series_tool

@@ -22,7 +22,7 @@
 
 #include "figure/figure.h"
 
-namespace kostrel::series {
+namespace kostrel::series_tool {
 
 enum class plot_format { svg, pdf, png };
 
@@ -72,4 +72,4 @@ std::string cairo_document(const kostrel::figure::layout& l, plot_format format)
 std::string render_plot(std::span<const kostrel::coefficients> rows, bool samples,
                         std::string_view table_name, bool demonstration, const plot_style& style);
 
-}  // namespace kostrel::series
+}  // namespace kostrel::series_tool

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-namespace kostrel::series {
+namespace kostrel::series_tool {
 
 void write_plot_file(const std::string& path, std::string_view content);
 
-}  // namespace kostrel::series
+}  // namespace kostrel::series_tool

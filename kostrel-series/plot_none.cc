@@ -1,9 +1,11 @@
 // A build without cairo draws SVG only: the options refuse PDF and PNG,
 // so nothing below is reached.
 #include "plot.h"
-#include "series_errors.h"
+#include "series/series_errors.h"
 
-namespace kostrel::series {
+namespace kostrel::series_tool {
+
+using namespace kostrel::series;
 
 void release_plot_caches() noexcept {}
 
@@ -11,4 +13,4 @@ std::string cairo_document(const kostrel::figure::layout&, plot_format) {
   throw run_failure("this kostrel-series draws SVG plots only: it was built without cairo");
 }
 
-}  // namespace kostrel::series
+}  // namespace kostrel::series_tool

@@ -8,7 +8,8 @@
 #include "figure/svg_writer.h"
 #include "plot.h"
 
-namespace kostrel::series {
+namespace kostrel::series_tool {
+
 
 plot_size size_of(const plot_style& style) {
   constexpr double shape = default_plot_height / default_plot_width;
@@ -50,4 +51,4 @@ std::string render_plot(std::span<const kostrel::coefficients> rows, bool sample
   return cairo_document(l, style.format);
 }
 
-}  // namespace kostrel::series
+}  // namespace kostrel::series_tool

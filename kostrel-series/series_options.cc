@@ -5,12 +5,14 @@
 
 #include <CLI/CLI.hpp>
 
-#include "epoch_text.h"
+#include "series/epoch_text.h"
 #include "file_identity.h"
 #include "platform/platform.h"
-#include "series_errors.h"
+#include "series/series_errors.h"
 
-namespace kostrel::series {
+namespace kostrel::series_tool {
+
+using namespace kostrel::series;
 
 const std::string_view usage_line =
     "usage: kostrel-series [--table FILE] [--from YEAR] [--to YEAR] [--step YEARS] "
@@ -243,4 +245,4 @@ series_options parse_options(int argc, const char* const* argv) {
   return o;
 }
 
-}  // namespace kostrel::series
+}  // namespace kostrel::series_tool

@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-namespace kostrel::series {
+namespace kostrel::series_tool {
 
 enum class output_format { csv, json, none };
 
@@ -54,4 +54,4 @@ extern const std::string_view usage_line;
 
 series_options parse_options(int argc, const char* const* argv);
 
-}  // namespace kostrel::series
+}  // namespace kostrel::series_tool

@@ -81,6 +81,10 @@ def load_table(path: str | os.PathLike[str]) -> Table:
     line of its 7620th number; a missing file raises Error with code "F6416" and
     nothing is created. Opening a FIFO without a writer waits for one."""
 
+def report(table: Table, epoch: float) -> bytes:
+    """The kostrel program's report file "coeff_kostrel.j-41.dat" for `epoch` on `table`: 22 lines,
+    CR LF each, byte for byte as the program writes them; raises Error (E0001, M6203, M6104)."""
+
 def parse_number(text: str) -> float:
     """One number read with the kostrel program's own syntax and conversion ("1502.5", "1.5d3", "5-1"),
     as it reads an epoch typed at its prompt; raises Error (F6103, F6102)."""

@@ -308,6 +308,13 @@ threads must be an integer (TypeError otherwise) of at least 1 (ValueError).
 Ctrl+C (KeyboardInterrupt) stops a long call within a fraction of a second;
 its results are then dropped.)";
 
+const char* const report_doc = R"(report(table: Table, epoch: float) -> bytes
+
+The kostrel program's report file "coeff_kostrel.j-41.dat" for `epoch`
+(years AD, 0..1900) on `table`: its 22 lines, CR LF each, byte for byte as
+the program writes them. An epoch outside 0..1900 AD or NaN raises
+kostrel.Error (code "E0001"), an overflow M6203 or M6104.)";
+
 }  // namespace
 
 PYBIND11_MODULE(kostrel, m) {
@@ -372,6 +379,13 @@ def _table_from_pickle(source, numbers):
 
   m.def("load_table", &load, py::arg("path"), load_table_doc);
   m.def("parse_table", &parse, py::arg("text"), py::arg("name") = "<text>", parse_table_doc);
+  m.def(
+      "report",
+      [](const py_table& t, double epoch) {
+        std::string text = kostrel::report(t.table, epoch);
+        return py::bytes(text);
+      },
+      py::arg("table"), py::arg("epoch"), report_doc);
   m.def("parse_number", [](const std::string& text) { return kostrel::parse_number(text); }, py::arg("text"),
         parse_number_doc);
 }

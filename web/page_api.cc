@@ -17,17 +17,16 @@
 #include <vector>
 
 #include "bundled_table.h"
-#include "csv_writer.h"
+#include "series/csv_writer.h"
 #include "epoch_answer.h"
-#include "epoch_list.h"
-#include "epoch_text.h"
+#include "series/epoch_list.h"
+#include "series/epoch_text.h"
 #include "figure_svg.h"
-#include "input_text.h"
-#include "json_writer.h"
-#include "output_stream.h"
-#include "report_text.h"
-#include "sample_table.h"
-#include "series_errors.h"
+#include "series/input_text.h"
+#include "series/json_writer.h"
+#include "series/output_stream.h"
+#include "series/sample_table.h"
+#include "series/series_errors.h"
 
 namespace kostrel::web {
 namespace {
@@ -119,7 +118,7 @@ class page {
       r.set("epoch", shortest(c.epoch));
       r.set("values", texts_of(c.values));
       r.set("errors", texts_of(c.errors));
-      r.set("report", bytes_of(report_text(c)));
+      r.set("report", bytes_of(kostrel::report(c)));
       return r;
     } catch (const error& e) {
       return failure(e.code() + ": " + e.what());

@@ -100,6 +100,19 @@ struct coefficients {
   std::array<double, coefficient_count> errors{};  // egh, 95% (nT), never negative
 };
 
+// The program's report file for one epoch, as its bytes: the 22 lines of
+// "coeff_kostrel.j-41.dat", CR LF each, byte for byte as the program writes
+// them for that epoch and table (title, citation, "Time:  1502.5AD", the
+// nine coefficients and their errors with 4 decimals). The first form
+// evaluates the table at `epoch` (years AD, 0..1900, as evaluate does);
+// the second writes the report of coefficients already evaluated.
+//   std::string r = kostrel::report(t, 1502.5);   // 22 lines
+std::string report(const table& t, double epoch);
+std::string report(const coefficients& c);
+
+// The name under which the program writes its report.
+inline constexpr std::string_view report_file_name = "coeff_kostrel.j-41.dat";
+
 // Reads a table file with the program's free-form rules (blanks, commas and
 // line ends separate numbers; null values, "r*value" repeats and "/" as the
 // program reads them; text after the line of the 7620th number is not

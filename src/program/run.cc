@@ -62,15 +62,16 @@ void run() {
   static core::coef_table table;
 
   program::connect_file(report, kReportFileName, program::file_use::write, core::kTableFileName);
-  write_report_header(report);
+  const core::record_sink records = program::report_sink(report);
+  core::write_report_header(records);
   show_banner();
   double time = ask_epoch();
   program::load_coef_table(table);
-  write_report_epoch_block(report, time);
+  core::write_report_epoch_block(records, time);
   core::gauss_coefficients result;
   if (core::math_status st = compute_gauss_coefficients(time, table, result); st != core::math_status::ok)
     fail_computation(st);
-  write_report_coefficients(report, result.gh, result.egh);
+  core::write_report_coefficients(records, result.gh, result.egh);
   program::close_file(report);
   program::end_run();
 }

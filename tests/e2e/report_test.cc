@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "kostrel/kostrel.h"
 #include "program/failure_report.h"
 
 namespace {
@@ -23,6 +24,29 @@ TEST(Report, HandTableAt1502_5IsExact) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_status(), 0);
   EXPECT_EQ(e2e::read_file(dir / e2e::kReportName), e2e::hand_report_1502_5());
+}
+
+// The library's report is the program's file, byte for byte: the hand-made
+// table and the bundled one, at the ends, a node and between nodes (the
+// program reads the typed text as the library's parse_number does).
+TEST(Report, LibraryReportIsTheProgramsFile) {
+  const struct {
+    std::string name;
+    std::string text;
+  } kTables[] = {{"hand", e2e::hand_table()}, {"bundled", e2e::example_table()}};
+  for (const auto& t : kTables) {
+    const kostrel::table table = kostrel::parse_table(t.text);
+    for (const char* epoch : {"0", "1900", "1500", "1502.5", "0.1", "1899.96"}) {
+      SCOPED_TRACE(t.name + " at " + epoch);
+      e2e::scratch_dir dir;
+      e2e::write_file(dir / e2e::kTableName, t.text);
+      e2e::run_result r = e2e::run_program(dir.path(), std::string(epoch) + "\n");
+      ASSERT_EQ(r.exit_status(), 0);
+      EXPECT_EQ(kostrel::report(table, kostrel::parse_number(epoch)), e2e::read_file(dir / e2e::kReportName));
+    }
+  }
+  EXPECT_EQ(kostrel::report(kostrel::parse_table(e2e::hand_table()), 1502.5), e2e::hand_report_1502_5());
+  EXPECT_THROW(kostrel::report(kostrel::parse_table(e2e::hand_table()), 1900.5), kostrel::error);
 }
 
 // Line 17 shows gh(1) = c1 and egh(1) = c2·c11 (c12 = 0, c2 = 1). In the

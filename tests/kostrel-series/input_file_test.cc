@@ -12,11 +12,13 @@
 #include <gtest/gtest.h>
 
 #include "input_file.h"
-#include "series_errors.h"
+#include "series/series_errors.h"
 #include "support/utf16_text.h"
 
-namespace kostrel::series {
+namespace kostrel::series_tool {
 namespace {
+
+using namespace kostrel::series;
 
 // `bytes` through a pipe, `piece` bytes to a write, as read_text gives it.
 std::string text_of(const std::string& bytes, std::size_t piece, std::size_t limit = SIZE_MAX) {
@@ -99,4 +101,4 @@ TEST(InputText, MoreThanTheBoundIsARunFailure) {
 }
 
 }  // namespace
-}  // namespace kostrel::series
+}  // namespace kostrel::series_tool

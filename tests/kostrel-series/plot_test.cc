@@ -130,7 +130,7 @@ TEST(SeriesPlot, BothBackendsDrawTheSameLayoutWithAllNinePanels) {
     kostrel::figure::layout l = kostrel::figure::lay_out(s);
     temp_dir dir;
     write_file(dir / "writer.svg", kostrel::figure::svg_document(l));
-    write_file(dir / "cairo.svg", kostrel::series::cairo_document(l, kostrel::series::plot_format::svg));
+    write_file(dir / "cairo.svg", kostrel::series_tool::cairo_document(l, kostrel::series_tool::plot_format::svg));
     for (const char* file : {"writer.svg", "cairo.svg"}) {
       std::map<std::string, std::string> f = plot_facts(dir / file, dir / "rendered.png");
       EXPECT_EQ(f["format"], "svg") << file;
@@ -139,7 +139,7 @@ TEST(SeriesPlot, BothBackendsDrawTheSameLayoutWithAllNinePanels) {
       EXPECT_GE(std::stod(f["inked"]), 0.02) << file;
     }
   }
-  kostrel::series::release_plot_caches();  // as the program does: nothing held at the end
+  kostrel::series_tool::release_plot_caches();  // as the program does: nothing held at the end
 }
 
 // Samples are markers with error bars, and epochs that are all equal, or

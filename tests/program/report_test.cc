@@ -29,8 +29,8 @@ TEST_F(ReportFile, BodyForTheMadeUpExample) {
   kostrel::program::file_connection report;
   kostrel::program::connect_file(report, kostrel::program::kReportFileName,
                                  kostrel::program::file_use::write);
-  kostrel::program::write_report_epoch_block(report, 1502.5);
-  kostrel::program::write_report_coefficients(report, gh, egh);
+  kostrel::core::write_report_epoch_block(kostrel::program::report_sink(report), 1502.5);
+  kostrel::core::write_report_coefficients(kostrel::program::report_sink(report), gh, egh);
   kostrel::program::close_file(report);
   const std::string expected =
       "Time:  1502.5AD\r\n"
@@ -61,7 +61,7 @@ TEST_F(ReportFile, EpochLineEdges) {
     kostrel::program::file_connection report;
     kostrel::program::connect_file(report, kostrel::program::kReportFileName,
                                    kostrel::program::file_use::write);
-    kostrel::program::write_report_epoch_block(report, c.time);
+    kostrel::core::write_report_epoch_block(kostrel::program::report_sink(report), c.time);
     kostrel::program::close_file(report);
     std::string text = contents();
     EXPECT_EQ(text.substr(0, text.find("\r\n")), c.line) << c.time;
@@ -75,7 +75,7 @@ TEST_F(ReportFile, HeaderHasTenLines) {
   kostrel::program::file_connection report;
   kostrel::program::connect_file(report, kostrel::program::kReportFileName,
                                  kostrel::program::file_use::write);
-  kostrel::program::write_report_header(report);
+  kostrel::core::write_report_header(kostrel::program::report_sink(report));
   kostrel::program::close_file(report);
   std::string text = contents();
   std::size_t lines = 0, citation_bytes = 0, at = 0;

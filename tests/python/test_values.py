@@ -82,8 +82,23 @@ def test_report_of_the_program(table_file, epoch, tmp_path):
         assert fields == expected
 
 
+@pytest.mark.parametrize("epoch", [0.0, 1500.0, 1502.5, 1900.0, 733.25])
+def test_report_bytes_are_the_programs_file(table_file, epoch, tmp_path):
+    shutil.copy(table_file, tmp_path / "SCH_coeff_J-41.inp")
+    subprocess.run([os.environ["KOSTREL_PROGRAM"]], input=f"{epoch!r}\n", cwd=tmp_path,
+                   capture_output=True, text=True, check=True)
+    text = kostrel.report(kostrel.load_table(table_file), epoch)
+    assert isinstance(text, bytes)
+    assert text == (tmp_path / "coeff_kostrel.j-41.dat").read_bytes()
+
+
+def test_report_refuses_an_epoch_outside_the_model(bundled):
+    with pytest.raises(kostrel.Error, match="epoch 1900.5 is outside 0..1900 AD"):
+        kostrel.report(bundled, 1900.5)
+
+
 def test_bundled_table_at_1502_5(bundled):
-    # The README's report of the bundled table at 1502.5 AD.
+    # The report of the bundled table at 1502.5 AD in docs/program.md (and the README).
     gh, egh = bundled.evaluate(1502.5)
     assert [fixed4(x) for x in gh] == ["32987.8950", "15823.9634", "3413.2575", "11481.6018",
                                        "-3375.1565", "3679.9646", "-320.4774", "-3792.1235",

@@ -1,11 +1,13 @@
-#include "output_stream.h"
+#include "standard_output.h"
 
 #include <string>
 
 #include "platform/platform.h"
-#include "series_errors.h"
+#include "series/series_errors.h"
 
-namespace kostrel::series {
+namespace kostrel::series_tool {
+
+using namespace kostrel::series;
 
 output_stream standard_output_stream() {
   platform::os_handle handle = platform::calls().standard_handle(platform::std_channel::output);
@@ -15,4 +17,4 @@ output_stream standard_output_stream() {
   });
 }
 
-}  // namespace kostrel::series
+}  // namespace kostrel::series_tool

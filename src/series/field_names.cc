@@ -1,4 +1,4 @@
-#include "field_names.h"
+#include "series/field_names.h"
 
 #include <kostrel/kostrel.h>
 #include <kostrel/text.h>

@@ -1,4 +1,4 @@
-#include "sample_table.h"
+#include "series/sample_table.h"
 
 #include <kostrel/kostrel.h>
 #include <kostrel/text.h>
@@ -6,9 +6,9 @@
 #include <optional>
 #include <string_view>
 
-#include "epoch_list.h"
-#include "epoch_text.h"
-#include "series_errors.h"
+#include "series/epoch_list.h"
+#include "series/epoch_text.h"
+#include "series/series_errors.h"
 
 namespace kostrel::series {
 

@@ -1,4 +1,4 @@
-#include "input_text.h"
+#include "series/input_text.h"
 
 #include <memory>
 

@@ -29,10 +29,10 @@
 #include <span>
 #include <string_view>
 
-#include "output_options.h"
-#include "output_stream.h"
-#include "sample_table.h"
-#include "series_rows.h"
+#include "series/output_options.h"
+#include "series/output_stream.h"
+#include "series/sample_table.h"
+#include "series/series_rows.h"
 
 namespace kostrel::series {
 

@@ -1,11 +1,11 @@
-#include "epoch_list.h"
+#include "series/epoch_list.h"
 
 #include <cstdio>
 #include <string_view>
 
-#include "epoch_text.h"
-#include "input_text.h"
-#include "series_errors.h"
+#include "series/epoch_text.h"
+#include "series/input_text.h"
+#include "series/series_errors.h"
 
 namespace kostrel::series {
 

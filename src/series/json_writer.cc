@@ -1,12 +1,12 @@
-#include "json_writer.h"
+#include "series/json_writer.h"
 
 #include <kostrel/text.h>
 
 #include <cstdio>
 
-#include "block_pool.h"
-#include "epoch_text.h"
-#include "field_names.h"
+#include "series/block_pool.h"
+#include "series/epoch_text.h"
+#include "series/field_names.h"
 
 namespace kostrel::series {
 

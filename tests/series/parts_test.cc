@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "block_pool.h"
-#include "csv_writer.h"
-#include "epoch_list.h"
-#include "epoch_text.h"
-#include "field_names.h"
-#include "series_errors.h"
+#include "series/block_pool.h"
+#include "series/csv_writer.h"
+#include "series/epoch_list.h"
+#include "series/epoch_text.h"
+#include "series/field_names.h"
+#include "series/series_errors.h"
 
 namespace kostrel::series {
 namespace {

@@ -1,14 +1,20 @@
 // Report records: empty free-form records and formatted records of literal
 // texts and fixed-point field groups. Each record, with its CR LF, is handed
-// to the connection in one write_bytes call.
+// to the sink in one call, so that a writer sees the report record by record.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
-#include "program/file_connection.h"
+namespace kostrel::core {
 
-namespace kostrel::program {
+// Where the records go: put(context, bytes, n) once per record, its line
+// end included. The program's sink writes to its report connection; the
+// library's appends to a text.
+struct record_sink {
+  void* context;
+  void (*put)(void* context, const char* bytes, std::size_t n);
+};
 
 // One item of a record layout: a literal text (when `count` is 0), or a
 // group of `count` fixed-point fields of `width` characters with `decimals`
@@ -32,11 +38,11 @@ struct record_layout {
 constexpr std::size_t kMaxRecordLength = 1022;
 
 // One blank and CR LF.
-void put_empty_record(file_connection& c);
+void put_empty_record(const record_sink& sink);
 
 // The layout's items filled from values[0 .. count-1]; the record ends at
 // the first field that has no value left.
-void put_formatted_record(file_connection& c, const record_layout& layout, const double* values,
+void put_formatted_record(const record_sink& sink, const record_layout& layout, const double* values,
                           std::size_t count);
 
-}  // namespace kostrel::program
+}  // namespace kostrel::core

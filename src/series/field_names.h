@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "sample_table.h"
+#include "series/sample_table.h"
 
 namespace kostrel::series {
 

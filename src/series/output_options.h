@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "sample_table.h"
+#include "series/sample_table.h"
 
 namespace kostrel::series {
 

@@ -30,7 +30,7 @@
 #include <string>
 #include <string_view>
 
-#include "series_errors.h"
+#include "series/series_errors.h"
 
 namespace kostrel::series {
 

@@ -1,14 +1,9 @@
-// Where kostrel-series writes its output: a buffered writer whose full
-// buffers go to a sink (a function of the bytes). Call finish() at the end:
-// a buffer still holding text when the stream is destroyed is dropped, so a
-// failure of the sink is never left unreported. Bytes go out as they are,
-// LF line ends on every system.
-//
-// standard_output_stream(): standard output through the platform; each
-// flush hands the whole buffer to it, looping over partial writes; a
-// refused write (a full disk, a closed channel) throws run_failure
-// "standard output: <the system's reason>", e.g. "standard output: No
-// space left on device".
+// Where a series' output goes: a buffered writer whose full buffers go to a
+// sink (a function of the bytes: standard output in kostrel-series, a
+// text in the page). Call finish() at the end: a buffer still holding text
+// when the stream is destroyed is dropped, so a failure of the sink is
+// never left unreported. Bytes go out as they are, LF line ends on every
+// system.
 #pragma once
 
 #include <functional>
@@ -53,7 +48,5 @@ class output_stream {
   sink to_;
   std::string buffer_;
 };
-
-output_stream standard_output_stream();
 
 }  // namespace kostrel::series

@@ -1,11 +1,11 @@
-#include "program/record.h"
+#include "core/report_record.h"
 
 #include <cassert>
 #include <cstring>
 
 #include "core/fixed_field.h"
 
-namespace kostrel::program {
+namespace kostrel::core {
 
 namespace {
 
@@ -38,7 +38,7 @@ void fill_record(record_buffer& r, const record_layout& layout, const double* va
     for (int f = 0; f < item.count; ++f) {
       if (next == count) return;
       assert(item.width >= 1);
-      core::format_fixed(values[next++], item.width, item.decimals,
+      format_fixed(values[next++], item.width, item.decimals,
                    r.reserve(static_cast<std::size_t>(item.width)));
     }
   }
@@ -46,15 +46,15 @@ void fill_record(record_buffer& r, const record_layout& layout, const double* va
 
 }  // namespace
 
-void put_empty_record(file_connection& c) { write_bytes(c, " \r\n", 3); }
+void put_empty_record(const record_sink& sink) { sink.put(sink.context, " \r\n", 3); }
 
-void put_formatted_record(file_connection& c, const record_layout& layout, const double* values,
+void put_formatted_record(const record_sink& sink, const record_layout& layout, const double* values,
                           std::size_t count) {
   record_buffer r;
   fill_record(r, layout, values, count);
   r.bytes[r.length] = '\r';
   r.bytes[r.length + 1] = '\n';
-  write_bytes(c, r.bytes, r.length + 2);
+  sink.put(sink.context, r.bytes, r.length + 2);
 }
 
-}  // namespace kostrel::program
+}  // namespace kostrel::core

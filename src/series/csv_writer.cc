@@ -1,13 +1,13 @@
-#include "csv_writer.h"
+#include "series/csv_writer.h"
 
 #include <kostrel/text.h>
 
 #include <cmath>
 
-#include "block_pool.h"
+#include "series/block_pool.h"
 #include "core/fixed_field.h"
-#include "epoch_text.h"
-#include "field_names.h"
+#include "series/epoch_text.h"
+#include "series/field_names.h"
 
 namespace kostrel::series {
 

@@ -1,9 +1,9 @@
-#include "series_rows.h"
+#include "series/series_rows.h"
 
 #include <algorithm>
 #include <string>
 
-#include "block_pool.h"
+#include "series/block_pool.h"
 
 namespace kostrel::series {
 namespace {

@@ -1,4 +1,4 @@
-#include "block_pool.h"
+#include "series/block_pool.h"
 
 #include <algorithm>
 #include <condition_variable>

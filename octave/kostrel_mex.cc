@@ -8,6 +8,7 @@
 //   info  = kostrel_mex('table', table_file)      % struct: file, rows, demonstration
 //   names = kostrel_mex('names')                  % 1-by-9 cell of char
 //   text  = kostrel_mex('version')
+//   text  = kostrel_mex('report', epoch, table_file)  % the program's report file
 //
 // Every value is the library's double, unchanged. A failure is raised with
 // the identifier kostrel:CODE (kostrel::error::code()) and the library's
@@ -112,22 +113,25 @@ char* text_argument(const mxArray* a, const char* what, failure& f) {
   return text;
 }
 
-// Whether `a` is an array of epochs: real, full, numeric. Integer and
-// single arrays are taken, each element converted to double (exactly:
-// every integer of the model's range and every single is a double).
-bool epochs_argument(const mxArray* a, failure& f) {
+// Whether `a` is an array of epochs: real, full, numeric; `what` names
+// the argument. Integer and single arrays are taken, each element
+// converted to double (exactly: every integer of the model's range and
+// every single is a double).
+bool epochs_argument(const mxArray* a, failure& f, const char* what = "epochs") {
   char message[160];
   if (!mxIsNumeric(a)) {
-    std::snprintf(message, sizeof message, "epochs must be a real numeric array, not %s", class_text(a));
+    std::snprintf(message, sizeof message, "%s must be a real numeric array, not %s", what, class_text(a));
     refuse(f, message);
     return false;
   }
   if (mxIsComplex(a)) {
-    refuse(f, "epochs must be real, not complex");
+    std::snprintf(message, sizeof message, "%s must be real, not complex", what);
+    refuse(f, message);
     return false;
   }
   if (mxIsSparse(a)) {
-    refuse(f, "epochs must be a full array, not sparse (full(epochs) makes one)");
+    std::snprintf(message, sizeof message, "%s must be a full array, not sparse (full(%s) makes one)", what, what);
+    refuse(f, message);
     return false;
   }
   return true;
@@ -304,6 +308,49 @@ void command_table(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], f
   plhs[0] = info;
 }
 
+// The library's part of 'report': the program's report file of one epoch,
+// its bytes into `text` (with a NUL after them).
+struct report_text {
+  char bytes[8192] = {};
+};
+
+void run_report(const char* table_file, double epoch, report_text& text, failure& f) {
+  try {
+    kostrel::table t = kostrel::load_table(std::filesystem::path(table_file));
+    std::string report = kostrel::report(t, epoch);
+    if (report.size() >= sizeof text.bytes || report.find('\0') != std::string::npos)
+      return set_failure(f, "internal", "the report does not fit its buffer");  // 22 lines never do
+    std::memcpy(text.bytes, report.data(), report.size());
+  } catch (const kostrel::error& e) {
+    library_failure(f, e);
+  } catch (const std::bad_alloc&) {
+    out_of_memory(f);
+  }
+}
+
+void command_report(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], failure& f) {
+  if (nrhs != 3 || nlhs > 1) return refuse(f, "usage: text = kostrel_mex('report', epoch, table_file)");
+  const mxArray* given = prhs[1];
+  if (!epochs_argument(given, f, "epoch")) return;
+  if (mxGetNumberOfElements(given) != 1) {
+    char message[160];
+    std::snprintf(message, sizeof message, "epoch must be one number, not %zu", mxGetNumberOfElements(given));
+    return refuse(f, message);
+  }
+  double epoch;
+  if (mxIsDouble(given))
+    epoch = *static_cast<const double*>(mxGetData(given));
+  else if (!convert_epochs(given, 1, &epoch))
+    return refuse(f, "epoch must be a real number");
+  char* table_file = text_argument(prhs[2], "table_file", f);
+  if (!table_file) return;
+  report_text* text = static_cast<report_text*>(mxCalloc(1, sizeof(report_text)));
+  run_report(table_file, epoch, *text, f);
+  mxFree(table_file);
+  if (!f.raised) plhs[0] = mxCreateString(text->bytes);
+  mxFree(text);
+}
+
 void command_names(int nlhs, mxArray* plhs[], int nrhs, failure& f) {
   if (nrhs != 1 || nlhs > 1) return refuse(f, "usage: names = kostrel_mex('names')");
   mxArray* names = mxCreateCellMatrix(1, k9);
@@ -333,7 +380,8 @@ void dispatch(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], failur
   if (std::strcmp(name, "table") == 0) return command_table(nlhs, plhs, nrhs, prhs, f);
   if (std::strcmp(name, "names") == 0) return command_names(nlhs, plhs, nrhs, f);
   if (std::strcmp(name, "version") == 0) return command_version(nlhs, plhs, nrhs, f);
-  refuse(f, "COMMAND must be 'evaluate', 'table', 'names' or 'version'");
+  if (std::strcmp(name, "report") == 0) return command_report(nlhs, plhs, nrhs, prhs, f);
+  refuse(f, "COMMAND must be 'evaluate', 'table', 'names', 'version' or 'report'");
 }
 
 }  // namespace

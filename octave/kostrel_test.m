@@ -8,6 +8,8 @@
 %   KOSTREL_MIXED      the same made-up numbers in the number forms of other
 %                      fitting codes (tools/gen_mixed_table.py)
 %   KOSTREL_SCRATCH    a folder for the tests' files
+%   KOSTREL_PROGRAM    the kostrel program, whose report file kostrel_report
+%                      gives
 % Values are compared as the bits of each double (num2hex, typecast), never
 % as decimal text.
 
@@ -202,6 +204,14 @@
 %!   {@kostrel_evaluate, 1, ['ab'; 'cd']}, 'kostrel:input', 'table_file must be a text (a char row vector), not a char matrix'
 %!   {@kostrel_evaluate, 1, ['a', char(0), 'b']}, 'kostrel:input', 'table_file holds a NUL character'
 %!   {@kostrel_table, {bundled}}, 'kostrel:input', 'table_file must be a text (a char row vector), not cell'
+%!   {@kostrel_report, 2000}, 'kostrel:E0001', 'epoch 2000 is outside 0..1900 AD'
+%!   {@kostrel_report, NaN, bundled}, 'kostrel:E0001', 'epoch nan is not a number'
+%!   {@kostrel_report, 1, missing}, 'kostrel:F6416', [missing, ': file not found']
+%!   {@kostrel_report, [1, 2]}, 'kostrel:input', 'epoch must be one number, not 2'
+%!   {@kostrel_report, []}, 'kostrel:input', 'epoch must be one number, not 0'
+%!   {@kostrel_report, 1i}, 'kostrel:input', 'epoch must be real, not complex'
+%!   {@kostrel_report, '1500'}, 'kostrel:input', 'epoch must be a real numeric array, not char'
+%!   {@kostrel_report}, 'kostrel:input', 'usage: text = kostrel_report(epoch, table_file)'
 %!   {@kostrel_evaluate}, 'kostrel:input', 'usage: [values, errors] = kostrel_evaluate(epochs, table_file)'
 %!   {@kostrel_plot, 1, 2}, 'kostrel:input', 'usage: kostrel_plot(epochs, values, errors, style)'
 %!   {@kostrel_plot, [1; 2], zeros(2, 9), zeros(3, 9)}, 'kostrel:input', 'errors must be a real numel(epochs)-by-9 matrix, as kostrel_evaluate gives it'
@@ -213,15 +223,39 @@
 %!   assert({id, message}, cases(k, 2:3));
 %! end
 
+% The report is the program's file, byte for byte: the program run in a
+% folder with the table, the epoch typed at its prompt.
+%!test
+%! folder = fullfile(scratch, 'report');
+%! mkdir(folder);
+%! for t = {bundled, mixed}
+%!   copyfile(t{1}, fullfile(folder, 'SCH_coeff_J-41.inp'));
+%!   for epoch = [0, 1500, 1502.5, 1900, 733.25, 2.5]
+%!     status = system(sprintf('cd "%s" && echo %.17g | "%s" > /dev/null', folder, epoch, getenv('KOSTREL_PROGRAM')));
+%!     assert(status, 0);
+%!     fid = fopen(fullfile(folder, 'coeff_kostrel.j-41.dat'), 'r');
+%!     bytes = fread(fid, Inf, 'uint8=>char')';
+%!     fclose(fid);
+%!     text = kostrel_report(epoch, t{1});
+%!     assert(class(text), 'char');
+%!     assert(text, bytes);
+%!     assert(numel(strfind(text, "\r\n")), 22);
+%!   end
+%! end
+%! assert(kostrel_report(int16(1500)), kostrel_report(1500));
+%! lines = strsplit(kostrel_report(1502.5), "\r\n");
+%! assert(numel(lines), 23);
+%! assert(lines([11, 18, 23]), {'Time:  1502.5AD', '   1.   0.  15823.9634                798.2125', ''});
+
 % Nothing is printed: not by a call, not by a failure.
 %!test
-%! assert(evalc('[v, e] = kostrel_evaluate(0:5:1900); i = kostrel_table(); n = kostrel_names();'), '');
+%! assert(evalc('[v, e] = kostrel_evaluate(0:5:1900); i = kostrel_table(); n = kostrel_names(); r = kostrel_report(1);'), '');
 %! assert(evalc('try, kostrel_evaluate(2000); catch, end'), '');
 %! assert(evalc('try, kostrel_table(''/no/such/table.inp''); catch, end'), '');
 
 % Each function has its help text.
 %!test
-%! for name = {'kostrel_evaluate', 'kostrel_table', 'kostrel_names', 'kostrel_version', 'kostrel_plot'}
+%! for name = {'kostrel_evaluate', 'kostrel_table', 'kostrel_names', 'kostrel_version', 'kostrel_plot', 'kostrel_report'}
 %!   text = evalc(['help ', name{1}]);
 %!   assert(numel(strfind(text, ["\n ", upper(name{1}), '  '])), 1);
 %!   assert(numel(strfind(text, 'See also')), 1);

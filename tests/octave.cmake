@@ -16,7 +16,7 @@ if(TARGET kostrel_octave_package)
   set(kostrel_octave_args
     -DOCTAVE=${KOSTREL_OCTAVE_CLI} -DMKOCTFILE=${KOSTREL_MKOCTFILE} -DPACKAGE=${KOSTREL_OCTAVE_PACKAGE}
     -DSCRATCH=${kostrel_octave_scratch} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
-    -DREFERENCE=$<TARGET_FILE:octave_reference>)
+    -DREFERENCE=$<TARGET_FILE:octave_reference> -DPROGRAM=$<TARGET_FILE:kostrel>)
   foreach(step install tests guide_example matlab_command)
     add_test(NAME octave_${step}
              COMMAND ${CMAKE_COMMAND} ${kostrel_octave_args} -DSTEP=${step}

@@ -37,6 +37,7 @@ elseif(STEP STREQUAL "tests")
   set(ENV{KOSTREL_TABLE} ${SOURCE_DIR}/SCH_coeff_J-41.inp)
   set(ENV{KOSTREL_MIXED} ${SCRATCH}/mixed.inp)
   set(ENV{KOSTREL_SCRATCH} ${SCRATCH}/work)
+  set(ENV{KOSTREL_PROGRAM} ${PROGRAM})
   # The plot's gnuplot toolkit warns on standard error that it is
   # discouraged; standard error is not compared.
   run_octave("${use_package} pkg load kostrel; [n, m] = test('${SOURCE_DIR}/octave/kostrel_test.m', 'normal'); printf('%d passed, %d failed\\n', n, m - n); exit(n != m || m == 0)")

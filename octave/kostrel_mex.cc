@@ -104,7 +104,9 @@ char* text_argument(const mxArray* a, const char* what, failure& f) {
     refuse(f, message);
     return nullptr;
   }
-  if (std::strlen(text) != mxGetNumberOfElements(a)) {
+  // Octave's char is a byte; MATLAB's a UTF-16 unit, made into one or more
+  // bytes: only a NUL makes the text shorter than the array.
+  if (std::strlen(text) < mxGetNumberOfElements(a)) {
     mxFree(text);
     std::snprintf(message, sizeof message, "%s holds a NUL character", what);
     refuse(f, message);

@@ -1,10 +1,11 @@
 # The Octave package's tests, when it is made (octave/CMakeLists.txt):
-#   octave_package_install  installs kostrel-VERSION.tar.gz with
+#   octave_install          installs kostrel-VERSION.tar.gz with
 #                           `pkg install -local` into a scratch prefix, its
 #                           own package list beside it (nothing global is
 #                           touched), and writes the mixed-form table
-#   octave_package_tests    the test blocks of octave/kostrel_test.m in
-#                           octave-cli, against octave/octave_reference
+#   octave_tests            the test blocks of the installed m-files and of
+#                           octave/kostrel_test.m in octave-cli, against
+#                           tests/octave/octave_reference.cc
 #   octave_guide_example    the example of docs/octave.md, its output
 #   octave_matlab_command   the one-file build a MATLAB user's mex command
 #                           makes, with mkoctfile --mex, gives the same bits

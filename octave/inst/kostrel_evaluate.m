@@ -47,3 +47,13 @@ function [values, errors] = kostrel_evaluate(epochs, table_file)
     raise_again(err);
   end
 end
+
+%!test
+%! [values, errors] = kostrel_evaluate([0; 1502.5; 1900]);
+%! assert(size(values), [3, 9]);
+%! assert(size(errors), [3, 9]);
+%! assert(all(errors(:) >= 0));
+%! assert(num2hex(values(2, 2)), '40cee7fb4f22e862');
+%!assert(size(kostrel_evaluate(zeros(0, 1))), [0, 9])
+%!error <epoch 2000 at index 2 is outside 0..1900 AD> kostrel_evaluate([0, 2000])
+%!error <epochs must be real, not complex> kostrel_evaluate(1i)

@@ -8,3 +8,5 @@ function names = kostrel_names()
 %   See also KOSTREL_EVALUATE.
   names = kostrel_mex('names');
 end
+
+%!assert(kostrel_names(), {'g00', 'g10', 'g11', 'h11', 'g20', 'g21', 'h21', 'g22', 'h22'})

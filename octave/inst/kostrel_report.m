@@ -31,3 +31,9 @@ function text = kostrel_report(epoch, table_file)
     raise_again(err);
   end
 end
+
+%!test
+%! text = kostrel_report(1502.5);
+%! assert(numel(strfind(text, sprintf('\r\n'))), 22);
+%! assert(~isempty(strfind(text, 'Time:  1502.5AD')));
+%!error <epoch must be one number, not 2> kostrel_report([1, 2])

@@ -23,3 +23,9 @@ function info = kostrel_table(table_file)
     raise_again(err);
   end
 end
+
+%!test
+%! info = kostrel_table();
+%! assert(size(info.rows), [381, 20]);
+%! assert(info.demonstration, true);
+%!error <file not found> kostrel_table('no such table.inp')

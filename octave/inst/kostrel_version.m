@@ -4,3 +4,5 @@ function text = kostrel_version()
 %   See also KOSTREL_EVALUATE.
   text = kostrel_mex('version');
 end
+
+%!assert(ischar(kostrel_version()) && ~isempty(regexp(kostrel_version(), '^\d+\.\d+\.\d+$', 'once')))

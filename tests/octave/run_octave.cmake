@@ -40,7 +40,8 @@ elseif(STEP STREQUAL "tests")
   set(ENV{KOSTREL_PROGRAM} ${PROGRAM})
   # The plot's gnuplot toolkit warns on standard error that it is
   # discouraged; standard error is not compared.
-  run_octave("${use_package} pkg load kostrel; [n, m] = test('${SOURCE_DIR}/octave/kostrel_test.m', 'normal'); printf('%d passed, %d failed\\n', n, m - n); exit(n != m || m == 0)")
+  # The test blocks of the installed m-files, then octave/kostrel_test.m.
+  run_octave("${use_package} pkg load kostrel; n = 0; m = 0; for f = {'kostrel_evaluate', 'kostrel_table', 'kostrel_names', 'kostrel_version', 'kostrel_report', '${SOURCE_DIR}/octave/kostrel_test.m'}, [a, b] = test(f{1}, 'quiet', stdout); n += a; m += b; end; printf('%d passed, %d failed\\n', n, m - n); exit(n != m || m == 0)")
   message("${out}")
 elseif(STEP STREQUAL "guide_example")
   # The example of docs/octave.md: the code of its first ```matlab block

@@ -68,7 +68,7 @@ function fig = kostrel_plot(epochs, values, errors, style)
     else
       errorbar(x, v, e, 'o');
     end
-    axis_range(x, band);
+    axis_range(x, v, e, band);
     title([titles{j}, ' (nT)']);
     if j > 6
       xlabel('epoch (years AD)');
@@ -79,32 +79,37 @@ function fig = kostrel_plot(epochs, values, errors, style)
   end
 end
 
-function axis_range(x, band)
-% The epochs' range, padded for markers, with at most five ticks at round
-% steps (1, 2 or 5 times a power of ten).
-  x = x(isfinite(x));
+function axis_range(x, v, e, band)
+% The epochs' range (padded for markers), with at most five ticks at round
+% steps (1, 2 or 5 times a power of ten); the values' range with their
+% errors, padded.
+  finite = isfinite(x) & isfinite(v) & isfinite(e);
+  x = x(finite);
   if isempty(x)
     return;
   end
   lo = min(x);
   hi = max(x);
   if ~band
-    pad = max(0.05 * (hi - lo), 5);
+    pad = max(0.08 * (hi - lo), 10);
     lo = lo - pad;
     hi = hi + pad;
   end
-  if hi <= lo
-    return;
-  end
-  step = 10 ^ floor(log10((hi - lo) / 4));
-  for m = [1, 2, 5, 10]
-    if (hi - lo) / (m * step) <= 4
-      break;
+  if hi > lo
+    step = 10 ^ floor(log10((hi - lo) / 4));
+    for m = [1, 2, 5, 10]
+      if (hi - lo) / (m * step) <= 4
+        break;
+      end
     end
+    step = m * step;
+    xlim([lo, hi]);
+    set(gca(), 'XTick', ceil(lo / step) * step:step:hi);
   end
-  step = m * step;
-  xlim([lo, hi]);
-  set(gca(), 'XTick', ceil(lo / step) * step:step:hi, 'FontSize', 9);
+  low = min(v(finite) - e(finite));
+  high = max(v(finite) + e(finite));
+  pad = max(0.05 * (high - low), 1);
+  ylim([low - pad, high + pad]);
 end
 
 function yes = is_series(x)

@@ -47,12 +47,13 @@ elseif(STEP STREQUAL "guide_example")
   # The example of docs/octave.md: the code of its first ```matlab block
   # run, its output equal to the text below and to the guide's next block.
   file(READ ${SOURCE_DIR}/docs/octave.md guide)
-  string(REGEX MATCH "```matlab\n([^`]*)```\n+[^`]*```\n([^`]*)```" found "${guide}")
-  if(NOT found)
+  string(REGEX MATCH "```matlab\n([^`]*)```\n(.*)" found "${guide}")
+  set(code "${CMAKE_MATCH_1}")
+  string(REGEX MATCH "\n```\n([^`]*)```" found_output "${CMAKE_MATCH_2}")
+  set(shown "${CMAKE_MATCH_1}")
+  if(NOT found OR NOT found_output)
     message(FATAL_ERROR "docs/octave.md has no ```matlab block followed by its output")
   endif()
-  set(code "${CMAKE_MATCH_1}")
-  set(shown "${CMAKE_MATCH_2}")
   string(REPLACE "pkg load kostrel" "${use_package} pkg load kostrel" code "${code}")
   run_octave("${code}")
   set(expected [[

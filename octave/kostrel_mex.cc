@@ -1,8 +1,8 @@
 // The MEX gateway of kostrel for GNU Octave and MATLAB: one function,
 // kostrel_mex(COMMAND, ...), over the C++ library, private to the m-files
-// of the package that call it (kostrel_evaluate.m, kostrel_table.m, ...). It uses the
-// MEX API only (mex.h), so that the same file builds with Octave's
-// `mkoctfile --mex` and MATLAB's `mex`.
+// of the package that call it (kostrel_evaluate.m, kostrel_table.m, ...).
+// It uses the MEX API only (mex.h), so that the same file builds with
+// Octave's `mkoctfile --mex` and MATLAB's `mex`.
 //
 //   [values, errors] = kostrel_mex('evaluate', epochs, table_file)
 //   info  = kostrel_mex('table', table_file)      % struct: file, rows, demonstration
@@ -12,18 +12,22 @@
 //
 // Every value is the library's double, unchanged. A failure is raised with
 // the identifier kostrel:CODE (kostrel::error::code()) and the library's
-// message; an argument of the wrong kind with kostrel:input. Errors are
+// message; an argument of the wrong kind with kostrel:input. The blocks
+// that catch the library's exceptions make no MEX call, so that no error of
+// Octave's or MATLAB's own is caught on its way out. Errors are
 // raised only from mexFunction itself, once every C++ object of this file
 // has been destroyed: the message is first copied into a fixed buffer.
 // (Octave's mexErrMsgIdAndTxt throws a C++ exception, MATLAB's may unwind
 // otherwise.) No C++ exception leaves this file, and nothing is printed.
-#include "mex.h"
+#include <kostrel/kostrel.h>
+#include <kostrel/text.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -32,8 +36,7 @@
 #include <string_view>
 #include <thread>
 
-#include <kostrel/kostrel.h>
-#include <kostrel/text.h>
+#include "mex.h"
 
 namespace {
 
@@ -89,7 +92,8 @@ const char* class_text(const mxArray* a) {
 char* text_argument(const mxArray* a, const char* what, failure& f) {
   char message[160];
   if (!mxIsChar(a)) {
-    std::snprintf(message, sizeof message, "%s must be a text (a char row vector), not %s", what, class_text(a));
+    std::snprintf(message, sizeof message, "%s must be a text (a char row vector), not %s", what,
+                  class_text(a));
     refuse(f, message);
     return nullptr;
   }
@@ -132,7 +136,8 @@ bool epochs_argument(const mxArray* a, failure& f, const char* what = "epochs") 
     return false;
   }
   if (mxIsSparse(a)) {
-    std::snprintf(message, sizeof message, "%s must be a full array, not sparse (full(%s) makes one)", what, what);
+    std::snprintf(message, sizeof message, "%s must be a full array, not sparse (full(%s) makes one)", what,
+                  what);
     refuse(f, message);
     return false;
   }
@@ -149,16 +154,35 @@ void convert(const void* data, std::size_t n, double* to) {
 bool convert_epochs(const mxArray* a, std::size_t n, double* to) {
   const void* data = mxGetData(a);
   switch (mxGetClassID(a)) {
-    case mxSINGLE_CLASS: convert<float>(data, n, to); return true;
-    case mxINT8_CLASS: convert<std::int8_t>(data, n, to); return true;
-    case mxUINT8_CLASS: convert<std::uint8_t>(data, n, to); return true;
-    case mxINT16_CLASS: convert<std::int16_t>(data, n, to); return true;
-    case mxUINT16_CLASS: convert<std::uint16_t>(data, n, to); return true;
-    case mxINT32_CLASS: convert<std::int32_t>(data, n, to); return true;
-    case mxUINT32_CLASS: convert<std::uint32_t>(data, n, to); return true;
-    case mxINT64_CLASS: convert<std::int64_t>(data, n, to); return true;
-    case mxUINT64_CLASS: convert<std::uint64_t>(data, n, to); return true;
-    default: return false;
+    case mxSINGLE_CLASS:
+      convert<float>(data, n, to);
+      return true;
+    case mxINT8_CLASS:
+      convert<std::int8_t>(data, n, to);
+      return true;
+    case mxUINT8_CLASS:
+      convert<std::uint8_t>(data, n, to);
+      return true;
+    case mxINT16_CLASS:
+      convert<std::int16_t>(data, n, to);
+      return true;
+    case mxUINT16_CLASS:
+      convert<std::uint16_t>(data, n, to);
+      return true;
+    case mxINT32_CLASS:
+      convert<std::int32_t>(data, n, to);
+      return true;
+    case mxUINT32_CLASS:
+      convert<std::uint32_t>(data, n, to);
+      return true;
+    case mxINT64_CLASS:
+      convert<std::int64_t>(data, n, to);
+      return true;
+    case mxUINT64_CLASS:
+      convert<std::uint64_t>(data, n, to);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -179,6 +203,8 @@ void epoch_failure(const kostrel::table& t, double epoch, std::size_t index, std
     set_failure(f, e.code(), text);
   } catch (const std::bad_alloc&) {
     out_of_memory(f);
+  } catch (const std::exception& e) {  // none is known; only library calls are made here
+    set_failure(f, "internal", e.what());
   }
 }
 
@@ -222,11 +248,14 @@ void run_evaluate(const char* table_file, const double* epochs, std::size_t n, d
     library_failure(f, e);
   } catch (const std::bad_alloc&) {
     out_of_memory(f);
+  } catch (const std::exception& e) {  // none is known; only library calls are made here
+    set_failure(f, "internal", e.what());
   }
 }
 
 void command_evaluate(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], failure& f) {
-  if (nrhs != 3 || nlhs > 2) return refuse(f, "usage: [values, errors] = kostrel_mex('evaluate', epochs, table_file)");
+  if (nrhs != 3 || nlhs > 2)
+    return refuse(f, "usage: [values, errors] = kostrel_mex('evaluate', epochs, table_file)");
   const mxArray* given = prhs[1];
   if (!epochs_argument(given, f)) return;
   char* table_file = text_argument(prhs[2], "table_file", f);
@@ -287,6 +316,8 @@ void run_table(const char* table_file, double* rows, table_facts& facts, failure
     library_failure(f, e);
   } catch (const std::bad_alloc&) {
     out_of_memory(f);
+  } catch (const std::exception& e) {  // none is known; only library calls are made here
+    set_failure(f, "internal", e.what());
   }
 }
 
@@ -327,6 +358,8 @@ void run_report(const char* table_file, double epoch, report_text& text, failure
     library_failure(f, e);
   } catch (const std::bad_alloc&) {
     out_of_memory(f);
+  } catch (const std::exception& e) {  // none is known; only library calls are made here
+    set_failure(f, "internal", e.what());
   }
 }
 

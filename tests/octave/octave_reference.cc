@@ -6,14 +6,14 @@
 //       "error CODE MESSAGE"
 //   octave_reference rows TABLE                the table's 7620 numbers, one
 //       a line, in row order
+#include <kostrel/kostrel.h>
+
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
-
-#include <kostrel/kostrel.h>
 
 namespace {
 

@@ -29,12 +29,13 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <memory>
 #include <new>
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "mex.h"
 
@@ -209,30 +210,67 @@ void epoch_failure(const kostrel::table& t, double epoch, std::size_t index, std
 }
 
 // The bulk evaluation writes epoch k's nine values at [9k, 9k+9); the
-// outputs are numel-by-9 matrices, column by column. The epochs are done
-// in blocks, each block evaluated into row-ordered buffers (on the
-// library's threads) and then written into the columns.
+// outputs are numel-by-9 matrices, column by column. Epochs [first, first
+// + count) are evaluated in steps of 512 into row-ordered buffers (the
+// library's bulk evaluate on this thread) and written into the columns.
 constexpr std::size_t k9 = kostrel::coefficient_count;
+constexpr std::size_t kStep = 512;
 
-void evaluate_into(const kostrel::table& t, const double* epochs, std::size_t n, double* values,
-                   double* errors) {
-  unsigned workers = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t block = std::size_t{8192} * std::min(workers, 64u);
-  std::size_t size = std::min(block, n);
-  std::unique_ptr<double[]> v(new double[size * k9]), r(new double[size * k9]);
-  for (std::size_t begin = 0; begin < n; begin += block) {
-    const std::size_t count = std::min(block, n - begin);
-    t.evaluate(std::span<const double>(epochs + begin, count), std::span<double>(v.get(), count * k9),
-               std::span<double>(r.get(), count * k9), 0);
+void evaluate_range(const kostrel::table& t, const double* epochs, std::size_t n, std::size_t first,
+                    std::size_t count, double* values, double* errors) {
+  double v[kStep * k9], r[kStep * k9];
+  for (std::size_t begin = first; begin < first + count; begin += kStep) {
+    const std::size_t m = std::min(kStep, first + count - begin);
+    t.evaluate(std::span<const double>(epochs + begin, m), std::span<double>(v, m * k9),
+               std::span<double>(r, m * k9), 1);
     for (std::size_t j = 0; j < k9; ++j) {
       double* vc = values + j * n + begin;
       double* rc = errors + j * n + begin;
-      for (std::size_t k = 0; k < count; ++k) {
+      for (std::size_t k = 0; k < m; ++k) {
         vc[k] = v[k * k9 + j];
         rc[k] = r[k * k9 + j];
       }
     }
   }
+}
+
+// Chunks below this many epochs are not worth a thread.
+constexpr std::size_t kMinChunk = 8192;
+
+// All n epochs, cut into chunks [n·k/chunks, n·(k+1)/chunks) on up to one
+// thread per processor, so that the columns are written (and their pages
+// first touched) in parallel too. The values are the same bits for any
+// number of threads. A failure (an overflow in the computation: the epochs
+// are all in the model) is that of the earliest chunk that fails, which
+// holds the first epoch that fails, as the library's own threads have it.
+void evaluate_into(const kostrel::table& t, const double* epochs, std::size_t n, double* values,
+                   double* errors) {
+  const std::size_t processors = std::clamp(std::thread::hardware_concurrency(), 1u, 64u);
+  const std::size_t chunks = std::min(processors, n / kMinChunk);
+  if (chunks <= 1) return evaluate_range(t, epochs, n, 0, n, values, errors);
+
+  std::vector<std::exception_ptr> failures(chunks);
+  std::vector<std::thread> helpers;
+  helpers.reserve(chunks);
+  auto work = [&](std::size_t k) {
+    try {
+      const std::size_t first = n * k / chunks, last = n * (k + 1) / chunks;
+      evaluate_range(t, epochs, n, first, last - first, values, errors);
+    } catch (const std::exception&) {  // no MEX call is made on these threads
+      failures[k] = std::current_exception();
+    }
+  };
+  for (std::size_t k = 0; k + 1 < chunks; ++k) {
+    try {
+      helpers.emplace_back(work, k);
+    } catch (const std::system_error&) {  // no thread to be had: this one does it
+      work(k);
+    }
+  }
+  work(chunks - 1);
+  for (std::thread& h : helpers) h.join();
+  for (const std::exception_ptr& failed : failures)
+    if (failed) std::rethrow_exception(failed);
 }
 
 // The library's part of 'evaluate': read the table, check the epochs,

@@ -101,6 +101,19 @@
 %!   same_bits(errors(k, :), e);
 %! end
 
+% An overflow among many epochs names the first epoch that overflows,
+% whichever thread meets it first.
+%!test
+%! square = fullfile(scratch, 'square_many.inp');
+%! write_text(square, table_text(301, '1e200 0.5'));
+%! for pair = {[1500, 1502.5], [1502.5, 1500]}
+%!   epochs = zeros(100000, 1);
+%!   epochs([70000, 90000]) = pair{1};
+%!   [id, message] = error_of(@kostrel_evaluate, epochs, square);
+%!   assert(id, 'kostrel:M6203');
+%!   assert(message, sprintf('%s: at epoch %g a square in the error formula exceeds the largest double (**: OVERFLOW error)', square, pair{1}(1)));
+%! end
+
 % Shapes: a row per element of epochs(:); an empty array gives 0-by-9.
 %!test
 %! grid = [0, 500, 1000; 1502.5, 1900, 2.5];

@@ -3,9 +3,9 @@
 % columns 2..10 and 12..20), linear between the five-year rows: the lookup
 % and interpolation alone, without the model's scaling and error formula,
 % which kostrel_evaluate does besides (its values and errors, bit for bit
-% the library's, on as many threads as the process may use). Both in one
-% process, on the same epochs, in interleaved rounds; the median of each is
-% printed. Not a test: a figure to read.
+% the library's, on one thread per processor). Both in one process, on the
+% same epochs, in interleaved rounds; the median of each is printed. Not a
+% test: a figure to read.
 %
 %   octave-cli --no-history --eval "pkg load kostrel; run('bench/octave_bench.m')"
 %

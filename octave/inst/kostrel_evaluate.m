@@ -28,7 +28,9 @@ function [values, errors] = kostrel_evaluate(epochs, table_file)
 %     kostrel:F6416  the table file is missing; F6103, F6501, ... a table
 %                    that cannot be read, named by file, line and column
 %     kostrel:M6203, kostrel:M6104  an overflow in the computation
-%   All epochs are checked before any is evaluated.
+%   All epochs are checked before any is evaluated. Many epochs are
+%   evaluated on one thread per processor; the values are the same bits for
+%   any number of threads.
 %
 %   Example:
 %     [values, errors] = kostrel_evaluate([1000; 1502.5]);

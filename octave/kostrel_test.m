@@ -240,7 +240,7 @@
 % folder with the table, the epoch typed at its prompt.
 %!test
 %! folder = fullfile(scratch, 'report');
-%! mkdir(folder);
+%! assert(mkdir(folder));
 %! for t = {bundled, mixed}
 %!   copyfile(t{1}, fullfile(folder, 'SCH_coeff_J-41.inp'));
 %!   for epoch = [0, 1500, 1502.5, 1900, 733.25, 2.5]

@@ -145,7 +145,7 @@ bool epochs_argument(const mxArray* a, failure& f, const char* what = "epochs") 
   return true;
 }
 
-// Element k of a real numeric full array, as a double.
+// The n elements of a real numeric full array of class T, as doubles.
 template <class T>
 void convert(const void* data, std::size_t n, double* to) {
   const T* from = static_cast<const T*>(data);

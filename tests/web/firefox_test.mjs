@@ -1,13 +1,13 @@
 // The page kostrel.html in headless Firefox ESR, opened from file://, driven
 // by puppeteer-core over WebDriver BiDi (no geckodriver): the downloads equal
 // what the Linux programs (kostrel, kostrel-series of a release build) write
-// for the same inputs (report, CSV, JSON, SVG), refused input leaves every
-// download as it was, the keyboard alone reaches the controls in order and
-// runs a series, and axe-core finds no violation on the first view, after an
-// epoch, after a series and after an error. A request to anything but the
-// page itself and its data: and blob: URLs fails the test. Firefox runs in a
-// process group of its own, ended with the group; no process of it may
-// remain when the test ends.
+// for the same inputs (report, CSV, JSON, SVG; the bundled table and a chosen
+// one), refused input leaves every download as it was, the keyboard alone
+// reaches the controls in order and runs a series, and axe-core finds no
+// violation on the first view, after an epoch, after a series and after an
+// error. A request to anything but the page itself and its data: and blob:
+// URLs fails the test. Firefox runs in a process group of its own, ended
+// with the group; no process of it may remain when the test ends.
 //
 //   node firefox_test.mjs --page build/web/kostrel.html --linux-build build/release
 //        --source . --modules <folder with node_modules> --known tests/web/known_page_faults.json
@@ -50,14 +50,14 @@ const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'kostrel-firefox-'));
 let runs = 0;
 
 // The Linux programs, each run in a scratch folder of its own with the table.
-function folder(files) {
+function folder(files, table = bundled) {
   const d = path.join(scratch, `run${++runs}`);
   fs.mkdirSync(d);
-  for (const [name, data] of Object.entries({ [TABLE]: bundled, ...files })) fs.writeFileSync(path.join(d, name), data);
+  for (const [name, data] of Object.entries({ [TABLE]: table, ...files })) fs.writeFileSync(path.join(d, name), data);
   return d;
 }
-function programReport(answer) {
-  const d = folder({});
+function programReport(answer, table = bundled) {
+  const d = folder({}, table);
   const r = spawnSync(kostrel, [], { cwd: d, input: `${answer}\n`, timeout: 30000 });
   assert.equal(r.status, 0, `kostrel, answer ${answer}: ${r.stdout}`);
   return fs.readFileSync(path.join(d, 'coeff_kostrel.j-41.dat'));
@@ -139,6 +139,7 @@ after(async () => {
       }
       fs.rmSync(scratch, { recursive: true, force: true });
       assert.deepEqual(left, [], "Firefox's process group outlived the test");
+      assert.deepEqual(requests, [], 'the page made network requests');
     }
   }
 });
@@ -220,6 +221,31 @@ test('reports are the program\'s', async () => {
     sameBytes(await download('report-download'), report, answer);
     assert.equal(await text('report'), report.toString(), answer);
   }
+});
+
+test('reports of a chosen table are the program\'s', async () => {
+  // A table in the number forms of other fitting codes (tools/gen_mixed_table.py).
+  const made = path.join(folder({}), 'mixed.inp');
+  const r = spawnSync('python3', [path.join(args.source, 'tools', 'gen_mixed_table.py'), made]);
+  assert.equal(r.status, 0, `gen_mixed_table.py: ${r.stderr}`);
+  const mixed = fs.readFileSync(made);
+  await open();
+  await (await page.$('#table-file')).uploadFile(path.join(folder({ [TABLE]: mixed }), TABLE));
+  // The same name as the bundled table's: the demonstration label goes.
+  await waitFor(() => page.$eval('#table-kind', (e) => e.hidden), 'the chosen table');
+  assert.equal(await text('table-name'), TABLE);
+  assert.equal(await text('message'), '');
+  for (const answer of ['1500', '0', '1900', '1502.5', '1234.56789']) {
+    await evaluate(answer);
+    sameBytes(await download('report-download'), programReport(answer, mixed), answer);
+  }
+  // A table that ends early is refused with the library's message and changes nothing.
+  const before = await download('report-download');
+  await (await page.$('#table-file')).uploadFile(path.join(folder({ 'short.inp': '1 2 3\n' }), 'short.inp'));
+  await waitFor(async () => (await text('message')) !== '', 'the short table\'s message');
+  assert.match(await text('message'), /short\.inp/);
+  assert.equal(await text('table-name'), TABLE);
+  sameBytes(await download('report-download'), before, 'the report after a refused table');
 });
 
 test('ranges and sample lists are kostrel-series\'', async () => {

@@ -6,7 +6,10 @@ programs (kostrel, kostrel-series of a release build) write for the same
 table and inputs, run in scratch folders; a request to anything but the
 page itself, data: and blob: URLs fails the test. Also: a bad table's
 message, refused epochs and ranges, the figure's nine panels, labels and
-the keyboard. The browser's picture of the page is left in the build
+the keyboard, and axe-core on four states (--axe axe.min.js; the rules of
+--known known_page_faults.json let through). chromedriver and the browser
+run in a process group of their own, killed at the end: the test fails if
+any of it remains. The browser's picture of the page is left in the build
 folder (kostrel-page.png), for docs/page.md and the README.
 
   page_test.py --page build/web/kostrel.html --linux-build build/release --source .
@@ -450,8 +453,10 @@ class PageTest(unittest.TestCase):
             axe.run(document, {resultTypes: ["violations"]}).then(
               (r) => done(r.violations.map((v) => v.id + ": " + v.nodes.map((n) => n.target.join(" ")).join(", "))),
               (e) => done(["axe-core failed: " + e]));""")
-        with open(ARGS.known, encoding="utf-8") as f:
-            known = json.load(f)["axe_rules"]
+        known = []
+        if ARGS.known:
+            with open(ARGS.known, encoding="utf-8") as f:
+                known = json.load(f)["axe_rules"]
         return [v for v in found if v.split(":")[0] not in known]
 
     def test_axe_core_finds_nothing_in_four_states(self):

@@ -4,7 +4,8 @@
 # end-to-end tests), so it comes first: the page kostrel.html (emscripten)
 # in headless Chromium and Firefox ESR, then the Windows build (MinGW-w64), whose zip
 # carries the page, under Wine; aarch64 and s390x (Debian's cross
-# compilers) under qemu-user.
+# compilers) under qemu-user. The web build also packs the release build
+# again, now with the page (web_debian_packages).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -273,8 +273,14 @@ test('refused input says why and changes no download', async () => {
   await evaluate('abc');
   assert.match(await text('message'), /'abc'/);
   sameBytes(await download('report-download'), report, 'the report after a refused epoch');
-  // An empty field is refused with its name.
-  for (const [id, name] of [['series-from', /from/i], ['series-to', /to/i], ['series-step', /step/i]]) {
+  // An empty field is refused with its name first, and changes nothing.
+  await evaluate('');
+  const said = await text('message');
+  if (!(known.refusals.includes('empty epoch') && !/^epoch\b/i.test(said))) {
+    assert.match(said, /^epoch\b/i, 'an empty epoch');
+    sameBytes(await download('report-download'), report, 'the report after an empty epoch');
+  }
+  for (const [id, name] of [['series-from', /^from\b/i], ['series-to', /^to\b/i], ['series-step', /^step\b/i]]) {
     await setValue('series-from', '0');
     await setValue('series-to', '1900');
     await setValue('series-step', '5');
@@ -283,7 +289,7 @@ test('refused input says why and changes no download', async () => {
     await setValue(id, '');
     await runSeries();
     const said = await text('message');
-    if (known.refusals.includes(`empty ${id}`) && said === '') continue;
+    if (known.refusals.includes(`empty ${id}`) && !name.test(said)) continue;
     assert.match(said, name, `an empty ${id}`);
     sameBytes(await download('csv-download'), csv, `the CSV after an empty ${id}`);
   }

@@ -6,7 +6,10 @@ programs (kostrel, kostrel-series of a release build) write for the same
 table and inputs, run in scratch folders; a request to anything but the
 page itself, data: and blob: URLs fails the test. Also: a bad table's
 message, refused epochs and ranges, the figure's nine panels, labels and
-the keyboard. The browser's picture of the page is left in the build
+the keyboard, and axe-core on four states (--axe axe.min.js; the rules of
+--known known_page_faults.json let through). chromedriver and the browser
+run in a process group of their own, killed at the end: the test fails if
+any of it remains. The browser's picture of the page is left in the build
 folder (kostrel-page.png), for docs/page.md and the README.
 
   page_test.py --page build/web/kostrel.html --linux-build build/release --source .
@@ -17,6 +20,7 @@ import base64
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -44,6 +48,37 @@ def find_program(names, setting):
     raise unittest.SkipTest(f"none of {', '.join(names)} is on PATH (or set {setting})")
 
 
+def group_members(group):
+    """The processes of a process group still running (not zombies)."""
+    members = []
+    for entry in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                stat = f.read()
+        except (OSError, ValueError):
+            continue
+        fields = stat[stat.rindex(")") + 2:].split()
+        if int(fields[2]) == group and fields[0] != "Z":
+            members.append(stat[:stat.rindex(")") + 1])
+    return members
+
+
+def end_browser(driver):
+    """Quits the browser and kills what is left of its process group; the
+    processes of the group that remain after that."""
+    try:
+        driver.quit()
+    finally:
+        try:
+            os.killpg(driver.kostrel_group, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        end = time.time() + 5
+        while group_members(driver.kostrel_group) and time.time() < end:
+            time.sleep(0.02)
+    return group_members(driver.kostrel_group)
+
+
 def start_browser():
     options = webdriver.ChromeOptions()
     options.binary_location = find_program(["chromium-headless-shell", "chromium"], "KOSTREL_CHROMIUM")
@@ -54,8 +89,12 @@ def start_browser():
     if hasattr(os, "geteuid") and os.geteuid() == 0:
         options.add_argument("--no-sandbox")
     options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
-    driver = webdriver.Chrome(service=Service(find_program(["chromedriver"], "KOSTREL_CHROMEDRIVER")),
-                              options=options)
+    # chromedriver and the browser it starts in a session and process group
+    # of their own (chromedriver's pid), ended as one: driver.quit() leaves
+    # some of the browser's processes behind.
+    service = Service(find_program(["chromedriver"], "KOSTREL_CHROMEDRIVER"), popen_kw={"start_new_session": True})
+    driver = webdriver.Chrome(service=service, options=options)
+    driver.kostrel_group = service.process.pid
     driver.execute_cdp_cmd("Network.enable", {})
     driver.execute_cdp_cmd("Network.setBlockedURLs", {"urls": ["http://*", "https://*", "ws://*", "wss://*",
                                                               "ftp://*"]})
@@ -123,8 +162,10 @@ class PageTest(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        cls.driver.quit()
         shutil.rmtree(cls.scratch, ignore_errors=True)
+        left = end_browser(cls.driver)
+        if left:
+            raise AssertionError(f"the browser's process group outlived the test: {left}")
 
     def setUp(self):
         self.driver.get(self.url)
@@ -402,6 +443,36 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.download("csv-download"),
                          self.programs.series_output(self.bundled, "SCH_coeff_J-41.inp", []))
 
+    def axe_violations(self):
+        """axe-core's violations on the page as it is, less the rules of the
+        known faults' file (which the page's mend empties)."""
+        with open(ARGS.axe, encoding="utf-8") as f:
+            self.driver.execute_script(f.read())
+        found = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            axe.run(document, {resultTypes: ["violations"]}).then(
+              (r) => done(r.violations.map((v) => v.id + ": " + v.nodes.map((n) => n.target.join(" ")).join(", "))),
+              (e) => done(["axe-core failed: " + e]));""")
+        known = []
+        if ARGS.known:
+            with open(ARGS.known, encoding="utf-8") as f:
+                known = json.load(f)["axe_rules"]
+        return [v for v in found if v.split(":")[0] not in known]
+
+    def test_axe_core_finds_nothing_in_four_states(self):
+        if not ARGS.axe:
+            self.skipTest("no --axe axe.min.js")
+        found = {"the first view": self.axe_violations()}
+        self.evaluate("1500")
+        found["after an epoch"] = self.axe_violations()
+        self.run_series()
+        found["after a series"] = self.axe_violations()
+        self.evaluate("abc")
+        self.assertNotEqual(self.message(), "")
+        found["after an error"] = self.axe_violations()
+        self.assertEqual(found, {"the first view": [], "after an epoch": [], "after a series": [],
+                                 "after an error": []})
+
     def test_z_picture_of_the_page(self):
         self.evaluate("1500")
         self.run_series()
@@ -420,6 +491,8 @@ def main():
     parser.add_argument("--page", required=True)
     parser.add_argument("--linux-build", required=True)
     parser.add_argument("--source", required=True)
+    parser.add_argument("--axe", help="axe-core's axe.min.js")
+    parser.add_argument("--known", help="the known faults' file (known_page_faults.json)")
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 

@@ -641,15 +641,112 @@ class PageTest(unittest.TestCase):
     def test_every_control_has_a_label_and_ids_are_stable(self):
         for id_ in ["table-file", "epoch", "evaluate", "coefficients", "report", "report-download", "series-from",
                     "series-to", "series-step", "samples-file", "samples-text", "samples-column", "series-run",
-                    "series-table", "csv-download", "json-download", "figure", "svg-download", "message"]:
+                    "series-table", "csv-download", "json-download", "figure", "svg-download", "message", "series-progress",
+                    "series-cancel", "decimals", "png-download", "separator", "series-uses"]:
             self.assertEqual(len(self.driver.find_elements(By.ID, id_)), 1, id_)
         unlabelled = self.driver.execute_script("""
             return [...document.querySelectorAll('input, textarea, button, select')].filter((e) =>
               !(e.labels && e.labels.length) && !e.textContent.trim() && !e.getAttribute('aria-label')).map((e) => e.id);""")
         self.assertEqual(unlabelled, [])
-        for id_ in ["report-download", "csv-download", "json-download", "svg-download"]:
+        for id_ in ["report-download", "csv-download", "json-download", "svg-download", "png-download"]:
             self.assertEqual(self.element(id_).tag_name, "a")
             self.assertTrue(self.element(id_).get_attribute("download"))
+
+    def test_landmarks_labels_and_scrolling_boxes(self):
+        self.evaluate("1500")
+        self.set_text("series-step", "1")
+        self.run_series()
+        self.assertEqual(len(self.driver.find_elements(By.TAG_NAME, "main")), 1)
+        self.assertEqual(self.driver.execute_script(
+            "return [...document.querySelectorAll('body > :not(header):not(main):not(footer):not(script):not(noscript)')]"
+            ".map((e) => e.tagName);"), [])
+        # aria-label only where a role allows it: controls, landmarks, images, regions.
+        self.assertEqual(self.driver.execute_script("""
+            return [...document.querySelectorAll('[aria-label]')].filter((e) => !e.getAttribute('role') &&
+              !['BUTTON', 'INPUT', 'SELECT', 'TEXTAREA', 'A', 'SECTION', 'MAIN', 'NAV'].includes(e.tagName))
+              .map((e) => e.tagName + '#' + e.id);"""), [])
+        # Every box that scrolls can be reached with the keyboard.
+        self.assertEqual(self.driver.execute_script("""
+            return [...document.querySelectorAll('*')].filter((e) => {
+              const s = getComputedStyle(e);
+              const scrolls = (/(auto|scroll)/.test(s.overflowX) && e.scrollWidth > e.clientWidth) ||
+                              (/(auto|scroll)/.test(s.overflowY) && e.scrollHeight > e.clientHeight);
+              return scrolls && e.tabIndex < 0 && !e.querySelector('a[href], button, input, select, textarea, [tabindex]');
+            }).map((e) => e.tagName + '#' + e.id);"""), [])
+        self.assertEqual(self.element("series-table-box").get_attribute("tabindex"), "0")
+        # The series table: a caption, the epoch of each row its header, the column names staying in view.
+        table = self.element("series-table")
+        self.assertEqual(table.find_element(By.TAG_NAME, "caption").text,
+                         "The first 200 epochs of the series from 0 to 1900 AD (nT), SCH_coeff_J-41.inp, "
+                         "demonstration table")
+        self.assertEqual(self.driver.execute_script("""
+            const rows = [...document.querySelectorAll('#series-table tbody tr')];
+            return rows.every((r) => r.cells[0].tagName === 'TH' && r.cells[0].scope === 'row') &&
+                   getComputedStyle(document.querySelector('#series-table thead th')).position;"""), "sticky")
+        box = self.element("series-table-box")
+        self.driver.execute_script("arguments[0].scrollTop = 2000;", box)
+        self.assertEqual(self.driver.execute_script(
+            "return Math.round(document.querySelector('#series-table thead th').getBoundingClientRect().top -"
+            " arguments[0].getBoundingClientRect().top);", box), 0)
+
+    def test_the_figure_is_one_image_saying_what_it_shows(self):
+        self.set_text("series-from", "1500")
+        self.set_text("series-to", "1600")
+        self.run_series()
+        figure = self.element("figure")
+        self.assertEqual(figure.get_attribute("role"), "img")
+        self.assertEqual(figure.get_attribute("aria-label"),
+                         "The nine coefficients and their 95% bands from 1500 to 1600 AD, 21 epochs, table "
+                         "SCH_coeff_J-41.inp (a demonstration table: made-up values); the series table holds the numbers")
+        self.set_text("samples-text", "1250\n1500\n")
+        self.run_series()
+        self.assertEqual(self.element("figure").get_attribute("aria-label"),
+                         "The nine coefficients and their 95% error bars of pasted list, 2 epochs, table "
+                         "SCH_coeff_J-41.inp (a demonstration table: made-up values); the series table holds the numbers")
+
+    def test_evaluations_are_announced_and_the_focus_is_seen(self):
+        self.assertEqual(self.element("epoch-summary").get_attribute("role"), "status")
+        self.evaluate("1502.5")
+        self.assertEqual(self.element("epoch-summary").text,
+                         "Evaluated 1502.5 AD with SCH_coeff_J-41.inp, demonstration table.")
+        self.assertEqual(self.driver.execute_script(
+            "return document.querySelectorAll('[role=status], [aria-live]').length;"), 2)  # the epoch's, the series'
+        self.run_series()
+        self.assertEqual(self.element("series-summary").get_attribute("role"), "status")
+        # The focus ring against white: at least 3:1.
+        self.element("epoch").click()
+        self.driver.switch_to.active_element.send_keys("\t")
+        colour = self.driver.execute_script("return getComputedStyle(document.activeElement).outlineColor;")
+        rgb = [int(x) for x in colour[colour.index("(") + 1:colour.index(")")].split(",")[:3]]
+        lum = lambda c: 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]
+        linear = [x / 255 / 12.92 if x / 255 <= 0.03928 else ((x / 255 + 0.055) / 1.055) ** 2.4 for x in rgb]
+        self.assertGreaterEqual(1.05 / (lum(linear) + 0.05), 3.0, colour)
+
+    def test_the_policy_allows_the_pages_own_script_and_style_only(self):
+        import hashlib
+        import re
+        with open(ARGS.page, encoding="utf-8") as f:
+            text = f.read()
+        policy = re.search(r'<meta http-equiv="Content-Security-Policy" content="([^"]*)">', text).group(1)
+        rules = {r.split()[0]: r.split()[1:] for r in policy.split(";") if r.strip()}
+        digest = lambda t: "'sha256-" + base64.b64encode(hashlib.sha256(t.encode()).digest()).decode() + "'"
+        scripts = [digest(t) for t in re.findall(r"<script[^>]*>(.*?)</script>", text, re.S)]
+        styles = [digest(t) for t in re.findall(r"<style[^>]*>(.*?)</style>", text, re.S)]
+        self.assertEqual(len(scripts), 2)
+        self.assertEqual(rules, {"default-src": ["'none'"], "script-src": scripts + ["'wasm-unsafe-eval'"],
+                                 "style-src": styles, "img-src": ["data:", "blob:"], "worker-src": ["blob:"],
+                                 "connect-src": ["data:", "blob:"]})
+        # An injected handler does not run.
+        self.driver.execute_script("""
+            const b = document.createElement('div');
+            b.innerHTML = '<button id="injected" onclick="window.handlerRan = 1">x</button>';
+            document.body.appendChild(b);""")
+        self.element("injected").click()
+        self.assertIsNone(self.driver.execute_script("return window.handlerRan;"))
+
+    def test_the_paste_box_says_what_a_pasted_cr_becomes(self):
+        self.assertIn("a CR inside a quoted field comes back as LF", self.element("samples-text-help").text)
+        self.assertEqual(self.element("samples-text").get_attribute("aria-describedby"), "samples-text-help")
 
     def test_a_narrow_window_needs_no_sideways_scrolling(self):
         self.evaluate("1500")

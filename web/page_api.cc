@@ -2,10 +2,11 @@
 //
 // Page, on the page's own thread: the table in use (the bundled one, or a
 // user's read by the library's reader) and one epoch with the program's
-// report. SeriesJob, in the page's worker: a series over a range or a
+// report. SeriesJob, in the page's workers: a series over a range or a
 // sample list, for the table that the Page holds (given as its bytes), with
-// kostrel-series' CSV and JSON, handed out piece by piece as they are
-// written, and the figure.
+// kostrel-series' CSV (in one worker) and JSON with the figure and the
+// first rows (in another), the files handed out piece by piece as they are
+// written.
 //
 // Every call answers a JavaScript object: {ok: false, message} for a
 // failure of any kind (a message a person can act on, naming the page's
@@ -213,7 +214,8 @@ class page {
 };
 
 // One series, in the worker: its epochs (a range, an epochs list read piece
-// by piece, or a sample table), then run() for its outputs.
+// by piece, or a sample table), then run_csv() or run_rest() for its
+// outputs.
 class series_job {
  public:
   series_job(const std::string& table_bytes, const std::string& table_name)
@@ -272,12 +274,35 @@ class series_job {
     });
   }
 
-  // The series' outputs: `to` takes progress(fraction), csv(bytes) and
-  // json(bytes) (views to copy at once) as they come; the answer holds the
-  // count, the figure's SVG, the sample fields' names, the first rows (their
-  // numbers with `shown_decimals`) and the first and last epoch (a range's
-  // ends). `decimals` < 0: every digit (the JSON has every digit always).
-  val run(int decimals, int shown_decimals, val to) {
+  // The series' CSV: `to` takes progress(fraction) and csv(bytes) (a view
+  // to copy at once) as they come, the rows computed a block at a time as
+  // they are written. `decimals` < 0: every digit.
+  val run_csv(int decimals, val to) {
+    return answer("The series", [&] {
+      const double n = static_cast<double>(epochs_.size());
+      std::size_t written = 0;
+      series::output_stream csv([&](std::string_view b) {
+        to.call<void>("csv", view_of(b));
+        written += b.size();
+        to.call<void>("progress", std::min(1.0, static_cast<double>(written) / (350.0 * n)));
+      });
+      series::output_options options;
+      options.samples = samples_.get();
+      options.demonstration = table_.demonstration();
+      options.decimals = decimals_of(decimals);
+      series::write_csv(series::series_rows(table_, epochs_), csv, options);
+      csv.finish();
+      to.call<void>("progress", 1.0);
+      return success();
+    });
+  }
+
+  // The rest of the series' outputs: `to` takes progress(fraction) and
+  // json(bytes) as they come; the answer holds the count, the figure's SVG,
+  // the sample fields' names, the first rows (their numbers with
+  // `shown_decimals`, < 0 for every digit) and the first and last epoch (a
+  // range's ends). The JSON has every digit.
+  val run_rest(int shown_decimals, val to) {
     return answer("The series", [&] {
       const std::size_t n = epochs_.size();
       std::vector<coefficients> rows;
@@ -287,29 +312,17 @@ class series_job {
         std::vector<coefficients> part =
             series::evaluate_all(table_, std::span(epochs_).subspan(first, count), 1);
         rows.insert(rows.end(), part.begin(), part.end());
-        to.call<void>("progress", 0.5 * static_cast<double>(first + count) / static_cast<double>(n));
+        to.call<void>("progress", 0.2 * static_cast<double>(first + count) / static_cast<double>(n));
       }
       series::output_options options;
       options.samples = samples_.get();
       options.demonstration = table_.demonstration();
       {
         std::size_t written = 0;
-        series::output_stream csv([&](std::string_view b) {
-          to.call<void>("csv", view_of(b));
-          written += b.size();
-          to.call<void>("progress", 0.5 + 0.2 * std::min(1.0, static_cast<double>(written) / (350.0 * n)));
-        });
-        series::output_options csv_options = options;
-        csv_options.decimals = decimals_of(decimals);
-        series::write_csv(series::series_rows(rows), csv, csv_options);
-        csv.finish();
-      }
-      {
-        std::size_t written = 0;
         series::output_stream json([&](std::string_view b) {
           to.call<void>("json", view_of(b));
           written += b.size();
-          to.call<void>("progress", 0.7 + 0.25 * std::min(1.0, static_cast<double>(written) / (600.0 * n)));
+          to.call<void>("progress", 0.2 + 0.75 * std::min(1.0, static_cast<double>(written) / (400.0 * n)));
         });
         series::write_json(series::series_rows(rows), table_name_, json, options);
         json.finish();
@@ -400,7 +413,8 @@ EMSCRIPTEN_BINDINGS(kostrel) {
       .function("listTake", &series_job::list_take)
       .function("listEnd", &series_job::list_end)
       .function("samples", &series_job::samples)
-      .function("run", &series_job::run);
+      .function("runCsv", &series_job::run_csv)
+      .function("runRest", &series_job::run_rest);
   emscripten::function("version", &version_text);
   emscripten::function("coefficientNames", &coefficient_name_list);
 }

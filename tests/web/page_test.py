@@ -751,14 +751,32 @@ class PageTest(unittest.TestCase):
     def test_a_narrow_window_needs_no_sideways_scrolling(self):
         self.evaluate("1500")
         self.run_series()
+        panels = lambda: self.driver.execute_script(
+            "return [...document.querySelectorAll('#figure-panels svg')].map((e) => e.getBoundingClientRect().width);")
+        self.assertEqual(panels(), [0] * 9)  # a wide window shows the figure as it is
+        self.assertGreater(self.element("figure").size["width"], 900)
         try:
-            self.driver.set_window_size(360, 800)  # a phone, or 1100 pixels at 300% zoom
-            self.wait_for(lambda: self.driver.execute_script("return window.innerWidth;") <= 400, "the narrow window")
-            widths = self.driver.execute_script(
-                "return [document.documentElement.scrollWidth, window.innerWidth];")
-            self.assertLessEqual(widths[0], widths[1])
+            # A phone; 1100 pixels at 200% zoom.
+            for width in (360, 550):
+                with self.subTest(width=width):
+                    self.driver.set_window_size(width, 800)
+                    self.wait_for(lambda: self.driver.execute_script("return window.innerWidth;") <= width,
+                                  "the narrow window")
+                    widths = self.driver.execute_script(
+                        "return [document.documentElement.scrollWidth, window.innerWidth];")
+                    self.assertLessEqual(widths[0], widths[1])
+                    box = self.element("coefficients").find_element(By.XPATH, "..")
+                    self.assertLessEqual(self.driver.execute_script("return arguments[0].scrollWidth;", box),
+                                         self.driver.execute_script("return arguments[0].clientWidth;", box))
+                    # The panels one (or two) to a row, each as wide as the row allows, its labels readable.
+                    shown = panels()
+                    self.assertEqual(len(shown), 9)
+                    self.assertGreaterEqual(min(shown), 0.7 * (width - 80))
+                    self.assertLess(self.element("figure").size["width"], 2)  # the figure stays the image read out
         finally:
             self.driver.set_window_size(1100, 1500)
+        self.assertEqual(self.download("svg-download"),
+                         self.programs.series_output(self.bundled, "SCH_coeff_J-41.inp", [], plot=True))
 
     def test_the_keyboard_alone_runs_a_series(self):
         self.element("series-from").click()

@@ -291,7 +291,7 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(self.element("table-name").text, "SCH_coeff_J-41.inp")
                 self.assertTrue(self.element("table-kind").is_displayed())
                 self.assertEqual(self.download("report-download"), report)
-                self.driver.execute_script("document.getElementById('table-file').value = '';")
+                self.assertEqual(self.element("table-file").get_attribute("value"), "")
 
     # ---- series ---------------------------------------------------------
 

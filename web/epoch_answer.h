@@ -16,8 +16,8 @@
 //                    for a decimal point type 1502.5"
 //   "abc"        -> "Epoch: invalid number 'abc' (F6103)"
 //   "2000"       -> "Epoch: 2000 is outside 0..1900 AD"
-// The series library's epochs lists refuse the letterless exponent with the
-// same words (series/epoch_text.h).
+// The series library's epochs lists refuse the letterless exponent for the
+// same reason, in the same words but for what to type (series/epoch_text.h).
 #pragma once
 
 #include <stdexcept>

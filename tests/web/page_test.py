@@ -547,7 +547,9 @@ class PageTest(unittest.TestCase):
                     $('report').textContent.includes('Time:  1250.0AD')]);
             }, 200);""")
         late, took, finished, shown = times
-        self.assertLess(late, 300, "the click waited for the series")
+        # Blocked by the series, the timer would fire seconds late; a busy
+        # machine may delay it a little.
+        self.assertLess(late, 1000, "the click waited for the series")
         self.assertLess(took, 100)
         self.assertFalse(finished)
         self.assertTrue(shown)

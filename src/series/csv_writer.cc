@@ -11,12 +11,8 @@
 
 namespace kostrel::series {
 
-namespace {
-
-// A field as RFC 4180 writes it: in quotes (each quote twice) where it
-// holds a comma, a quote or a line end.
 void append_field(std::string& s, std::string_view field) {
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+  if (field.find_first_of(",\"\r\n#") == std::string_view::npos) {
     s += field;
     return;
   }
@@ -27,6 +23,8 @@ void append_field(std::string& s, std::string_view field) {
   }
   s += '"';
 }
+
+namespace {
 
 template <class Fields>
 void append_fields(std::string& s, const Fields& fields) {

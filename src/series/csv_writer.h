@@ -35,6 +35,8 @@
 
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "series/output_options.h"
 #include "series/output_stream.h"
@@ -42,6 +44,11 @@
 #include "series/series_rows.h"
 
 namespace kostrel::series {
+
+// A field as RFC 4180 writes it: in quotes (each quote twice) where it
+// holds a comma, a quote or a line end, and where it holds a '#', so that a
+// reader that takes '#' for a comment (pandas' comment="#") keeps it whole.
+void append_field(std::string& s, std::string_view field);
 
 void write_csv(const series_rows& rows, output_stream& out, const output_options& o = {});
 

@@ -436,12 +436,16 @@ TEST(SeriesThreads, TheSameOutputOnAnyNumberOfThreads) {
   for (int row = 1; row <= 381; ++row)
     for (int k = 0; k < 20; ++k) table += std::string(row == 381 ? "1e300" : "1") + (k == 19 ? "\n" : " ");
   write_file(dir / "big.inp", table);
+  // Every run checks what it evaluates, --format none without a plot too.
   for (const char* n : {"1", "7"}) {
-    run_result r = run_series({"--table", dir / "big.inp", "--step", "0.09", "--threads", n});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "kostrel-series: " + (dir / "big.inp") +
-                         ": at epoch 1895.04 a result exceeds the largest double (floating-point error: overflow)\n");
+    for (const char* format : {"csv", "json", "none"}) {
+      run_result r =
+          run_series({"--table", dir / "big.inp", "--step", "0.09", "--threads", n, "--format", format});
+      EXPECT_EQ(r.status, 1) << format;
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, "kostrel-series: " + (dir / "big.inp") +
+                           ": at epoch 1895.04 a result exceeds the largest double (floating-point error: overflow)\n");
+    }
   }
   for (const char* bad : {"-1", "x", "4097", "1.5"}) {
     run_result r = run_series({"--table", kBundledTable, "--threads", bad});

@@ -326,7 +326,15 @@ TEST(SeriesPlot, PlotOptionsAreChecked) {
        "a plot of 1000 x 300 is not from half to 1.5 times as high as wide"},
       {{"--plot", "a.svg", "--height", "x"}, "--height: 'x' is not a number"},
       {{"--title", "t"}, "--title requires --plot"},
-      {{"--plot", "big.png", "--width", "9000"}, "a PNG plot is at most 8192 pixels on a side"},
+      {{"--plot", "big.png", "--width", "9000"}, "a PNG plot of 9000 x 6714 pixels is more than 8192 pixels on a side"},
+      // A side given alone: the other is derived from it, and named.
+      {{"--plot", "h.png", "--height", "14900"},
+       "a PNG plot of 8192 x 14900 pixels is more than 8192 pixels on a side"},
+      {{"--plot", "w.png", "--width", "20000"}, "a PNG plot of 20000 x 8192 pixels is more than 8192 pixels on a side"},
+      {{"--plot", "w.png", "--width", "8193", "--height", "8193"},
+       "a PNG plot of 8193 x 8193 pixels is more than 8192 pixels on a side"},
+      {{"--plot", "a.svg", "--width", "1e3", "--height", "1501"},
+       "a plot of 1e3 x 1501 is not from half to 1.5 times as high as wide"},
   };
   for (const auto& c : cases) {
     temp_dir dir;

@@ -320,13 +320,17 @@ split two_lines(const std::string& title, bool at_spaces) {
 }
 
 // Too long for two lines: the first as full as it can be (up to its last
-// space, where it has one), the second all the rest, to be cut.
+// space, where it has one), the second all the rest, to be cut. The first
+// line's width grows a character at a time, summed as estimated_width
+// sums it.
 split filled_first_line(const std::string& title, double size, double room) {
   std::size_t end = 0;
+  double ems = 0;
   for (std::size_t n = 1; end < title.size(); end += n) {
     n = 1;
     while (end + n < title.size() && (static_cast<unsigned char>(title[end + n]) & 0xc0) == 0x80) ++n;
-    if (estimated_width(std::string_view(title).substr(0, end + n), size, font_style::bold) > room) break;
+    ems += estimated_width(std::string_view(title).substr(end, n), 1, font_style::bold);
+    if (ems * size > room) break;
   }
   std::size_t space = title.rfind(' ', end);
   std::size_t cut = space != std::string::npos && space > 0 && space <= end ? space : end;
@@ -334,7 +338,13 @@ split filled_first_line(const std::string& title, double size, double room) {
           room / size};
 }
 
-split two_line_split(const std::string& title, double size, double room) {
+// Each split costs the title's length: a title wider than two full lines
+// and a space at `size` (whose every split, even at a space that it drops,
+// has a line over `room`) goes straight to the filled first line, so that
+// the time grows with the title's length, not its square. `at_one`: the
+// title's width at size 1.
+split two_line_split(const std::string& title, double at_one, double size, double room) {
+  if ((at_one - 1) * size > 2 * room * (1 + 1e-6)) return filled_first_line(title, size, room);
   split at_spaces = two_lines(title, true);
   if (at_spaces.widest * size <= room) return at_spaces;
   split anywhere = two_lines(title, false);
@@ -350,7 +360,7 @@ void lay_out_title(drawing& d, const grid& g, const std::string& title) {
   if (at_one * normal <= room) return d.write({middle, 28}, normal, anchor::middle, title, font_style::bold);
   if (at_one * least_one_line <= room)
     return d.write({middle, 28}, room / at_one, anchor::middle, title, font_style::bold);
-  split lines = two_line_split(title, least_two_lines, room);
+  split lines = two_line_split(title, at_one, least_two_lines, room);
   double size = std::clamp(room / lines.widest, least_two_lines, least_one_line);
   d.write({middle, 18}, size, anchor::middle, cut_to_width(lines.first, size, font_style::bold, room),
           font_style::bold);

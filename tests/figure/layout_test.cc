@@ -173,6 +173,15 @@ TEST(FigureLayout, ALongTitleIsFittedToThePage) {
          return t;
        }(),
        2, false},
+      // Far longer than two lines hold: laid out in a time that grows with
+      // the length (it took the square of it: 131,072 characters took 26 s).
+      {std::string(1 << 22, 'i'), 2, true},
+      {[] {
+         std::string t;
+         while (t.size() < (1 << 22)) t += "Archaeomagnetic dating ";
+         return t;
+       }(),
+       2, true},
   };
   for (const auto& c : cases) {
     layout l = of(rows_at({0, 1900}), false, c.title);
@@ -185,7 +194,9 @@ TEST(FigureLayout, ALongTitleIsFittedToThePage) {
       EXPECT_GE(t->at.x - w / 2, 0) << c.title;
       EXPECT_LE(t->at.x + w / 2, l.width) << c.title;
       EXPECT_GE(t->size, 10) << c.title;
-      EXPECT_LE(t->size, 20) << c.title;
+      EXPECT_LE(t->size, c.lines == 1 ? 20 : 14) << c.title;  // two lines: from 14 down to 10
+      EXPECT_EQ(t->size, title.front()->size) << c.title;
+      if (c.cut) EXPECT_EQ(t->size, 10) << c.title;  // cut only at the least size
     }
     EXPECT_EQ(title.back()->body.ends_with("\xe2\x80\xa6"), c.cut) << c.title;
   }

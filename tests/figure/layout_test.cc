@@ -85,6 +85,21 @@ TEST(FigureLayout, TheLastEpochIsLabelledAsItIsAndNoTwoLabelsAreAlike) {
     EXPECT_EQ(first_epoch_labels(of(rows_at(c.epochs), true)), c.labels) << c.epochs.back();
 }
 
+// A range of more epochs than are drawn is thinned to every k-th epoch and
+// its last: 21112 epochs 0.09 apart are drawn as every 11th (the last of
+// which is 1899.81) and 1899.99, which ends the axis and the subtitle.
+TEST(FigureLayout, AThinnedRangeEndsOnItsLastEpoch) {
+  std::vector<double> epochs;
+  for (int k = 0; k < 21112; ++k) epochs.push_back(k * 0.09);
+  layout l = of(rows_at(epochs), false);
+  EXPECT_EQ(first_epoch_labels(l), (std::vector<std::string>{"0", "500", "1000", "1500", "1899.99"}));
+  std::size_t subtitles = 0;
+  for (const item& i : l.items)
+    if (auto* t = std::get_if<text>(&i); t && t->body.starts_with("table "))
+      ++subtitles, EXPECT_EQ(t->body, "table t.inp \xc2\xb7 21112 epochs, 0\xe2\x80\x93" "1899.99 AD");
+  EXPECT_EQ(subtitles, 1u);
+}
+
 TEST(FigureLayout, ManyRandomSeriesEndOnTheirLastEpochWithDistinctLabels) {
   std::mt19937_64 random(20261219);
   std::uniform_real_distribution<double> at(0, 1900), width(0, 1);

@@ -87,16 +87,19 @@ TEST(FigureLayout, TheLastEpochIsLabelledAsItIsAndNoTwoLabelsAreAlike) {
 
 // A range of more epochs than are drawn is thinned to every k-th epoch and
 // its last: 21112 epochs 0.09 apart are drawn as every 11th (the last of
-// which is 1899.81) and 1899.99, which ends the axis and the subtitle.
+// which is 1899.81) and 1899.99, which ends the axis (1500 gives way to
+// its label) and the subtitle.
 TEST(FigureLayout, AThinnedRangeEndsOnItsLastEpoch) {
   std::vector<double> epochs;
   for (int k = 0; k < 21112; ++k) epochs.push_back(k * 0.09);
   layout l = of(rows_at(epochs), false);
-  EXPECT_EQ(first_epoch_labels(l), (std::vector<std::string>{"0", "500", "1000", "1500", "1899.99"}));
+  EXPECT_EQ(first_epoch_labels(l), (std::vector<std::string>{"0", "500", "1000", "1899.99"}));
   std::size_t subtitles = 0;
   for (const item& i : l.items)
-    if (auto* t = std::get_if<text>(&i); t && t->body.starts_with("table "))
-      ++subtitles, EXPECT_EQ(t->body, "table t.inp \xc2\xb7 21112 epochs, 0\xe2\x80\x93" "1899.99 AD");
+    if (auto* t = std::get_if<text>(&i); t && t->body.starts_with("table ")) {
+      ++subtitles;
+      EXPECT_EQ(t->body, "table t.inp \xc2\xb7 21112 epochs, 0\xe2\x80\x93" "1899.99 AD");
+    }
   EXPECT_EQ(subtitles, 1u);
 }
 

@@ -88,7 +88,14 @@ void write_csv(const series_rows& rows, output_stream& out, const output_options
           append_row(text, block[k - first], o.decimals);
         }
       },
-      [&](std::string& text) { out.write(text); });
+      [&](std::string& text) { out.write(text); },
+      [&](std::size_t k) {
+        // The numbers (the shortest texts of 19 doubles, or up to 309
+        // digits and 16 places each), and each field quoted, its quotes
+        // twice, and its separator.
+        const std::size_t numbers = o.decimals ? 19 * 330 : 19 * 25;
+        return samples == nullptr ? numbers : numbers + 2 * samples->row_bytes(k) + 3 * samples->names.size();
+      });
 }
 
 }  // namespace kostrel::series

@@ -431,6 +431,22 @@ TEST(SeriesThreads, TheSameOutputOnAnyNumberOfThreads) {
       EXPECT_TRUE(r.out == one.out) << args[1] << " --threads " << n;
     }
   }
+  // 16 workers under 256 MiB of address space: those that cannot have the
+  // memory leave their blocks to the others, and the output is the same.
+#if !defined(__SANITIZE_ADDRESS__)  // AddressSanitizer reserves terabytes of address space
+  {
+    const std::vector<std::string> args = {"--table", kBundledTable, "--step", "0.01"};
+    for (const char* format : {"csv", "json"}) {
+      std::vector<std::string> with = args;
+      with.insert(with.end(), {"--format", format});
+      run_result alone = run_series(with);
+      with.insert(with.end(), {"--threads", "16"});
+      run_result r = run_series(with, run_options().memory_at_most(rlim_t{256} << 20));
+      EXPECT_EQ(r.status, 0) << format << ": " << r.err;
+      EXPECT_TRUE(r.out == alone.out) << format;
+    }
+  }
+#endif
   // The last row of this table overflows the error formula near 1900 AD.
   std::string table;
   for (int row = 1; row <= 381; ++row)

@@ -157,8 +157,9 @@ TEST(SeriesSampleTable, BadCellsAndTablesNameTheirLineAndColumn) {
 // The memory a table takes is about the size of its text, however small
 // its fields: 60 MB of empty fields (60,000 rows of 1,000), and one row of
 // 10 million one-byte fields under its header of as many, each read and
-// written out as CSV within 256 MiB of address space (about four times the
-// text; the program alone takes some 10 MiB).
+// written out as CSV (and JSON, whose rows are wider than the text's) within
+// 256 MiB of address space (about four times the text; the program alone
+// takes some 10 MiB), on one thread and on three.
 TEST(SeriesSampleTable, MemoryIsBoundedByASmallMultipleOfTheText) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space";
@@ -170,16 +171,30 @@ TEST(SeriesSampleTable, MemoryIsBoundedByASmallMultipleOfTheText) {
   std::string tall = "age";
   for (int i = 0; i < 10'000'000; ++i) tall += ",x";
   tall += "\n1500" + tall.substr(3) + "\n";
+  // JSON repeats every name in every row: 300 rows of 10,000 fields under
+  // names of 100 bytes are 7 MB of text and 330 MB of JSON, written a few
+  // rows at a time (it was built 4096 rows at once).
+  std::string named = "age";
+  for (int i = 0; i < 10000; ++i) named += "," + std::string(94, 'n') + std::to_string(100000 + i);
+  named += "\n";
+  for (int i = 0; i < 300; ++i) named += "1500" + std::string(10000, ',') + "\n";
   const struct {
     const char* what;
     const std::string& csv;
-  } cases[] = {{"60,000 rows of 1,000 empty fields", wide}, {"one row of 10 million fields", tall}};
+    std::vector<std::string> formats;
+  } cases[] = {{"60,000 rows of 1,000 empty fields", wide, {"csv"}},
+               {"one row of 10 million fields", tall, {"csv"}},
+               {"300 rows of 10,000 empty fields with long names", named, {"json", "csv"}}};
   for (const auto& c : cases) {
     write_file(dir / "samples.csv", c.csv);
-    run_result got = run_series({"--table", kBundledTable, "--epochs", dir / "samples.csv", "--column", "age",
-                                 "--threads", "1"},
-                                run_options().stdout_to("/dev/null").memory_at_most(rlim_t{256} << 20));
-    EXPECT_EQ(got.status, 0) << c.what << ": " << got.err;
+    for (const std::string& format : c.formats) {
+      for (const char* threads : {"1", "3"}) {
+        run_result got = run_series({"--table", kBundledTable, "--epochs", dir / "samples.csv", "--column", "age",
+                                     "--format", format, "--threads", threads},
+                                    run_options().stdout_to("/dev/null").memory_at_most(rlim_t{256} << 20));
+        EXPECT_EQ(got.status, 0) << c.what << " as " << format << " on " << threads << ": " << got.err;
+      }
+    }
   }
 }
 

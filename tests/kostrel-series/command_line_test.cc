@@ -433,7 +433,7 @@ TEST(SeriesThreads, TheSameOutputOnAnyNumberOfThreads) {
   }
   // 16 workers under 256 MiB of address space: those that cannot have the
   // memory leave their blocks to the others, and the output is the same.
-#if !defined(__SANITIZE_ADDRESS__)  // AddressSanitizer reserves terabytes of address space
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)  // their shadows reserve terabytes
   {
     const std::vector<std::string> args = {"--table", kBundledTable, "--step", "0.01"};
     for (const char* format : {"csv", "json"}) {

@@ -2,7 +2,8 @@
 # (one Debian package each, cmake/package.cmake):
 #   programs:     bin/kostrel, bin/kostrel-series,
 #                 share/man/man1/kostrel.1, kostrel-series.1 (rules in
-#                 man/CMakeLists.txt), share/doc/kostrel/README.md
+#                 man/CMakeLists.txt), share/doc/kostrel/README.md and
+#                 its guides with their pictures, share/doc/kostrel/docs/
 #   development:  include/kostrel/*.h,
 #                 lib/libkostrel.a with libkostrel_core.a and
 #                 libkostrel_platform.a, which it links, and the CMake
@@ -54,3 +55,6 @@ install(FILES ${PROJECT_BINARY_DIR}/kostrel.pc DESTINATION ${CMAKE_INSTALL_LIBDI
   COMPONENT development)
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT programs)
+# The guides beside it, where the README's links lead.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT programs
+  FILES_MATCHING PATTERN "*.md" PATTERN "*.png" PATTERN "*.svg")

@@ -1,6 +1,7 @@
 # The Windows download, made with cpack in the Windows build (build/windows):
 #   cpack -G ZIP   kostrel-<version>-win64.zip, one folder of that name
-#                  holding kostrel.exe, kostrel-series.exe, README.md,
+#                  holding kostrel.exe, kostrel-series.exe, README.md
+#                  with its guides (docs/*.md and their pictures),
 #                  LICENSE and the example table SCH_coeff_J-41.inp, and
 #                  the page kostrel.html where it has been built (the web
 #                  preset, build/web/kostrel.html, or KOSTREL_WEB_PAGE)
@@ -13,6 +14,8 @@ if(TARGET kostrel-series)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/SCH_coeff_J-41.inp
   DESTINATION .)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION docs
+  FILES_MATCHING PATTERN "*.md" PATTERN "*.png" PATTERN "*.svg")
 set(KOSTREL_WEB_PAGE ${PROJECT_SOURCE_DIR}/build/web/kostrel.html CACHE FILEPATH
   "the page kostrel.html to put beside the programs, where it has been built")
 install(FILES ${KOSTREL_WEB_PAGE} DESTINATION . OPTIONAL)

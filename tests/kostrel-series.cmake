@@ -30,7 +30,7 @@ if(TARGET kostrel-series)
   endforeach()
 endif()
 
-# The README's picture is what the program draws now.
+# The picture in docs/kostrel-series.md is what the program draws now.
 if(TARGET kostrel-series)
   add_test(NAME kostrel_series_readme_plot_is_current
     COMMAND bash ${PROJECT_SOURCE_DIR}/tools/make-readme-plot.sh --check $<TARGET_FILE:kostrel-series>)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Regenerates docs/kostrel-series-plot.svg, the README's picture of the
+# Regenerates docs/kostrel-series-plot.svg, the picture in docs/kostrel-series.md of the
 # bundled (made-up) table, with the built kostrel-series:
 #
 #   bash tools/make-readme-plot.sh [PROGRAM]          rewrite the picture

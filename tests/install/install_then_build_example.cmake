@@ -25,7 +25,14 @@ foreach(file
     ${LIBDIR}/pkgconfig/kostrel.pc
     share/man/man1/kostrel.1
     share/man/man1/kostrel-series.1
-    share/doc/kostrel/README.md)
+    share/doc/kostrel/README.md
+    share/doc/kostrel/docs/development.md
+    share/doc/kostrel/docs/kostrel-series.md
+    share/doc/kostrel/docs/library.md
+    share/doc/kostrel/docs/page.md
+    share/doc/kostrel/docs/program.md
+    share/doc/kostrel/docs/python.md
+    share/doc/kostrel/docs/systems.md)
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
@@ -37,8 +44,8 @@ run("configure the example" ${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/cpp -B ${
 run("build the example" ${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 run("run the example" ${WORK_DIR}/build/coefficients_at ${SOURCE_DIR}/SCH_coeff_J-41.inp 1502.5)
 
-# The values are those of the README's report of the example table at
-# 1502.5 AD, which the program writes with the same 4 decimals.
+# The values are those of the report of the example table at 1502.5 AD in
+# docs/program.md (and the README), which the program writes with the same 4 decimals.
 expect_equal("the example's output" "${run_output}" [[
 KOSTREL.J-41 (kostrel 1.0.0) at 1502.5 AD, nT:
 g00   32987.8950 +-  467.9968

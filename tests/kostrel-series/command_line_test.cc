@@ -45,8 +45,8 @@ TEST(SeriesDefaults, EveryFiveYearsOfTheTableInTheWorkingDirectory) {
   EXPECT_EQ(epochs.front(), "0");
   EXPECT_EQ(epochs[300], "1500");
   EXPECT_EQ(epochs.back(), "1900");
-  // The README's report of the bundled table at 1500 AD shows g00 as
-  // 33009.4100; the CSV has the double's shortest text.
+  // docs/kostrel-series.md shows g00 of the bundled table at 1500 AD as
+  // 33009.4100 with --decimals 4; the CSV has the double's shortest text.
   EXPECT_EQ(lines[302].substr(0, 14), "1500,33009.41,");
 }
 
@@ -373,7 +373,7 @@ TEST(SeriesFormats, NoneWritesOnlyThePlotAndJsonIsOneObject) {
   EXPECT_EQ(read_file(dir / "p.svg").substr(0, 38), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
   run_result json = run_series({"--table", kBundledTable, "--format", "json", "--from", "1500", "--to", "1500"});
   EXPECT_EQ(json.status, 0);
-  // 33009.41: g00 of the README's report at 1500 AD, as the shortest text.
+  // 33009.41: g00 at 1500 AD in docs/kostrel-series.md's CSV, as the shortest text.
   const std::string head = "{\n  \"model\": \"KOSTREL.J-41\",\n  \"table\": \"" + kBundledTable +
                            "\",\n  \"note\": \"" + kDemonstrationNote + "\",\n  \"units\": {\"epoch\": \"years AD\", \"values\": \"nT\", \"errors\": "
                            "\"nT, 95%\"},\n  \"coefficients\": [\"g00\", \"g10\", \"g11\", \"h11\", \"g20\", "

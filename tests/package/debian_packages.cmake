@@ -114,7 +114,7 @@ function(files_of package out)
 endfunction()
 files_of(kostrel files)
 expect_equal("kostrel's files" "${files}"
-  "usr/bin/kostrel;usr/bin/kostrel-series;usr/share/doc/kostrel/README.md;usr/share/doc/kostrel/changelog.gz;usr/share/doc/kostrel/copyright;usr/share/lintian/overrides/kostrel;usr/share/man/man1/kostrel-series.1.gz;usr/share/man/man1/kostrel.1.gz")
+  "usr/bin/kostrel;usr/bin/kostrel-series;usr/share/doc/kostrel/README.md;usr/share/doc/kostrel/changelog.gz;usr/share/doc/kostrel/copyright;usr/share/doc/kostrel/docs/development.md;usr/share/doc/kostrel/docs/kostrel-page.png;usr/share/doc/kostrel/docs/kostrel-series-plot.svg;usr/share/doc/kostrel/docs/kostrel-series.md;usr/share/doc/kostrel/docs/library.md;usr/share/doc/kostrel/docs/page.md;usr/share/doc/kostrel/docs/program.md;usr/share/doc/kostrel/docs/python.md;usr/share/doc/kostrel/docs/python_series.png;usr/share/doc/kostrel/docs/systems.md;usr/share/lintian/overrides/kostrel;usr/share/man/man1/kostrel-series.1.gz;usr/share/man/man1/kostrel.1.gz")
 files_of(libkostrel-dev files)
 expect_equal("libkostrel-dev's files" "${files}"
   "usr/include/kostrel/kostrel.h;usr/include/kostrel/text.h;usr/include/kostrel/version.h;usr/${LIBDIR}/cmake/kostrel/kostrelConfig.cmake;usr/${LIBDIR}/cmake/kostrel/kostrelConfigVersion.cmake;usr/${LIBDIR}/cmake/kostrel/kostrelTargets-release.cmake;usr/${LIBDIR}/cmake/kostrel/kostrelTargets.cmake;usr/${LIBDIR}/libkostrel.a;usr/${LIBDIR}/libkostrel_core.a;usr/${LIBDIR}/libkostrel_platform.a;usr/${LIBDIR}/pkgconfig/kostrel.pc;usr/share/doc/libkostrel-dev/changelog.gz;usr/share/doc/libkostrel-dev/copyright")
@@ -214,7 +214,7 @@ run("the installed kostrel" ${root}/usr/bin/kostrel --version)
 expect_equal("kostrel --version" "${run_output}" "kostrel ${VERSION}\n")
 run("the installed kostrel-series" ${root}/usr/bin/kostrel-series --table ${SOURCE_DIR}/SCH_coeff_J-41.inp
     --from 1500 --to 1500)
-# g00 of the bundled table at 1500 AD, as the README's report shows it.
+# g00 of the bundled table at 1500 AD, as docs/kostrel-series.md's CSV shows it.
 string(REGEX MATCH "\n1500,33009.41," found "${run_output}")
 if(NOT found)
   message(FATAL_ERROR "kostrel-series from the package:\n${run_output}")

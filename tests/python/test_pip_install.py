@@ -44,7 +44,7 @@ def test_pip_install_builds_and_installs_the_module(tmp_path):
     assert venv in module.parents
     assert (module.parent / "kostrel.pyi").is_file()
     assert out[1] == "1.0.0"
-    assert out[2] == "33009.41"  # g00 of the bundled table at 1500 AD, as the README's report shows it
+    assert out[2] == "33009.41"  # g00 of the bundled table at 1500 AD, as docs/kostrel-series.md's CSV shows it
 
 
 def bare_interpreters():

@@ -98,7 +98,7 @@ def test_report_refuses_an_epoch_outside_the_model(bundled):
 
 
 def test_bundled_table_at_1502_5(bundled):
-    # The README's report of the bundled table at 1502.5 AD.
+    # The report of the bundled table at 1502.5 AD in docs/program.md (and the README).
     gh, egh = bundled.evaluate(1502.5)
     assert [fixed4(x) for x in gh] == ["32987.8950", "15823.9634", "3413.2575", "11481.6018",
                                        "-3375.1565", "3679.9646", "-320.4774", "-3792.1235",

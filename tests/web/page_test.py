@@ -7,7 +7,7 @@ table and inputs, run in scratch folders; a request to anything but the
 page itself, data: and blob: URLs fails the test. Also: a bad table's
 message, refused epochs and ranges, the figure's nine panels, labels and
 the keyboard. The browser's picture of the page is left in the build
-folder (kostrel-page.png), for the README.
+folder (kostrel-page.png), for docs/page.md and the README.
 
   page_test.py --page build/web/kostrel.html --linux-build build/release --source .
 """

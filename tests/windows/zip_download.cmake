@@ -1,8 +1,9 @@
 # The Windows download as a user gets it: cpack -G ZIP makes
 # kostrel-<version>-win64.zip with one folder of the two programs, the
-# README, the licence and the example table, and the page kostrel.html as
-# it was built where there is one (PAGE); unpacked, kostrel.exe runs in
-# that folder (under Wine) and writes its report there.
+# README with its guides (docs/), the licence and the example table, and
+# the page kostrel.html as it was built where there is one (PAGE);
+# unpacked, kostrel.exe runs in that folder (under Wine) and writes its
+# report there.
 #   cmake -DBUILD=<windows build> -DVERSION=<version> -DWINE_RUN=<launcher> [-DPAGE=<kostrel.html>]
 #         -P zip_download.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
@@ -21,7 +22,10 @@ endif()
 file(ARCHIVE_EXTRACT INPUT ${work}/out/${name}.zip DESTINATION ${work}/unpacked)
 file(GLOB_RECURSE entries RELATIVE ${work}/unpacked ${work}/unpacked/*)
 list(SORT entries)
-set(expected ${name}/LICENSE ${name}/README.md ${name}/SCH_coeff_J-41.inp ${name}/kostrel-series.exe ${name}/kostrel.exe)
+set(expected ${name}/LICENSE ${name}/README.md ${name}/SCH_coeff_J-41.inp
+  ${name}/docs/development.md ${name}/docs/kostrel-page.png ${name}/docs/kostrel-series-plot.svg ${name}/docs/kostrel-series.md ${name}/docs/library.md
+  ${name}/docs/page.md ${name}/docs/program.md ${name}/docs/python.md ${name}/docs/python_series.png ${name}/docs/systems.md
+  ${name}/kostrel-series.exe ${name}/kostrel.exe)
 if(PAGE AND EXISTS ${PAGE})
   list(APPEND expected ${name}/kostrel.html)
   list(SORT expected)

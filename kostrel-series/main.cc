@@ -73,8 +73,7 @@ struct plot_caches {
 // by block as they are written.
 void write_outputs(const series_options& o, const kostrel::table& t, const std::vector<double>& epochs,
                    const sample_table* samples) {
-  const unsigned threads =
-      o.threads != 0 ? o.threads : static_cast<unsigned>(std::min<std::size_t>(kostrel::platform::usable_processors(), 4096));
+  const unsigned threads = kostrel::thread_count(o.threads);
   std::vector<kostrel::coefficients> held;
   if (o.plot_file) {
     held = evaluate_all(t, epochs, threads);

@@ -21,11 +21,12 @@
 #include "epoch_answer.h"
 #include "series/epoch_list.h"
 #include "series/epoch_text.h"
-#include "figure_svg.h"
+#include "figure/svg_writer.h"
 #include "series/input_text.h"
 #include "series/json_writer.h"
 #include "series/output_stream.h"
 #include "series/sample_table.h"
+#include "series/series_rows.h"
 #include "series/series_errors.h"
 
 namespace kostrel::web {
@@ -151,29 +152,9 @@ class page {
   }
 
  private:
-  // The series through the bulk evaluate, a block at a time.
-  std::vector<coefficients> evaluate_all(const std::vector<double>& epochs) const {
-    constexpr std::size_t k9 = coefficient_count;
-    constexpr std::size_t kBlock = std::size_t{1} << 16;
-    std::vector<coefficients> rows(epochs.size());
-    std::vector<double> values(k9 * std::min(kBlock, epochs.size())), errors(values.size());
-    for (std::size_t first = 0; first < epochs.size(); first += kBlock) {
-      const std::size_t n = std::min(kBlock, epochs.size() - first);
-      table_.evaluate(std::span(epochs).subspan(first, n), std::span(values).first(k9 * n),
-                      std::span(errors).first(k9 * n));
-      for (std::size_t k = 0; k < n; ++k) {
-        coefficients& c = rows[first + k];
-        c.epoch = epochs[first + k];
-        std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(k9 * k), k9, c.values.begin());
-        std::copy_n(errors.begin() + static_cast<std::ptrdiff_t>(k9 * k), k9, c.errors.begin());
-      }
-    }
-    return rows;
-  }
-
   // `listed`: the epochs of a list, drawn as markers (samples); else a range.
   val series(const std::vector<double>& epochs, const series::sample_table* samples, bool listed) const {
-    std::vector<coefficients> rows = evaluate_all(epochs);
+    std::vector<coefficients> rows = series::evaluate_all(table_, epochs, 1);
     std::string csv, json;
     series::output_stream csv_out([&](std::string_view b) { csv.append(b); });
     series::output_options options;
@@ -189,7 +170,12 @@ class page {
     r.set("count", static_cast<double>(rows.size()));
     r.set("csv", bytes_of(csv));
     r.set("json", bytes_of(json));
-    r.set("svg", figure_svg(rows, name_, listed, table_.demonstration()));
+    figure::series drawn;  // as kostrel-series draws an .svg plot of the default size
+    drawn.rows = rows;
+    drawn.samples = listed;
+    drawn.table_name = name_;
+    drawn.demonstration = table_.demonstration();
+    r.set("svg", figure::svg_figure(drawn));
     val names = val::array();
     if (samples != nullptr)
       for (std::string_view n : samples->names.all()) names.call<void>("push", valid_utf8(n));

@@ -2,7 +2,6 @@
 
 #include <kostrel/text.h>
 
-#include <cmath>
 
 #include "series/block_pool.h"
 #include "core/fixed_field.h"
@@ -41,12 +40,13 @@ void append_header(std::string& s) {
   s += '\n';
 }
 
-// A value or an error: the shortest text, or the report's field with
+// A value or an error (finite: the library's evaluate throws where a
+// result would not be): the shortest text, or the report's field with
 // `decimals` places, unpadded, with a 0 before a point that would lead
 // (".5000" is "0.5000") and without a point that would end it ("3." is
 // "3").
 void append_value(std::string& s, double x, std::optional<int> decimals) {
-  if (!decimals || !std::isfinite(x)) return kostrel::append_shortest(s, x);
+  if (!decimals) return kostrel::append_shortest(s, x);
   const std::size_t at = s.size();
   core::append_fixed(s, x, *decimals);
   const std::size_t point = s[at] == '-' ? at + 1 : at;

@@ -25,7 +25,8 @@
 // digits, then half-up to that many places, at most 16 significant digits),
 // written without padding, with a 0 before a leading point and without a
 // point that would end it: with 4, 32987.89512 is "32987.8951", 0.5 is
-// "0.5000", -0.00004 is "0.0000"; with 0, 2.5 is "3".
+// "0.5000", -0.00004 is "0.0000"; with 0, 2.5 is "3". The rows' numbers
+// are finite, as the library's evaluate gives them.
 //
 // The rows are formatted in blocks on `threads` threads (block_pool.h), and
 // written in order: the same bytes for any number of threads.

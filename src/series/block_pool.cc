@@ -129,6 +129,7 @@ void in_order(std::size_t count, unsigned threads, const std::function<void(std:
   workers w;
   if (wanted > 1) {
     try {
+      w.threads_.reserve(wanted);
       for (std::size_t i = 0; i < wanted; ++i) {
         p.starting();
         try {

@@ -2,7 +2,6 @@
 
 #include <kostrel/text.h>
 
-
 #include "series/block_pool.h"
 #include "core/fixed_field.h"
 #include "series/epoch_text.h"

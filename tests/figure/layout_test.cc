@@ -99,7 +99,9 @@ TEST(FigureLayout, AThinnedRangeEndsOnItsLastEpoch) {
   for (const item& i : l.items)
     if (auto* t = std::get_if<text>(&i); t && t->body.starts_with("table ")) {
       ++subtitles;
-      EXPECT_EQ(t->body, "table t.inp \xc2\xb7 21112 epochs, 0\xe2\x80\x93" "1899.99 AD");
+      EXPECT_EQ(t->body,
+                "table t.inp \xc2\xb7 21112 epochs, 0\xe2\x80\x93"
+                "1899.99 AD");
     }
   EXPECT_EQ(subtitles, 1u);
 }
@@ -169,8 +171,9 @@ TEST(FigureLayout, SamplesKeepOffTheFrameUnderRoundYears) {
     std::vector<std::string> titles;
     for (const item& i : l.items)
       if (auto* t = std::get_if<text>(&i); t && t->style == font_style::bold) titles.push_back(t->body);
-    EXPECT_EQ(titles, std::vector<std::string>{samples ? "KOSTREL.J-41 Gauss coefficients and their 95% error bars"
-                                                       : "KOSTREL.J-41 Gauss coefficients and their 95% bands"});
+    EXPECT_EQ(titles,
+              std::vector<std::string>{samples ? "KOSTREL.J-41 Gauss coefficients and their 95% error bars"
+                                               : "KOSTREL.J-41 Gauss coefficients and their 95% bands"});
   }
 }
 

@@ -3,6 +3,8 @@
 // short of memory, blocks cut by their rows' bytes. Each run is watched:
 // one that does not end within 20 s (a pool that deadlocks) fails the
 // test at once instead of waiting for ctest's timeout.
+#include "series/block_pool.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,8 +19,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-#include "series/block_pool.h"
 
 namespace kostrel::series {
 namespace {
@@ -130,10 +130,14 @@ TEST(BlockPool, RowsInBlocksOfAtMostTheirCountAndBytes) {
     blocks want;
   } cases[] = {
       {"no bytes given", 10000, {}, {{0, 4096}, {4096, 8192}, {8192, 10000}}},
-      {"1000 bytes and a row of 10 MiB", 10000,
+      {"1000 bytes and a row of 10 MiB",
+       10000,
        [](std::size_t k) -> std::size_t { return k == 5000 ? 10 << 20 : 1000; },
        {{0, 4096}, {4096, 5000}, {5000, 5001}, {5001, 9097}, {9097, 10000}}},
-      {"2000 bytes", 5000, [](std::size_t) -> std::size_t { return 2000; }, {{0, 2097}, {2097, 4194}, {4194, 5000}}},
+      {"2000 bytes",
+       5000,
+       [](std::size_t) -> std::size_t { return 2000; },
+       {{0, 2097}, {2097, 4194}, {4194, 5000}}},
       {"none", 0, [](std::size_t) -> std::size_t { return 1; }, {}},
   };
   for (const auto& c : cases) {

@@ -266,7 +266,9 @@ TEST(FigureLayout, ALongTitleIsFittedToThePage) {
       EXPECT_GE(t->size, 10) << c.title;
       EXPECT_LE(t->size, c.lines == 1 ? 20 : 14) << c.title;  // two lines: from 14 down to 10
       EXPECT_EQ(t->size, title.front()->size) << c.title;
-      if (c.cut) EXPECT_EQ(t->size, 10) << c.title;  // cut only at the least size
+      if (c.cut) {
+        EXPECT_EQ(t->size, 10) << c.title;  // cut only at the least size
+      }
     }
     EXPECT_EQ(title.back()->body.ends_with("\xe2\x80\xa6"), c.cut) << c.title;
   }

@@ -29,13 +29,11 @@
 
 namespace kostrel::core {
 
-struct free_form_source;
+// The longest line typed at the console that a read takes, without its
+// line end (F6407 beyond).
+inline constexpr std::size_t typed_line_chars = 130;
 
-// The longest line typed input may hold: 130 characters before its line
-// end, at the program's console and in the page's answer alike; a longer
-// typed line is refused (failure::line_too_long). Lines from files and
-// pipes have no such limit.
-constexpr std::size_t kTypedLineCharacters = 130;
+struct free_form_source;
 
 struct source_binding {
   // Makes the next chunk of text current: points `next` and `end` at it

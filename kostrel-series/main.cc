@@ -14,6 +14,7 @@
 
 #include "series/csv_writer.h"
 #include "series/epoch_list.h"
+#include "series/epoch_text.h"
 #include "file_identity.h"
 #include "input_file.h"
 #include "series/json_writer.h"
@@ -38,10 +39,16 @@ std::filesystem::path utf8_path(const std::string& name) { return std::u8string(
 // The epochs of a range, of a list, or of a sample table's column (whose
 // other fields then go into `samples`).
 std::vector<double> epochs_of(const series_options& o, std::optional<sample_table>& samples) {
-  if (!o.epochs_file) return epoch_range(o.from, o.to, o.step);
+  if (!o.epochs_file) {
+    try {
+      return epoch_range(o.from, o.to, o.step);
+    } catch (const too_many_epochs& e) {
+      throw usage_error("--step ", kostrel::outside{o.step_text}, " gives more than ", e.limit, " epochs");
+    }
+  }
   auto read = [&](kostrel::platform::os_handle fd, const std::string& name) {
-    if (!o.column) return read_epochs(fd, name);
-    samples = read_sample_table(fd, name, *o.column, o.separator);
+    if (!o.column) return read_epochs(fd, name, o.decimal);
+    samples = read_sample_table(fd, name, *o.column, o.separator, o.decimal);
     return std::move(samples->epochs);
   };
   if (*o.epochs_file == "-")
@@ -87,7 +94,8 @@ void write_outputs(const series_options& o, const kostrel::table& t, const std::
     check_all(t, epochs, threads);
   }
   const series_rows rows = o.plot_file ? series_rows(held) : series_rows(t, epochs);
-  const output_options options{samples, threads, o.decimals, t.demonstration()};
+  output_options options{samples, threads, o.decimals, t.demonstration()};
+  options.decimal = o.decimal;
   output_stream out = standard_output_stream();
   if (o.format == output_format::csv) write_csv(rows, out, options);
   if (o.format == output_format::json) write_json(rows, o.table, out, options);
@@ -119,6 +127,15 @@ int run(const std::vector<std::string>& args) {
   return 0;
 }
 
+// A refused epoch of a list or a sample table: a number with a decimal
+// comma names the option that reads it.
+std::string epoch_message(const epoch_error& e) {
+  if (e.fault != typed_fault::decimal_comma) return e.what();
+  return kostrel::message(e.where, ": '", kostrel::outside{e.text},
+                          "' has a comma; for a decimal comma give --decimal , (a thousands separator is not "
+                          "taken: write the number without it)");
+}
+
 int say(const std::string& message, int status, bool with_usage) {
   std::string text = "kostrel-series: " + message + "\n";
   if (with_usage) text += std::string(usage_line) + "\n";
@@ -143,6 +160,8 @@ int main(int argc, char** argv) {
     return say(e.what(), usage_status, false);
   } catch (const kostrel::error& e) {
     return say(e.what(), failure_status, false);
+  } catch (const epoch_error& e) {
+    return say(epoch_message(e), failure_status, false);
   } catch (const run_failure& e) {
     return say(e.what(), failure_status, false);
   } catch (const std::bad_alloc&) {

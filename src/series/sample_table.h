@@ -77,7 +77,7 @@ class packed_fields {
   void append(std::string_view field);
   std::size_t size() const { return count_; }    // fields
   std::size_t bytes() const { return run_.size(); }
-  void cut(std::size_t bytes, std::size_t count);  // back to an earlier bytes() and size()
+  void truncate(std::size_t bytes, std::size_t count);  // back to an earlier bytes() and size()
   // The `count` fields between two earlier bytes().
   range between(std::size_t first, std::size_t last, std::size_t count) const {
     return range(iterator(run_.data() + first), iterator(run_.data() + last), count);
@@ -104,6 +104,6 @@ struct sample_table {
 // Over decoded text (no size bound; no byte order mark or Ctrl+Z is taken
 // out here).
 sample_table parse_sample_table(std::string_view text, const std::string& name, const std::string& column,
-                                char separator);
+                                char separator, char decimal = '.');
 
 }  // namespace kostrel::series

@@ -25,16 +25,43 @@ std::string shortest(double x) {
   return s;
 }
 
-TEST(EpochRange, OneMultiplicationAndOneAdditionPerEpoch) {
+TEST(EpochRange, FromPlusKStepWithToWhereTheCountIsWholeButForRounding) {
   EXPECT_EQ(epoch_range(0, 1900, 5).size(), 381u);
   EXPECT_EQ(epoch_range(0, 1900, 5).back(), 1900.0);
   EXPECT_EQ(epoch_range(1000, 1010, 4), (std::vector<double>{1000, 1004, 1008}));
   EXPECT_EQ(epoch_range(7, 7, 1), (std::vector<double>{7}));
-  EXPECT_EQ(epoch_range(0.1, 0.3, 0.1), (std::vector<double>{0.1, 0.1 + 1 * 0.1}));
+  EXPECT_EQ(epoch_range(0.1, 0.3, 0.1), (std::vector<double>{0.1, 0.1 + 1 * 0.1, 0.3}));
+  EXPECT_EQ(epoch_range(0, 0.3, 0.1), (std::vector<double>{0, 0.1, 0.2, 0.3}));
+  EXPECT_EQ(epoch_range(0.1, 0.35, 0.1), (std::vector<double>{0.1, 0.1 + 1 * 0.1, 0.1 + 2 * 0.1}));
+  EXPECT_TRUE(epoch_range(5, 4, 1).empty());
   std::vector<double> tenths = epoch_range(0, 1900, 0.1);
   ASSERT_EQ(tenths.size(), 19001u);
   for (std::size_t i = 0; i < tenths.size(); ++i) ASSERT_EQ(tenths[i], 0 + static_cast<double>(i) * 0.1);
-  EXPECT_THROW(epoch_range(0, 1900, 1e-4), usage_error);
+  // Ends that are k steps apart in decimal, whatever their size; every
+  // epoch but `to` is from + k * step.
+  struct ends {
+    double from, to, step;
+    std::size_t count;
+  };
+  for (const ends& e : {ends{0, 1899.9, 0.1, 19000}, ends{1500, 1500.3, 0.1, 4}, ends{1899.7, 1900, 0.1, 4},
+                        ends{0.7, 1.9, 0.3, 5}, ends{0, 1900, 0.0019 * 2, 500001}, ends{100, 100.0003, 0.0001, 4}}) {
+    std::vector<double> got = epoch_range(e.from, e.to, e.step);
+    ASSERT_EQ(got.size(), e.count) << e.from << ' ' << e.to << ' ' << e.step;
+    EXPECT_EQ(got.back(), e.to);
+    for (std::size_t k = 0; k + 1 < got.size(); ++k) ASSERT_EQ(got[k], e.from + static_cast<double>(k) * e.step);
+  }
+  // At most max_epochs: 0 to 999999 by 1e-3 * 1.9 ... exactly the limit.
+  EXPECT_EQ(epoch_range(0, 1899.9981, 0.0019).size(), max_epochs);
+  try {
+    epoch_range(0, 1900, 1e-4);
+    ADD_FAILURE() << "no too_many_epochs";
+  } catch (const too_many_epochs& e) {
+    EXPECT_EQ(e.limit, max_epochs);
+    EXPECT_EQ(e.step, 1e-4);
+    EXPECT_STREQ(e.what(), "step 0.0001 gives more than 1000000 epochs");
+  }
+  EXPECT_THROW(epoch_range(0, 1900, 0.0019), too_many_epochs);
+  EXPECT_THROW(epoch_range(0, 1900, 1e-320), too_many_epochs);
 }
 
 TEST(NumberText, ShortestRoundTripAndWholeTextNumbers) {
@@ -62,9 +89,7 @@ packed_fields packed(const std::vector<std::string>& fields) {
 std::vector<std::string> shown_names(const std::vector<std::string>& names) {
   const packed_fields p = packed(names);
   const field_names f(p);
-  std::vector<std::string> shown;
-  for (std::size_t k = 0; k < names.size(); ++k) shown.push_back(f.shown(k, names[k]));
-  return shown;
+  return std::vector<std::string>(f.begin(), f.end());
 }
 
 TEST(FieldNames, NoOutputColumnNameRepeats) {
@@ -73,6 +98,8 @@ TEST(FieldNames, NoOutputColumnNameRepeats) {
   };
   const row rows[] = {
       {{"sample", "site"}, {"sample", "site"}},
+      {{"epoch"}, {"epoch_1"}},
+      {{"site", "e_g00"}, {"site_1", "e_g00_2"}},
       {{"Epoch", "G00", "e_g00_1", "id_2"}, {"Epoch", "G00", "e_g00_1", "id_2"}},
       {{"id", "id", "id"}, {"id_1", "id_2", "id_3"}},
       {{"id", "id", "epoch", "id_2"}, {"id_1", "id_2", "epoch_3", "id_2_4"}},
@@ -88,7 +115,9 @@ TEST(FieldNames, NoOutputColumnNameRepeats) {
   const packed_fields p = packed(many);
   const field_names f(p);
   EXPECT_TRUE(f.numbered());
-  EXPECT_EQ(f.shown(9'999'999, "x"), "x_10000000");
+  std::string last;
+  for (const std::string& name : f) last = name;
+  EXPECT_EQ(last, "x_10000000");
 }
 
 // The CSV of a sample table: each field that holds a comma, a quote, a CR

@@ -14,6 +14,9 @@
 #include "series/epoch_list.h"
 #include "series/epoch_text.h"
 #include "series/field_names.h"
+#include "series/input_text.h"
+#include "series/sample_table.h"
+#include "support/utf16_text.h"
 #include "series/series_errors.h"
 
 namespace kostrel::series {
@@ -118,6 +121,80 @@ TEST(FieldNames, NoOutputColumnNameRepeats) {
   std::string last;
   for (const std::string& name : f) last = name;
   EXPECT_EQ(last, "x_10000000");
+}
+
+// The packed fields' lengths at the edges of their encoding (7 bits a
+// byte): each field comes back whole, in its place, however long.
+TEST(PackedFields, LengthsAtTheEdgesOfTheirEncoding) {
+  const std::size_t lengths[] = {0, 1, 127, 128, 129, 255, 256, 16383, 16384, 16385, 2097151, 2097152, 0};
+  packed_fields p;
+  std::vector<std::string> fields;
+  for (std::size_t k = 0; k < std::size(lengths); ++k) {
+    fields.push_back(std::string(lengths[k], static_cast<char>('a' + k)));
+    p.append(fields.back());
+  }
+  ASSERT_EQ(p.size(), fields.size());
+  std::size_t k = 0;
+  for (std::string_view f : p.all()) {
+    ASSERT_LT(k, fields.size());
+    EXPECT_EQ(f.size(), lengths[k]) << k;
+    EXPECT_TRUE(f == fields[k]) << lengths[k];
+    ++k;
+  }
+  EXPECT_EQ(k, fields.size());
+  // The same through a sample table: each row's fields, then its epoch.
+  std::string csv = "f,age\n";
+  for (std::size_t n : lengths) csv += std::string(n, 'x') + ",1500\n";
+  sample_table t = parse_sample_table(csv, "s.csv", "age", 0);
+  ASSERT_EQ(t.epochs.size(), std::size(lengths));
+  for (std::size_t r = 0; r < t.epochs.size(); ++r) {
+    std::vector<std::string_view> row(t.row(r).begin(), t.row(r).end());
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0].size(), lengths[r]);
+    EXPECT_EQ(t.epochs[r], 1500.0);
+  }
+}
+
+// A list or a sample table of max_epochs epochs is read; one more is
+// refused, naming its line.
+TEST(EpochLimit, ExactlyMaxEpochsAndOneMore) {
+  std::string list;
+  for (std::size_t k = 0; k < max_epochs; ++k) list += "1\n";
+  EXPECT_EQ(parse_epochs(list, "l.txt").size(), max_epochs);
+  try {
+    (void)parse_epochs(list + "# more\n2\n", "l.txt");
+    ADD_FAILURE() << "no failure";
+  } catch (const run_failure& e) {
+    EXPECT_STREQ(e.what(), "l.txt:1000002: more than 1000000 epochs");
+  }
+  std::string csv = "age\n" + list;
+  EXPECT_EQ(parse_sample_table(csv, "s.csv", "age", ',').epochs.size(), max_epochs);
+  try {
+    (void)parse_sample_table(csv + "2\n", "s.csv", "age", ',');
+    ADD_FAILURE() << "no failure";
+  } catch (const run_failure& e) {
+    EXPECT_STREQ(e.what(), "s.csv:1000002: more than 1000000 epochs");
+  }
+}
+
+// The text ends at a Ctrl+Z line: nothing after it is taken, whether the
+// caller stops or goes on (an odd last byte of UTF-16 after the end is no
+// U+FFFD of the text).
+TEST(InputText, NothingAfterTheCtrlZLineWhateverTheCallerDoes) {
+  const std::string bytes = test_support::utf16(u"1500\r\n\x1a\r\n1600\r\n", false) + "x";
+  EXPECT_EQ(decoded_text(bytes), "1500\r\n");
+  for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, bytes.size()}) {
+    std::string text;
+    input_text in([&](std::string_view p) { text.append(p); });
+    bool ended = false;
+    for (std::size_t at = 0; at < bytes.size(); at += piece) ended |= !in.take(bytes.substr(at, piece));
+    in.finish();
+    EXPECT_TRUE(ended) << piece;
+    EXPECT_EQ(text, "1500\r\n") << piece;
+  }
+  // Without the end, the odd last byte is U+FFFD, and a final Ctrl+Z goes.
+  EXPECT_EQ(decoded_text(test_support::utf16(u"1500\n", false) + "x"), "1500\n\xef\xbf\xbd");
+  EXPECT_EQ(decoded_text(test_support::utf16(u"1500\n\x1a", true)), "1500\n");
 }
 
 // The CSV of a sample table: each field that holds a comma, a quote, a CR

@@ -28,10 +28,13 @@ void read_text(platform::os_handle handle, const std::string& name, std::size_t 
   text.finish();
 }
 
-std::vector<double> read_epochs(platform::os_handle handle, const std::string& name, char decimal) {
-  epoch_lines lines(name, decimal);
-  read_text(handle, name, SIZE_MAX, [&](std::string_view text) { lines.take(text); });
-  return lines.finish();
+std::vector<double> read_epochs(platform::os_handle handle, const std::string& name, char decimal,
+                                std::vector<std::size_t>* lines) {
+  epoch_lines list(name, decimal);
+  read_text(handle, name, SIZE_MAX, [&](std::string_view text) { list.take(text); });
+  std::vector<double> epochs = list.finish();
+  if (lines != nullptr) *lines = list.lines();
+  return epochs;
 }
 
 sample_table read_sample_table(platform::os_handle handle, const std::string& name, const std::string& column,

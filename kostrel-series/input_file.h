@@ -34,7 +34,8 @@ namespace kostrel::series_tool {
 void read_text(platform::os_handle handle, const std::string& name, std::size_t limit,
                const std::function<void(std::string_view)>& take);
 
-std::vector<double> read_epochs(platform::os_handle handle, const std::string& name, char decimal = '.');
+std::vector<double> read_epochs(platform::os_handle handle, const std::string& name, char decimal = '.',
+                                std::vector<std::size_t>* lines = nullptr);
 
 series::sample_table read_sample_table(platform::os_handle handle, const std::string& name,
                                        const std::string& column, char separator, char decimal = '.');

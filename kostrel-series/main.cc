@@ -36,9 +36,14 @@ using kostrel::outside_name;
 // A path of a UTF-8 name (the options are UTF-8 on every system).
 std::filesystem::path utf8_path(const std::string& name) { return std::u8string(name.begin(), name.end()); }
 
+// The name of the epochs list or sample table in messages.
+std::string epochs_name(const series_options& o) { return *o.epochs_file == "-" ? "<stdin>" : *o.epochs_file; }
+
 // The epochs of a range, of a list, or of a sample table's column (whose
-// other fields then go into `samples`).
-std::vector<double> epochs_of(const series_options& o, std::optional<sample_table>& samples) {
+// other fields then go into `samples`); for a list or a table, the line
+// of each into `lines`.
+std::vector<double> epochs_of(const series_options& o, std::optional<sample_table>& samples,
+                              std::vector<std::size_t>& lines) {
   if (!o.epochs_file) {
     try {
       return epoch_range(o.from, o.to, o.step);
@@ -47,12 +52,13 @@ std::vector<double> epochs_of(const series_options& o, std::optional<sample_tabl
     }
   }
   auto read = [&](kostrel::platform::os_handle fd, const std::string& name) {
-    if (!o.column) return read_epochs(fd, name, o.decimal);
+    if (!o.column) return read_epochs(fd, name, o.decimal, &lines);
     samples = read_sample_table(fd, name, *o.column, o.separator, o.decimal);
+    lines = std::move(samples->lines);
     return std::move(samples->epochs);
   };
   if (*o.epochs_file == "-")
-    return read(kostrel::platform::calls().standard_handle(kostrel::platform::std_channel::input), "<stdin>");
+    return read(kostrel::platform::calls().standard_handle(kostrel::platform::std_channel::input), epochs_name(o));
   std::vector<double> epochs;
   with_input_file(*o.epochs_file,
                   [&](kostrel::platform::os_handle fd) { epochs = read(fd, *o.epochs_file); });
@@ -121,9 +127,16 @@ int run(const std::vector<std::string>& args) {
   }
   refuse_plot_over_inputs(o);
   std::optional<sample_table> samples;
-  std::vector<double> epochs = epochs_of(o, samples);
+  std::vector<std::size_t> lines;
+  std::vector<double> epochs = epochs_of(o, samples, lines);
   kostrel::table t = kostrel::load_table(utf8_path(o.table));
-  write_outputs(o, t, epochs, samples ? &*samples : nullptr);
+  try {
+    write_outputs(o, t, epochs, samples ? &*samples : nullptr);
+  } catch (const evaluation_failure& e) {
+    // An epoch of a list or a table: the failure names its line.
+    if (e.index >= lines.size()) throw;
+    throw run_failure(outside_name{epochs_name(o)}, ":", lines[e.index], ": ", e.what());
+  }
   return 0;
 }
 

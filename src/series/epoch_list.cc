@@ -62,6 +62,7 @@ void epoch_lines::end_line() {
   if (text.find_first_not_of(" \t") != std::string_view::npos) {
     if (epochs_.size() == max_epochs) throw run_failure(where(), ": more than ", max_epochs, " epochs");
     epochs_.push_back(listed_epoch(text, where(), decimal_));
+    lines_.push_back(number_);
   }
   line_.clear();
   ++number_;

@@ -51,6 +51,8 @@ class epoch_lines {
   explicit epoch_lines(const std::string& name, char decimal = '.') : name_(name), decimal_(decimal) {}
   void take(std::string_view text);
   std::vector<double> finish();
+  // The line (from 1) of each epoch, after finish().
+  std::vector<std::size_t> lines() { return std::move(lines_); }
 
  private:
   std::string where() const;
@@ -62,6 +64,7 @@ class epoch_lines {
   bool after_cr_ = false;
   std::size_t number_ = 1;
   std::vector<double> epochs_;
+  std::vector<std::size_t> lines_;
 };
 
 std::vector<double> parse_epochs(std::string_view bytes, const std::string& name, char decimal = '.');

@@ -307,6 +307,7 @@ sample_table parse_sample_table(std::string_view text, const std::string& name, 
     t.epochs.push_back(
         listed_epoch(cell, kostrel::message(at, ": column ", epoch_column + 1, " (", outside{column}, ")"), decimal));
     t.row_at.push_back(row_bytes);
+    t.lines.push_back(r->line);
   }
   return t;
 }

@@ -95,6 +95,7 @@ struct sample_table {
   packed_fields fields;              // row by row, names.size() to a row
   std::vector<std::size_t> row_at;   // where each row begins in `fields`
   std::vector<double> epochs;        // one to a row
+  std::vector<std::size_t> lines;    // where each row begins in the text (from 1)
 
   packed_fields::range row(std::size_t k) const {
     return fields.between(row_at[k], k + 1 < row_at.size() ? row_at[k + 1] : fields.bytes(), names.size());

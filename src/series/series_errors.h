@@ -24,6 +24,8 @@
 #include <string>
 #include <type_traits>
 
+#include <kostrel/kostrel.h>
+
 #include "kostrel/message.h"
 
 namespace kostrel::series {
@@ -63,6 +65,15 @@ struct too_many_epochs : usage_error {
       : usage_error("step ", step_text, " gives more than ", most, " epochs"), step(s), limit(most) {}
   double step;
   std::size_t limit;
+};
+
+// A failure of the computation (kostrel::error: an overflow, M6104 or
+// M6203) at the epoch of the series at `index` (from 0), so that a front
+// end can name where that epoch came from (a list's line); what() and
+// code() are the library's.
+struct evaluation_failure : kostrel::error {
+  evaluation_failure(const kostrel::error& e, std::size_t at) : kostrel::error(e.code(), e.what()), index(at) {}
+  std::size_t index;
 };
 
 }  // namespace kostrel::series

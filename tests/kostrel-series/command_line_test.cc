@@ -484,6 +484,30 @@ TEST(SeriesThreads, TheSameOutputOnAnyNumberOfThreads) {
     EXPECT_EQ(r.err, "kostrel-series: " + (dir / "big.inp") +
                          ": at epoch 1895.04 a result exceeds the largest double (floating-point error: overflow)\n");
   }
+  // In a long list or a sample table, the failure names the epoch's line.
+  std::string list(200000 * 4, '\n');
+  for (std::size_t k = 0; k < list.size(); k += 4) list.replace(k, 3, "100");
+  list += "# the last\n1899\n";
+  write_file(dir / "ages.txt", list);
+  write_file(dir / "samples.csv", "id,age\nA,100\n\"B\nC\",1899\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string where;
+  } listed[] = {
+      {{"--epochs", dir / "ages.txt"}, dir / "ages.txt:200002: "},
+      {{"--epochs", dir / "ages.txt", "--plot", dir / "p.svg"}, dir / "ages.txt:200002: "},
+      {{"--epochs", dir / "samples.csv", "--column", "age", "--format", "json"}, dir / "samples.csv:3: "},
+  };
+  for (const auto& l : listed)
+    for (const char* n : {"1", "7"}) {
+      std::vector<std::string> args = l.args;
+      args.insert(args.end(), {"--table", dir / "big.inp", "--threads", n});
+      run_result r = run_series(args);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, "kostrel-series: " + l.where + (dir / "big.inp") +
+                           ": at epoch 1899 a result exceeds the largest double (floating-point error: overflow)\n");
+    }
   for (const char* bad : {"-1", "x", "4097", "1.5"}) {
     run_result r = run_series({"--table", kBundledTable, "--threads", bad});
     EXPECT_EQ(r.status, 2) << bad;

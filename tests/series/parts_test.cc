@@ -81,6 +81,48 @@ TEST(NumberText, ShortestRoundTripAndWholeTextNumbers) {
   EXPECT_FALSE(std::signbit(*epoch_number("-0")));
 }
 
+// What a typed number is taken for, with either decimal mark; every empty
+// text, whatever its pointer, is empty.
+TEST(TypedNumber, TheProgramsSyntaxLessTheLetterlessExponentWithItsDecimalMark) {
+  struct row {
+    std::string_view text;
+    char decimal;
+    typed_fault fault;
+    double value;
+  };
+  const row rows[] = {
+      {"1502.5", '.', typed_fault::none, 1502.5},
+      {"1.5d3", '.', typed_fault::none, 1500},
+      {"1502,5", ',', typed_fault::none, 1502.5},
+      {"1,5e3", ',', typed_fault::none, 1500},
+      {"-0", '.', typed_fault::none, 0},
+      {"1500-1600", '.', typed_fault::range_like, 0},
+      {"1450-50", '.', typed_fault::range_like, 1.45e-47},
+      {"1450-50", ',', typed_fault::range_like, 1.45e-47},
+      {"1.5+3", '.', typed_fault::exponent_without_letter, 1500},
+      {"5.-1", '.', typed_fault::range_like, 0.5},
+      {"1502,5", '.', typed_fault::decimal_comma, 0},
+      {"1,503", '.', typed_fault::decimal_comma, 0},
+      {"1.503", ',', typed_fault::point_with_comma, 1.503},
+      {"1.502,5", ',', typed_fault::not_a_number, 0},
+      {"1,5,0", ',', typed_fault::not_a_number, 0},
+      {"1,5,0", '.', typed_fault::not_a_number, 0},
+      {"abc", '.', typed_fault::not_a_number, 0},
+      {"", '.', typed_fault::empty, 0},
+      {std::string_view(), '.', typed_fault::empty, 0},
+      {std::string_view(), ',', typed_fault::empty, 0},
+  };
+  for (const row& r : rows) {
+    typed_reading got = typed_number(r.text, r.decimal);
+    EXPECT_EQ(got.fault, r.fault) << r.text << ' ' << r.decimal;
+    if (r.fault == typed_fault::none || r.fault == typed_fault::exponent_without_letter ||
+        r.fault == typed_fault::point_with_comma || r.text == "1450-50") {
+      EXPECT_EQ(got.value, r.value) << r.text;
+    }
+  }
+  EXPECT_FALSE(std::signbit(typed_number("-0").value));
+}
+
 packed_fields packed(const std::vector<std::string>& fields) {
   packed_fields p;
   for (const std::string& f : fields) p.append(f);

@@ -13,7 +13,8 @@ bash "$root/tools/ensure-packages.sh" cmake ninja-build g++ libgtest-dev libbenc
   python3-dev python3-numpy python3-pybind11 pybind11-dev python3-pytest python3-matplotlib python3-venv python3-setuptools python3-wheel \
   g++-mingw-w64-x86-64-posix googletest wine wine64 \
   emscripten chromium-headless-shell chromium-driver python3-selenium \
-  g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-i686-linux-gnu qemu-user
+  g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-i686-linux-gnu qemu-user \
+  r-base-dev r-cran-cpp11 r-cran-testthat
 
 cd "$root"
 # CI sets KOSTREL_WERROR: its builds treat warnings as errors; a user's build

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string_view>
 
 #include "core/number_text.h"
@@ -149,10 +150,11 @@ struct read_state {
 // ---- The source ------------------------------------------------------------
 
 // The binding ends the read; it never returns (the program ends the run,
-// the library throws), so returning is a broken binding.
+// the library throws), so returning is a broken binding: a logic error,
+// thrown rather than ending a process that may host the library.
 [[noreturn]] void fail(const free_form_source& s, failure f, const char* at = nullptr) {
   s.binding->fail(s, f, at, {});
-  std::abort();
+  throw std::logic_error("free-form reader: the binding's fail returned");
 }
 
 // Takes the next chunk once the current one is used up. When the input has

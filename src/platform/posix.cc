@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <stdexcept>
 #include <thread>
 
 namespace kostrel::platform {
@@ -112,7 +113,14 @@ std::size_t posix_typed_line_end(os_handle h) {
 
 int posix_discard_typed_input(os_handle h) { return ::tcflush(fd_of(h), TCIFLUSH) == 0 ? 0 : errno; }
 
+// The program's end of the process. A build of the library alone
+// (KOSTREL_LIBRARY_ONLY: the R package, whose host must never end) has no
+// call that ends the process; the library never takes this entry.
+#ifdef KOSTREL_LIBRARY_ONLY
+void posix_exit(int) { throw std::logic_error("the kostrel library never ends the process"); }
+#else
 void posix_exit(int status) { ::_exit(status); }
+#endif
 
 constexpr call_table kPosix = {
     .path_status = posix_path_status,

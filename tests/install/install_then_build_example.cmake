@@ -32,6 +32,7 @@ foreach(file
     share/doc/kostrel/docs/page.md
     share/doc/kostrel/docs/program.md
     share/doc/kostrel/docs/python.md
+    share/doc/kostrel/docs/r.md
     share/doc/kostrel/docs/systems.md)
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "not installed: ${file}")

@@ -1,0 +1,26 @@
+# The R package beside base R's approx(): the model's 18 values and errors
+# at 10^6 epochs, against approx() interpolating 18 columns of the same
+# table (plain doubles, linear between the nodes, no errors computed).
+# Not a test: it prints both figures (the medians of 5 runs, in seconds).
+#   R_LIBS=build/release/tests/r/library Rscript bench/r_bench.R
+library(kostrel)
+
+t <- kostrel_table()
+numbers <- matrix(readBin(t$bytes, "double", 7620, endian = "little"), 381, byrow = TRUE)
+nodes <- seq(0, 1900, by = 5)
+set.seed(41)
+epochs <- runif(1e6, 0, 1900)
+
+with_approx <- function() {
+  for (j in 1:18) approx(nodes, numbers[, j + 1], xout = epochs)$y
+}
+with_kostrel <- function() kostrel_evaluate(epochs, t)
+
+median_time <- function(f) {
+  f()
+  median(replicate(5, system.time(f())[["elapsed"]]))
+}
+a <- median_time(with_approx)
+k <- median_time(with_kostrel)
+cat(sprintf("10^6 epochs, 18 columns: approx() %.3f s, kostrel_evaluate() %.3f s (%.2f of approx's time)\n",
+            a, k, k / a))

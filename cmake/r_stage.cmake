@@ -1,0 +1,62 @@
+# Lays out the R package's source in STAGE/kostrel for R CMD build: the
+# package's own files (r/), with the library's C++ sources and headers in
+# src/lib, the generated version.h, the bundled table for
+# kostrel_table(NULL), inst/CITATION from CITATION.cff, and the headers of
+# the installed R package cpp11 (CPP11: its folder) in src/vendor. Whole folders
+# are copied by pattern, so that a file added to the library is in the
+# package without naming it here.
+#   cmake -DSOURCE_DIR=... -DBINARY_DIR=... -DSTAGE=... -DVERSION=... -DCPP11=... -P r_stage.cmake
+set(package ${STAGE}/kostrel)
+file(REMOVE_RECURSE ${STAGE})
+file(MAKE_DIRECTORY ${package})
+file(COPY ${SOURCE_DIR}/r/ DESTINATION ${package})
+file(COPY ${SOURCE_DIR}/src/core ${SOURCE_DIR}/src/kostrel DESTINATION ${package}/src/lib
+  FILES_MATCHING PATTERN "*.cc" PATTERN "*.h")
+# The POSIX system calls only (R on Windows is not a target of the package).
+file(GLOB platform ${SOURCE_DIR}/src/platform/*.h ${SOURCE_DIR}/src/platform/platform.cc
+  ${SOURCE_DIR}/src/platform/posix*.cc)
+list(FILTER platform EXCLUDE REGEX "/win32[^/]*$")
+file(COPY ${platform} DESTINATION ${package}/src/lib/platform)
+file(GLOB headers ${SOURCE_DIR}/include/kostrel/*.h)
+file(COPY ${headers} ${BINARY_DIR}/include/kostrel/version.h DESTINATION ${package}/src/lib/include/kostrel)
+file(COPY ${SOURCE_DIR}/SCH_coeff_J-41.inp DESTINATION ${package}/inst/extdata)
+# cpp11 (header-only, MIT) with its version and licence; the fmt headers
+# beside it are not used.
+file(COPY ${CPP11}/include/cpp11 ${CPP11}/include/cpp11.hpp DESTINATION ${package}/src/vendor)
+file(STRINGS ${CPP11}/DESCRIPTION cpp11_version REGEX "^Version:")
+if(EXISTS ${CPP11}/LICENSE)
+  file(READ ${CPP11}/LICENSE cpp11_licence)
+elseif(EXISTS /usr/share/doc/r-cran-cpp11/copyright)
+  file(READ /usr/share/doc/r-cran-cpp11/copyright cpp11_licence)
+else()
+  message(FATAL_ERROR "no licence of cpp11 found in ${CPP11}")
+endif()
+file(WRITE ${package}/src/vendor/cpp11/COPYRIGHT
+  "The headers of the R package cpp11 (${cpp11_version}), copied from ${CPP11}/include.\n\n${cpp11_licence}")
+# The version is the project's.
+file(READ ${package}/DESCRIPTION description)
+string(REGEX REPLACE "\nVersion: [^\n]*" "\nVersion: ${VERSION}" description "${description}")
+file(WRITE ${package}/DESCRIPTION "${description}")
+# inst/CITATION from the project's CITATION.cff.
+file(READ ${SOURCE_DIR}/CITATION.cff cff)
+foreach(key title message version date-released license)
+  string(REGEX MATCH "\n${key}: \"?([^\"\n]*)\"?" found "${cff}")
+  if(NOT found)
+    message(FATAL_ERROR "CITATION.cff has no ${key}")
+  endif()
+  set(cff_${key} "${CMAKE_MATCH_1}")
+endforeach()
+string(REGEX MATCH "\n  - name: \"([^\"\n]*)\"" found "${cff}")
+set(cff_author "${CMAKE_MATCH_1}")
+string(SUBSTRING "${cff_date-released}" 0 4 cff_year)
+file(WRITE ${package}/inst/CITATION "# Made from the project's CITATION.cff by the build.
+bibentry(
+  bibtype = \"Manual\",
+  header = \"${cff_message}\",
+  title = \"${cff_title}\",
+  author = person(\"${cff_author}\"),
+  year = \"${cff_year}\",
+  note = \"R package version ${cff_version}, released ${cff_date-released}, ${cff_license} licence\",
+  textVersion = \"${cff_author} (${cff_year}). ${cff_title}. R package version ${cff_version}.\"
+)
+")

@@ -1,0 +1,4 @@
+library(testthat)
+library(kostrel)
+
+test_check("kostrel")

@@ -195,7 +195,8 @@ void declare(CLI::App& app, series_options& o, option_texts& t) {
                                 "column NAME and keep the other fields of each row in front of the output")
                      ->type_name("NAME")
                      ->needs(epochs);
-  app.add_option("--separator", t.separator, "the CSV table's separator (default: a first line sep=X, else found in its header)")
+  app.add_option("--separator", t.separator,
+                 "the CSV table's separator (default: a first line sep=X, else found in its header)")
       ->type_name(",|;|tab")
       ->needs(column)
       ->check(CLI::Validator(separator_problem, ""));

@@ -89,8 +89,8 @@ class csv_records {
   // The one of ',', ';' and tab that the first record that is not empty
   // (records of blanks and separators alone are passed by) holds most
   // often between fields, read as next() reads it (a quote opens a field
-  // only as its first character); ',' where it holds none.
-  char detect_separator() const {
+  // only as its first character); `none` where it holds none.
+  char detect_separator(char none) const {
     constexpr char kCandidates[3] = {',', ';', '\t'};
     std::size_t start = at_;
     for (;;) {
@@ -112,7 +112,7 @@ class csv_records {
     int best = 0;
     for (int k = 1; k < 3; ++k)
       if (counts[k] > counts[best]) best = k;
-    return kCandidates[best];
+    return counts[best] == 0 ? none : kCandidates[best];
   }
 
   // The next record, each field handed to take(column from 0, text); none
@@ -270,7 +270,8 @@ sample_table parse_sample_table(std::string_view text, const std::string& name, 
   csv_records records(text, name);
   const char from_line = records.separator_line();
   if (separator == 0) separator = from_line;
-  if (separator == 0) separator = records.detect_separator();
+  // A table of decimal commas has its columns between semicolons.
+  if (separator == 0) separator = records.detect_separator(decimal == ',' ? ';' : ',');
   packed_fields header;
   std::optional<record> r;
   do {

@@ -229,6 +229,12 @@ TEST(SeriesDecimalComma, ReadAndWrittenWithTheSampleFieldsAsTheyWere) {
   EXPECT_EQ(got.out, expected);
   EXPECT_EQ(got.out.substr(0, got.out.find('\n') + 1), kDemonstrationLine);
 
+  // One column: its cells' commas are no separator.
+  run_result one = run_series({"--table", kBundledTable, "--epochs", "-", "--column", "Alter", "--decimal", ","},
+                              run_options().with_input("Alter\n1502,5\n1250\n"));
+  EXPECT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.out, want);
+
   // A list, a range and --decimals: the same numbers, with commas.
   run_result list = run_series({"--table", kBundledTable, "--epochs", "-", "--decimal", ","},
                                run_options().with_input("1502,5\n1250\n"));

@@ -3,7 +3,11 @@
 #   programs:     bin/kostrel, bin/kostrel-series,
 #                 share/man/man1/kostrel.1, kostrel-series.1 (rules in
 #                 man/CMakeLists.txt), share/doc/kostrel/README.md and
-#                 its guides with their pictures, share/doc/kostrel/docs/
+#                 its guides with their pictures, share/doc/kostrel/docs/,
+#                 share/kostrel/kostrel.html, the page, where it has been
+#                 built (the web preset's build/web/kostrel.html, or
+#                 KOSTREL_WEB_PAGE) before the install (its desktop entry
+#                 comes with the packages: cmake/package_tree.cmake)
 #   development:  include/kostrel/*.h,
 #                 lib/libkostrel.a with libkostrel_core.a and
 #                 libkostrel_platform.a, which it links, and the CMake
@@ -58,3 +62,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR
 # The guides beside it, where the README's links lead.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT programs
   FILES_MATCHING PATTERN "*.md" PATTERN "*.png" PATTERN "*.svg")
+
+# The page is built by another toolchain (the web preset, emscripten): it is
+# taken where that build left it, when it is there at the install.
+set(KOSTREL_WEB_PAGE ${PROJECT_SOURCE_DIR}/build/web/kostrel.html CACHE FILEPATH
+  "the page kostrel.html to install in share/kostrel, where it has been built")
+install(FILES ${KOSTREL_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/kostrel COMPONENT programs OPTIONAL)

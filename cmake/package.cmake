@@ -4,7 +4,10 @@
 #                  usr/lib/<multiarch>, usr/include, gzipped man pages,
 #                  usr/share/doc/<package>/copyright and changelog.gz):
 #                    kostrel_<version>_<arch>.deb          the two programs
-#                                                          and their man pages
+#                                                          and their man pages,
+#                                                          and the page with
+#                                                          its desktop entry
+#                                                          where it was built
 #                    libkostrel-dev_<version>_<arch>.deb   headers, library,
 #                                                          CMake and pkg-config
 #                    python3-kostrel_<version>_<arch>.deb  the Python module
@@ -22,6 +25,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_tree.cmake)
+# Read by cpack when it runs: whether the page is there to be packed.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package_config.cmake)
+set(CPACK_KOSTREL_WEB_PAGE ${KOSTREL_WEB_PAGE})
 
 # The descriptions: the synopsis line, then the long text, one text each
 # (not a CMake list, whose `;` would reach the control file), lines of at

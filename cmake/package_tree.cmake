@@ -3,7 +3,10 @@
 # package in the tree its copyright file in Debian's machine-readable form
 # and its changelog; in the programs' package the override of lintian's tag
 # for the program's static link (on purpose: no dynamic loading at start-up,
-# a heap-free run). The .deb files have one tree each, under the component's
+# a heap-free run); where the tree holds the page (share/kostrel/kostrel.html),
+# the desktop entry that opens it in the user's browser (xdg-open, of
+# xdg-utils, which the package recommends: cmake/package_config.cmake).
+# The .deb files have one tree each, under the component's
 # directory; the tarball has one tree holding all three.
 set(packages_of_programs kostrel)
 set(packages_of_development libkostrel-dev)
@@ -63,5 +66,12 @@ foreach(tree IN LISTS trees)
     file(WRITE "${tree}/share/lintian/overrides/kostrel"
          "# The program is linked statically on purpose: no dynamic loading at start-up.\n"
          "kostrel: statically-linked-binary [usr/bin/kostrel]\n")
+    if(EXISTS "${tree}/share/kostrel/kostrel.html")
+      set(page "${CPACK_PACKAGING_INSTALL_PREFIX}/share/kostrel/kostrel.html")
+      configure_file("${CMAKE_CURRENT_LIST_DIR}/kostrel.desktop.in" "${tree}/share/applications/kostrel.desktop" @ONLY)
+      file(APPEND "${tree}/share/lintian/overrides/kostrel"
+           "# The desktop entry opens the page in the user's browser with xdg-open (recommended: xdg-utils).\n"
+           "kostrel: desktop-command-not-in-package xdg-open [usr/share/applications/kostrel.desktop*]\n")
+    endif()
   endif()
 endforeach()

@@ -2,9 +2,10 @@
 # Builds everything with the release preset and runs every test; then the
 # other builds and their tests, which use the release build's programs (and
 # end-to-end tests), so it comes first: the page kostrel.html (emscripten)
-# in headless Chromium, then the Windows build (MinGW-w64), whose zip
+# in headless Chromium and Firefox ESR, then the Windows build (MinGW-w64), whose zip
 # carries the page, under Wine; aarch64 and s390x (Debian's cross
-# compilers) under qemu-user.
+# compilers) under qemu-user. The web build also packs the release build
+# again, now with the page (web_debian_packages).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,9 +13,13 @@ bash "$root/tools/ensure-packages.sh" cmake ninja-build g++ libgtest-dev libbenc
   valgrind python3 e2fsprogs libcli11-dev librsvg2-bin groff-base pkgconf dpkg-dev lintian libcairo2-dev fonts-dejavu-core poppler-utils \
   python3-dev python3-numpy python3-pybind11 pybind11-dev python3-pytest python3-matplotlib python3-venv python3-setuptools python3-wheel \
   g++-mingw-w64-x86-64-posix googletest wine wine64 \
-  emscripten chromium-headless-shell chromium-driver python3-selenium \
+  emscripten chromium-headless-shell chromium-driver python3-selenium firefox-esr nodejs desktop-file-utils \
   g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-i686-linux-gnu qemu-user \
-  r-base-dev r-cran-cpp11 r-cran-testthat
+  r-base-dev r-cran-cpp11 r-cran-testthat \
+  octave liboctave-dev gnuplot-nox ghostscript fonts-freefont-otf
+# npm, for the page's tests in Firefox (tests/web/package.json): Debian's,
+# unless a nodejs of another source (which carries its own npm) is there.
+command -v npm >/dev/null || bash "$root/tools/ensure-packages.sh" npm
 
 cd "$root"
 # CI sets KOSTREL_WERROR: its builds treat warnings as errors; a user's build

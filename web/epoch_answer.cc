@@ -2,57 +2,57 @@
 
 #include <kostrel/kostrel.h>
 #include <kostrel/text.h>
+#include <kostrel/typed_epoch.h>
 
 #include <string>
-
-#include "core/free_form_reader.h"
-#include "kostrel/failure_error.h"
-#include "kostrel/message.h"
 
 namespace kostrel::web {
 namespace {
 
-// The longest line the console takes.
-constexpr std::size_t kMaxTypedLine = 130;
+constexpr std::string_view kBlanks = " \t";
 
-struct answer_text {
-  std::string line;  // with its line end
-  bool taken = false;
-};
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-std::size_t take_line(core::free_form_source& s) {
-  auto& a = *static_cast<answer_text*>(s.context);
-  if (a.taken) {
-    s.next = s.end = nullptr;
-    return 0;
-  }
-  a.taken = true;
-  s.next = a.line.data();
-  s.end = a.line.data() + a.line.size();
-  return a.line.size();
-}
+std::string quoted(std::string_view text) { return "'" + shown_text(text) + "'"; }
 
-[[noreturn]] void fail_answer(const core::free_form_source& s, core::failure f, const char* at, std::string_view) {
-  std::string message(core::failure_message(f));
-  if (at != nullptr) {
-    std::string_view rest(at, static_cast<std::size_t>(s.end - at));
-    message += kostrel::message(" '", outside{rest.substr(0, rest.find_first_of(" \t,/\r\n"))}, "'");
-  }
-  throw failure_error(f, message);
-}
-
-constexpr core::source_binding kAnswerBinding = {take_line, fail_answer, nullptr, nullptr};
+[[noreturn]] void refuse(const std::string& why) { throw field_refusal("Epoch: " + why); }
 
 }  // namespace
 
-double read_answer(std::string_view line) {
-  if (line.size() > kMaxTypedLine)
-    throw failure_error(core::failure::line_too_long, std::string(core::failure_message(core::failure::line_too_long)));
-  answer_text text{std::string(line) + "\n"};
-  core::free_form_source source;
-  core::bind_source(source, kAnswerBinding, &text);
+double page_epoch(std::string_view typed) {
+  std::size_t b = typed.find_first_not_of(kBlanks);
+  if (b == std::string_view::npos) refuse("nothing typed; type a year from 0 to 1900 AD, such as 1502.5");
+  // The first item: up to a blank or "/"; a comma inside it ends its value.
+  std::string_view item = typed.substr(b);
+  item = item.substr(0, item.find_first_of(" \t/"));
+  std::size_t comma = item.find(',');
+  if (comma != std::string_view::npos && comma > 0 && comma + 1 < item.size() && is_digit(item[comma - 1]) &&
+      is_digit(item[comma + 1])) {
+    std::string point(item);
+    point[comma] = '.';
+    refuse(quoted(item) + " has a comma, which ends a number here (it would be read as " +
+           shown_text(item.substr(0, comma)) + "); for a decimal point type " + shown_text(point));
+  }
+  // The value: without the comma that ends it and a repeat count before it.
+  std::string_view value = item.substr(0, comma);
+  if (std::size_t star = value.find('*'); star != std::string_view::npos) value.remove_prefix(star + 1);
+  // The exponent's sign follows the mantissa's last digit or point.
+  std::size_t sign = value.find_first_of("+-", 1);
+  if (sign != std::string_view::npos && (is_digit(value[sign - 1]) || value[sign - 1] == '.')) {
+    std::string as_exponent = shown_text(value.substr(0, sign)) + "e" + shown_text(value.substr(sign));
+    if (value[sign] == '-')
+      refuse(quoted(value) + " looks like a range; as a number it would be " + as_exponent +
+             " (an exponent without its letter), which is not taken here; type one epoch, such as " +
+             shown_text(value.substr(0, sign)));
+    refuse(quoted(value) + " has an exponent without its letter; type " + as_exponent);
+  }
   double epoch = 0;
-  core::read_free_form(source, &epoch, 1);
+  try {
+    epoch = read_typed_epoch(typed);
+  } catch (const error& e) {
+    refuse(std::string(e.what()) + " (" + e.code() + ")");
+  }
+  if (!in_model(epoch)) refuse(shown_text(value.empty() ? item : value) + " " + outside_model_words());
   return epoch;
 }
 

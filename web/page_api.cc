@@ -1,15 +1,25 @@
-// The page's calls into the library, through embind (module "kostrel"):
-// the table in use (the bundled one, or a user's read by the library's
-// reader), one epoch with the program's report, and a series over a range
-// or a sample list with kostrel-series' CSV and JSON and the figure.
+// The page's calls into the libraries, through embind (module "kostrel").
+//
+// Page, on the page's own thread: the table in use (the bundled one, or a
+// user's read by the library's reader) and one epoch with the program's
+// report. SeriesJob, in the page's workers: a series over a range or a
+// sample list, for the table that the Page holds (given as its bytes), with
+// kostrel-series' CSV (in one worker) and JSON with the figure and the
+// first rows (in another), the files handed out piece by piece as they are
+// written.
+//
 // Every call answers a JavaScript object: {ok: false, message} for a
-// failure, the results otherwise; files come as Uint8Array, byte for byte.
+// failure of any kind (a message a person can act on, naming the page's
+// field or the file), the results otherwise; files come as Uint8Array,
+// byte for byte.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 #include <kostrel/kostrel.h>
 #include <kostrel/text.h>
 
 #include <algorithm>
+#include <functional>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,16 +27,17 @@
 #include <vector>
 
 #include "bundled_table.h"
-#include "series/csv_writer.h"
 #include "epoch_answer.h"
+#include "figure_svg.h"
+#include "series/csv_writer.h"
 #include "series/epoch_list.h"
 #include "series/epoch_text.h"
-#include "figure_svg.h"
 #include "series/input_text.h"
 #include "series/json_writer.h"
 #include "series/output_stream.h"
 #include "series/sample_table.h"
 #include "series/series_errors.h"
+#include "series/series_rows.h"
 
 namespace kostrel::web {
 namespace {
@@ -46,10 +57,32 @@ val success() {
   return r;
 }
 
+// The message of whatever a call threw. `what`: what was being done, for a
+// failure that names nothing itself (memory).
+template <class Work>
+val answer(const std::string& what, Work&& work) {
+  try {
+    return work();
+  } catch (const error& e) {
+    return failure(e.code() + ": " + e.what());
+  } catch (const std::bad_alloc&) {
+    return failure(what + ": there is not enough memory for it in this tab");
+  } catch (const std::exception& e) {
+    return failure(e.what());
+  } catch (...) {
+    return failure(what + ": an unexpected failure");
+  }
+}
+
 // A copy of the bytes, as a JavaScript Uint8Array of its own.
 val bytes_of(std::string_view bytes) {
   return val::global("Uint8Array")
       .new_(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data())));
+}
+
+// The bytes without a copy, for a call that copies them at once.
+val view_of(std::string_view bytes) {
+  return val(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data())));
 }
 
 std::string shortest(double x) {
@@ -58,10 +91,37 @@ std::string shortest(double x) {
   return s;
 }
 
-val texts_of(const std::array<double, coefficient_count>& xs) {
-  val a = val::array();
-  for (double x : xs) a.call<void>("push", shortest(x));
-  return a;
+// The numbers of the rows as texts, each row's cells (the epoch, the nine
+// values, the nine errors) as the CSV writes them: with `decimals`, the
+// report's rounding to as many places, else the shortest text.
+val number_texts(std::span<const coefficients> rows, std::optional<int> decimals) {
+  std::string csv;
+  series::output_stream out([&](std::string_view b) { csv.append(b); });
+  series::output_options options;
+  options.decimals = decimals;
+  series::write_csv(series::series_rows(rows), out, options);
+  out.finish();
+  val table = val::array();
+  std::string_view text = csv;
+  text.remove_prefix(text.find('\n') + 1);  // the header
+  while (!text.empty()) {
+    std::string_view line = text.substr(0, text.find('\n'));
+    text.remove_prefix(std::min(text.size(), line.size() + 1));
+    val cells = val::array();
+    for (std::size_t at = 0;;) {
+      std::size_t comma = line.find(',', at);
+      cells.call<void>("push", std::string(line.substr(at, comma - at)));
+      if (comma == std::string_view::npos) break;
+      at = comma + 1;
+    }
+    table.call<void>("push", cells);
+  }
+  return table;
+}
+
+std::optional<int> decimals_of(int decimals) {
+  if (decimals < 0) return std::nullopt;
+  return decimals;
 }
 
 std::string_view trimmed(std::string_view s) {
@@ -71,145 +131,261 @@ std::string_view trimmed(std::string_view s) {
   return s.substr(b, s.find_last_not_of(blanks) - b + 1);
 }
 
-// A number of the range's fields, by the series tool's rules for --from,
-// --to and --step; throws series::usage_error naming the field.
+// A number of the range's fields (From, To, Step), by kostrel-series'
+// rules for --from, --to and --step, each refusal naming the field and
+// echoing what was typed.
 double range_number(std::string_view field, std::string_view text, bool is_step) {
   text = trimmed(text);
-  std::optional<double> x = series::epoch_number(text);
   std::string name(field);
-  if (!x) throw series::usage_error(name, ": '", outside{text}, "' is not a number");
-  if (is_step && !(*x > 0)) throw series::usage_error(name, ": ", outside{text}, " is not above 0");
-  if (!is_step && !in_model(*x)) throw series::usage_error(name, ": ", outside{text}, " is outside 0..1900 AD");
+  if (text.empty())
+    throw field_refusal(name + (is_step ? ": nothing typed; type a step in years above 0, such as 5"
+                                        : ": nothing typed; type a year from 0 to 1900 AD"));
+  std::optional<double> x = series::epoch_number(text);
+  if (!x) throw field_refusal(name + ": '" + shown_text(text) + "' is not a number");
+  if (is_step && !(*x > 0)) throw field_refusal(name + ": " + shown_text(text) + " is not above 0");
+  if (!is_step && !in_model(*x)) throw field_refusal(name + ": " + shown_text(text) + " " + outside_model_words());
   return *x;
 }
 
-// The rows shown on the page: the first of the series, each as its cells'
-// texts (the sample's other fields, the epoch, the values, the errors).
+// The bound of a table's or a sample table's text, as kostrel-series
+// reads them.
+constexpr double kInputBound = 64.0 * 1024 * 1024;
+
+// The rows shown on the page: the first of the series.
 constexpr std::size_t kShownRows = 200;
+
+// Epochs evaluated between two reports of progress.
+constexpr std::size_t kProgressEpochs = std::size_t{1} << 15;
 
 class page {
  public:
   page() : table_(parse_table(bundled_table_text(), default_table_name)), name_(default_table_name) {}
 
-  // A user's table; on a failure the table in use stays.
-  val use_table(const std::string& text, const std::string& name) {
-    try {
-      table_ = parse_table(text, name);
-      name_ = name;
-      return success();
-    } catch (const error& e) {
-      return failure(e.code() + ": " + e.what());
-    }
+  // A user's table; a refused one changes nothing. `whole`: the bytes are
+  // the whole file (else its first kInputBound bytes, of a longer file).
+  val use_table(const std::string& text, const std::string& name, bool whole) {
+    return answer(name, [&] {
+      try {
+        table t = parse_table(text, name);
+        std::string n = name;
+        table_ = std::move(t);
+        name_ = std::move(n);
+        return success();
+      } catch (const error& e) {
+        if (whole || e.code() != "F6501") throw;
+        return failure("F6500: " + shown_text(name, static_cast<std::size_t>(-1)) +
+                       ": read failed: more than 64 MiB before the table's last number");
+      }
+    });
   }
 
-  // The bundled table again.
   void use_bundled() {
     table_ = parse_table(bundled_table_text(), default_table_name);
     name_ = default_table_name;
   }
 
   std::string table_name() const { return name_; }
+  bool demonstration() const { return table_.demonstration(); }
+  // The table for the worker: its numbers' bytes (table_from_bytes).
+  val table_bytes() const { return bytes_of(table_.bytes()); }
 
-  // One epoch typed as the program reads its answer.
-  val evaluate(const std::string& text) {
-    try {
-      coefficients c = table_.evaluate(read_answer(text));
+  // One epoch typed into the Epoch box; `decimals` < 0: every digit.
+  val evaluate(const std::string& typed, int decimals) {
+    return answer("Epoch", [&] {
+      coefficients c = table_.evaluate(page_epoch(typed));
       val r = success();
       r.set("epoch", shortest(c.epoch));
-      r.set("values", texts_of(c.values));
-      r.set("errors", texts_of(c.errors));
+      val texts = number_texts(std::span(&c, 1), decimals_of(decimals))[0];
+      val values = val::array(), errors = val::array();
+      for (std::size_t i = 0; i < coefficient_count; ++i) {
+        values.call<void>("push", texts[1 + i]);
+        errors.call<void>("push", texts[1 + coefficient_count + i]);
+      }
+      r.set("values", values);
+      r.set("errors", errors);
       r.set("report", bytes_of(kostrel::report(c)));
       return r;
-    } catch (const error& e) {
-      return failure(e.code() + ": " + e.what());
-    }
-  }
-
-  val series_range(const std::string& from, const std::string& to, const std::string& step) {
-    try {
-      double f = range_number("from", from, false), t = range_number("to", to, false);
-      double s = range_number("step", step, true);
-      if (f > t) throw series::usage_error("from " + std::string(trimmed(from)) + " is above to " +
-                                           std::string(trimmed(to)));
-      return series(series::epoch_range(f, t, s), nullptr, false);
-    } catch (const std::exception& e) {
-      return failure(e.what());
-    }
-  }
-
-  // A sample list: with a column, a CSV table whose epochs are in that
-  // column; without, an epochs list, one per line.
-  val series_samples(const std::string& text, const std::string& name, const std::string& column) {
-    try {
-      if (column.empty()) return series(series::parse_epochs(text, name), nullptr, true);
-      series::sample_table samples = series::parse_sample_table(series::decoded_text(text), name, column, 0);
-      std::vector<double> epochs = std::move(samples.epochs);
-      return series(epochs, &samples, true);
-    } catch (const std::exception& e) {
-      return failure(e.what());
-    }
+    });
   }
 
  private:
-  // The series through the bulk evaluate, a block at a time.
-  std::vector<coefficients> evaluate_all(const std::vector<double>& epochs) const {
-    constexpr std::size_t k9 = coefficient_count;
-    constexpr std::size_t kBlock = std::size_t{1} << 16;
-    std::vector<coefficients> rows(epochs.size());
-    std::vector<double> values(k9 * std::min(kBlock, epochs.size())), errors(values.size());
-    for (std::size_t first = 0; first < epochs.size(); first += kBlock) {
-      const std::size_t n = std::min(kBlock, epochs.size() - first);
-      table_.evaluate(std::span(epochs).subspan(first, n), std::span(values).first(k9 * n),
-                      std::span(errors).first(k9 * n));
-      for (std::size_t k = 0; k < n; ++k) {
-        coefficients& c = rows[first + k];
-        c.epoch = epochs[first + k];
-        std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(k9 * k), k9, c.values.begin());
-        std::copy_n(errors.begin() + static_cast<std::ptrdiff_t>(k9 * k), k9, c.errors.begin());
-      }
-    }
-    return rows;
-  }
-
-  // `listed`: the epochs of a list, drawn as markers (samples); else a range.
-  val series(const std::vector<double>& epochs, const series::sample_table* samples, bool listed) const {
-    std::vector<coefficients> rows = evaluate_all(epochs);
-    std::string csv, json;
-    series::output_stream csv_out([&](std::string_view b) { csv.append(b); });
-    series::output_options options;
-    options.samples = samples;
-    options.demonstration = table_.demonstration();
-    series::write_csv(series::series_rows(rows), csv_out, options);
-    csv_out.finish();
-    series::output_stream json_out([&](std::string_view b) { json.append(b); });
-    series::write_json(series::series_rows(rows), name_, json_out, options);
-    json_out.finish();
-
-    val r = success();
-    r.set("count", static_cast<double>(rows.size()));
-    r.set("csv", bytes_of(csv));
-    r.set("json", bytes_of(json));
-    r.set("svg", figure_svg(rows, name_, listed, table_.demonstration()));
-    val names = val::array();
-    if (samples != nullptr)
-      for (std::string_view n : samples->names.all()) names.call<void>("push", valid_utf8(n));
-    r.set("fields", names);
-    val shown = val::array();
-    for (std::size_t k = 0; k < std::min(kShownRows, rows.size()); ++k) {
-      val row = val::array();
-      if (samples != nullptr)
-        for (std::string_view f : samples->row(k)) row.call<void>("push", valid_utf8(f));
-      row.call<void>("push", shortest(rows[k].epoch));
-      for (double x : rows[k].values) row.call<void>("push", shortest(x));
-      for (double x : rows[k].errors) row.call<void>("push", shortest(x));
-      shown.call<void>("push", row);
-    }
-    r.set("rows", shown);
-    return r;
-  }
-
   table table_;
   std::string name_;
+};
+
+// One series, in the worker: its epochs (a range, an epochs list read piece
+// by piece, or a sample table), then run_csv() or run_rest() for its
+// outputs.
+class series_job {
+ public:
+  series_job(const std::string& table_bytes, const std::string& table_name)
+      : table_(table_from_bytes(table_bytes, table_name)), table_name_(table_name) {}
+
+  val range(const std::string& from, const std::string& to, const std::string& step) {
+    return answer("The range", [&] {
+      double f = range_number("From", from, false), t = range_number("To", to, false);
+      double s = range_number("Step", step, true);
+      if (f > t)
+        throw field_refusal("From " + shown_text(trimmed(from)) + " is above To " + shown_text(trimmed(to)));
+      try {
+        epochs_ = series::epoch_range(f, t, s);
+      } catch (const series::usage_error&) {
+        throw field_refusal("Step: " + shown_text(trimmed(step)) + " gives more than " +
+                            std::to_string(series::max_epochs) + " epochs from " + shown_text(trimmed(from)) +
+                            " to " + shown_text(trimmed(to)) + "; a larger step gives fewer");
+      }
+      listed_ = false;
+      first_ = shortest(f);
+      last_ = shortest(t);
+      return success();
+    });
+  }
+
+  // An epochs list, one per line: its bytes as they come, then list_end().
+  val list_take(const std::string& bytes, const std::string& name) {
+    return answer(name, [&] {
+      if (!list_) list_ = std::make_unique<list_reader>(name);
+      list_->take(bytes);
+      return success();
+    });
+  }
+
+  val list_end(const std::string& name) {
+    return answer(name, [&] {
+      if (!list_) list_ = std::make_unique<list_reader>(name);
+      epochs_ = list_->finish();
+      list_.reset();
+      listed_ = true;
+      return success();
+    });
+  }
+
+  // A CSV table whose epochs are in `column`; `separator` 0: found from
+  // the header.
+  val samples(const std::string& bytes, const std::string& name, const std::string& column, int separator) {
+    return answer(name, [&] {
+      if (static_cast<double>(bytes.size()) > kInputBound)
+        throw series::run_failure(outside_name{name}, ": more than 64 MiB");
+      samples_ = std::make_unique<series::sample_table>(
+          series::parse_sample_table(series::decoded_text(bytes), name, column, static_cast<char>(separator)));
+      epochs_ = std::move(samples_->epochs);
+      listed_ = true;
+      return success();
+    });
+  }
+
+  // The series' CSV: `to` takes progress(fraction) and csv(bytes) (a view
+  // to copy at once) as they come, the rows computed a block at a time as
+  // they are written. `decimals` < 0: every digit.
+  val run_csv(int decimals, val to) {
+    return answer("The series", [&] {
+      const double n = static_cast<double>(epochs_.size());
+      std::size_t written = 0;
+      series::output_stream csv([&](std::string_view b) {
+        to.call<void>("csv", view_of(b));
+        written += b.size();
+        to.call<void>("progress", std::min(1.0, static_cast<double>(written) / (350.0 * n)));
+      });
+      series::output_options options;
+      options.samples = samples_.get();
+      options.demonstration = table_.demonstration();
+      options.decimals = decimals_of(decimals);
+      series::write_csv(series::series_rows(table_, epochs_), csv, options);
+      csv.finish();
+      to.call<void>("progress", 1.0);
+      return success();
+    });
+  }
+
+  // The rest of the series' outputs: `to` takes progress(fraction) and
+  // json(bytes) as they come; the answer holds the count, the figure's SVG,
+  // the sample fields' names, the first rows (their numbers with
+  // `shown_decimals`, < 0 for every digit) and the first and last epoch (a
+  // range's ends). The JSON has every digit.
+  val run_rest(int shown_decimals, val to) {
+    return answer("The series", [&] {
+      const std::size_t n = epochs_.size();
+      std::vector<coefficients> rows;
+      rows.reserve(n);
+      for (std::size_t first = 0; first < n; first += kProgressEpochs) {
+        std::size_t count = std::min(kProgressEpochs, n - first);
+        std::vector<coefficients> part =
+            series::evaluate_all(table_, std::span(epochs_).subspan(first, count), 1);
+        rows.insert(rows.end(), part.begin(), part.end());
+        to.call<void>("progress", 0.2 * static_cast<double>(first + count) / static_cast<double>(n));
+      }
+      series::output_options options;
+      options.samples = samples_.get();
+      options.demonstration = table_.demonstration();
+      {
+        std::size_t written = 0;
+        series::output_stream json([&](std::string_view b) {
+          to.call<void>("json", view_of(b));
+          written += b.size();
+          to.call<void>("progress", 0.2 + 0.75 * std::min(1.0, static_cast<double>(written) / (400.0 * n)));
+        });
+        series::write_json(series::series_rows(rows), table_name_, json, options);
+        json.finish();
+      }
+      val r = success();
+      r.set("count", static_cast<double>(n));
+      r.set("svg", figure_svg(rows, table_name_, listed_, table_.demonstration()));
+      r.set("demonstration", table_.demonstration());
+      val names = val::array();
+      if (samples_)
+        for (std::string_view f : samples_->names.all()) names.call<void>("push", valid_utf8(f));
+      r.set("fields", names);
+      const std::size_t shown = std::min(kShownRows, n);
+      val numbers = number_texts(std::span(rows).first(shown), decimals_of(shown_decimals));
+      val cells = val::array();
+      for (std::size_t k = 0; k < shown; ++k) {
+        val row = val::array();
+        if (samples_)
+          for (std::string_view f : samples_->row(k)) row.call<void>("push", valid_utf8(f));
+        cells.call<void>("push", row.call<val>("concat", numbers[k]));
+      }
+      r.set("rows", cells);
+      if (listed_ && n > 0) {
+        auto [low, high] = std::minmax_element(epochs_.begin(), epochs_.end());
+        first_ = shortest(*low);
+        last_ = shortest(*high);
+      }
+      r.set("first", first_);
+      r.set("last", last_);
+      to.call<void>("progress", 1.0);
+      return r;
+    });
+  }
+
+ private:
+  // An epochs list's text as it comes, through the input text rules
+  // (a byte order mark, UTF-16, Ctrl+Z) into its lines.
+  class list_reader {
+   public:
+    explicit list_reader(const std::string& name) : name_(name) {}
+    void take(std::string_view bytes) {
+      if (!ended_ && !text_.take(bytes)) ended_ = true;
+    }
+    std::vector<double> finish() {
+      text_.finish();
+      return lines_.finish();
+    }
+
+   private:
+    std::string name_;
+    series::epoch_lines lines_{name_};
+    std::function<void(std::string_view)> to_lines_ = [this](std::string_view t) { lines_.take(t); };
+    series::input_text text_{to_lines_};
+    bool ended_ = false;
+  };
+
+  table table_;
+  std::string table_name_;
+  std::vector<double> epochs_;
+  std::unique_ptr<series::sample_table> samples_;
+  std::unique_ptr<list_reader> list_;
+  bool listed_ = false;
+  std::string first_, last_;
 };
 
 std::string version_text() { return std::string(version()); }
@@ -228,9 +404,17 @@ EMSCRIPTEN_BINDINGS(kostrel) {
       .function("useTable", &page::use_table)
       .function("useBundled", &page::use_bundled)
       .function("tableName", &page::table_name)
-      .function("evaluate", &page::evaluate)
-      .function("seriesRange", &page::series_range)
-      .function("seriesSamples", &page::series_samples);
+      .function("demonstration", &page::demonstration)
+      .function("tableBytes", &page::table_bytes)
+      .function("evaluate", &page::evaluate);
+  emscripten::class_<series_job>("SeriesJob")
+      .constructor<std::string, std::string>()
+      .function("range", &series_job::range)
+      .function("listTake", &series_job::list_take)
+      .function("listEnd", &series_job::list_end)
+      .function("samples", &series_job::samples)
+      .function("runCsv", &series_job::run_csv)
+      .function("runRest", &series_job::run_rest);
   emscripten::function("version", &version_text);
   emscripten::function("coefficientNames", &coefficient_name_list);
 }

@@ -29,6 +29,10 @@
 
 namespace kostrel::core {
 
+// The longest line typed at the console that a read takes, without its
+// line end (F6407 beyond).
+inline constexpr std::size_t typed_line_chars = 130;
+
 struct free_form_source;
 
 struct source_binding {

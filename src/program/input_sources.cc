@@ -8,7 +8,6 @@ namespace kostrel::program {
 namespace {
 
 constexpr char kEndOfFileChar = 26;            // Ctrl+Z
-constexpr std::size_t kTypedLineChars = 130;   // a typed line's characters, without its line end
 constexpr std::size_t kRedirectedChunk = 132;  // one read of redirected standard input
 
 void fail_console(const core::free_form_source&, core::failure f, const char*, std::string_view detail) {
@@ -41,7 +40,7 @@ void discard_rest_of_typed_line() { (void)platform::calls().discard_typed_input(
 // end of the input.
 std::size_t take_typed_line(core::free_form_source& s) {
   const std::size_t line_end = typed_line_end();
-  const std::size_t most = kTypedLineChars + line_end;
+  const std::size_t most = core::typed_line_chars + line_end;
   std::size_t n = read_standard_input(s.chunk, most);
   if (n == most && s.chunk[n - 1] != '\n') {
     discard_rest_of_typed_line();

@@ -29,6 +29,7 @@ foreach(file
     share/doc/kostrel/docs/development.md
     share/doc/kostrel/docs/kostrel-series.md
     share/doc/kostrel/docs/library.md
+    share/doc/kostrel/docs/octave.md
     share/doc/kostrel/docs/page.md
     share/doc/kostrel/docs/program.md
     share/doc/kostrel/docs/python.md

@@ -11,10 +11,24 @@
 # count as installed), and for the first round a copy without any Python
 # package, into which the programs and the library install while the module
 # is refused for want of python3 and python3-numpy.
-# Inputs: BUILD_DIR, SOURCE_DIR, WORK_DIR, CPACK, PYTHON, LIBDIR, VERSION.
+#
+# The programs' package holds the page and its desktop entry exactly when
+# the page has been built (PAGE, the build's KOSTREL_WEB_PAGE, is there):
+# a release build's own test may run before the web build, whose test then
+# packs it again with the page (REQUIRE_PAGE, tests/web/CMakeLists.txt).
+# Inputs: BUILD_DIR, SOURCE_DIR, WORK_DIR, CPACK, PYTHON, LIBDIR, VERSION,
+# PAGE, REQUIRE_PAGE.
 
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../support/script_checks.cmake)
+
+set(with_page OFF)
+if(PAGE AND EXISTS ${PAGE})
+  set(with_page ON)
+elseif(REQUIRE_PAGE)
+  message(FATAL_ERROR "no page at ${PAGE}: build the web preset first")
+endif()
+message(STATUS "the page ${PAGE}: ${with_page}")
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/tgz)
@@ -56,7 +70,22 @@ string(CONCAT text "archaeomagnetic field model KOSTREL.J-41 for Europe, 0 to 19
     " epochs typed at its prompt, and the series tool kostrel-series, which\n"
     " writes the model over a range or a list of epochs as CSV or JSON and\n"
     " draws it as a plot in SVG, PDF or PNG.\n")
+if(with_page)
+  string(APPEND text
+      " .\n"
+      " The page kostrel.html does the same in a web browser, opened from the\n"
+      " disk, without a network: /usr/share/kostrel/kostrel.html, which the\n"
+      " desktop entry kostrel opens.\n")
+endif()
 expect_field(kostrel Description "${text}")
+# xdg-utils, whose xdg-open the desktop entry runs, only with the page.
+run("dpkg-deb -f kostrel" dpkg-deb -f ${deb_kostrel})
+string(REGEX MATCH "(^|\n)Recommends:[^\n]*" recommends "${run_output}")
+if(with_page)
+  expect_equal("kostrel's Recommends" "${recommends}" "\nRecommends: xdg-utils")
+else()
+  expect_equal("kostrel's Recommends" "${recommends}" "")
+endif()
 string(CONCAT text "C++ library of the archaeomagnetic field model KOSTREL.J-41\n" ${model_text}
     " This package holds the C++20 library libkostrel (static), its headers,\n"
     " its CMake package (find_package(kostrel), target kostrel::kostrel) and\n"
@@ -113,11 +142,16 @@ function(files_of package out)
   set(${out} "${lines}" PARENT_SCOPE)
 endfunction()
 files_of(kostrel files)
-expect_equal("kostrel's files" "${files}"
-  "usr/bin/kostrel;usr/bin/kostrel-series;usr/share/doc/kostrel/README.md;usr/share/doc/kostrel/changelog.gz;usr/share/doc/kostrel/copyright;usr/share/doc/kostrel/docs/development.md;usr/share/doc/kostrel/docs/kostrel-page.png;usr/share/doc/kostrel/docs/kostrel-series-plot.svg;usr/share/doc/kostrel/docs/kostrel-series.md;usr/share/doc/kostrel/docs/library.md;usr/share/doc/kostrel/docs/page.md;usr/share/doc/kostrel/docs/program.md;usr/share/doc/kostrel/docs/python.md;usr/share/doc/kostrel/docs/python_series.png;usr/share/doc/kostrel/docs/r.md;usr/share/doc/kostrel/docs/systems.md;usr/share/lintian/overrides/kostrel;usr/share/man/man1/kostrel-series.1.gz;usr/share/man/man1/kostrel.1.gz")
+set(expected
+  "usr/bin/kostrel;usr/bin/kostrel-series;usr/share/doc/kostrel/README.md;usr/share/doc/kostrel/changelog.gz;usr/share/doc/kostrel/copyright;usr/share/doc/kostrel/docs/development.md;usr/share/doc/kostrel/docs/kostrel-page.png;usr/share/doc/kostrel/docs/kostrel-series-plot.svg;usr/share/doc/kostrel/docs/kostrel-series.md;usr/share/doc/kostrel/docs/library.md;usr/share/doc/kostrel/docs/octave.md;usr/share/doc/kostrel/docs/page.md;usr/share/doc/kostrel/docs/program.md;usr/share/doc/kostrel/docs/python.md;usr/share/doc/kostrel/docs/python_series.png;usr/share/doc/kostrel/docs/r.md;usr/share/doc/kostrel/docs/systems.md;usr/share/lintian/overrides/kostrel;usr/share/man/man1/kostrel-series.1.gz;usr/share/man/man1/kostrel.1.gz")
+if(with_page)
+  list(APPEND expected usr/share/applications/kostrel.desktop usr/share/kostrel/kostrel.html)
+  list(SORT expected)
+endif()
+expect_equal("kostrel's files" "${files}" "${expected}")
 files_of(libkostrel-dev files)
 expect_equal("libkostrel-dev's files" "${files}"
-  "usr/include/kostrel/kostrel.h;usr/include/kostrel/text.h;usr/include/kostrel/version.h;usr/${LIBDIR}/cmake/kostrel/kostrelConfig.cmake;usr/${LIBDIR}/cmake/kostrel/kostrelConfigVersion.cmake;usr/${LIBDIR}/cmake/kostrel/kostrelTargets-release.cmake;usr/${LIBDIR}/cmake/kostrel/kostrelTargets.cmake;usr/${LIBDIR}/libkostrel.a;usr/${LIBDIR}/libkostrel_core.a;usr/${LIBDIR}/libkostrel_platform.a;usr/${LIBDIR}/pkgconfig/kostrel.pc;usr/share/doc/libkostrel-dev/changelog.gz;usr/share/doc/libkostrel-dev/copyright")
+  "usr/include/kostrel/kostrel.h;usr/include/kostrel/text.h;usr/include/kostrel/typed_epoch.h;usr/include/kostrel/version.h;usr/${LIBDIR}/cmake/kostrel/kostrelConfig.cmake;usr/${LIBDIR}/cmake/kostrel/kostrelConfigVersion.cmake;usr/${LIBDIR}/cmake/kostrel/kostrelTargets-release.cmake;usr/${LIBDIR}/cmake/kostrel/kostrelTargets.cmake;usr/${LIBDIR}/libkostrel.a;usr/${LIBDIR}/libkostrel_core.a;usr/${LIBDIR}/libkostrel_platform.a;usr/${LIBDIR}/pkgconfig/kostrel.pc;usr/share/doc/libkostrel-dev/changelog.gz;usr/share/doc/libkostrel-dev/copyright")
 files_of(python3-kostrel files)
 string(REGEX MATCH "usr/lib/python3/dist-packages/kostrel\\.cpython-[^;]*\\.so" module "${files}")
 expect_equal("python3-kostrel's files" "${files}"
@@ -219,6 +253,26 @@ string(REGEX MATCH "\n1500,33009.41," found "${run_output}")
 if(NOT found)
   message(FATAL_ERROR "kostrel-series from the package:\n${run_output}")
 endif()
+# The page as it was built, and the desktop entry that opens it, valid as
+# desktop-file-validate (package desktop-file-utils) reads it.
+if(with_page)
+  file(SHA256 ${PAGE} built)
+  file(SHA256 ${root}/usr/share/kostrel/kostrel.html installed)
+  expect_equal("the installed kostrel.html" "${installed}" "${built}")
+  file(STRINGS ${root}/usr/share/applications/kostrel.desktop exec REGEX "^Exec=")
+  expect_equal("the desktop entry's command" "${exec}" "Exec=xdg-open /usr/share/kostrel/kostrel.html")
+  find_program(DESKTOP_FILE_VALIDATE desktop-file-validate REQUIRED)
+  run("desktop-file-validate" ${DESKTOP_FILE_VALIDATE} ${root}/usr/share/applications/kostrel.desktop)
+  expect_equal("desktop-file-validate's complaints" "${run_output}" "")
+endif()
+# The man pages say where the page is.
+foreach(page kostrel kostrel-series)
+  run("gzip -dc ${page}.1.gz" gzip -dc ${root}/usr/share/man/man1/${page}.1.gz)
+  string(FIND "${run_output}" "/usr/share/kostrel/kostrel.html" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "${page}(1) does not say where the page is")
+  endif()
+endforeach()
 run("the installed module" ${CMAKE_COMMAND} -E env PYTHONPATH=${root}/usr/lib/python3/dist-packages
     ${PYTHON} -c "import kostrel\nprint(kostrel.__file__.startswith('${root}'), kostrel.__version__)")
 expect_equal("the installed module" "${run_output}" "True ${VERSION}\n")

@@ -6,7 +6,10 @@ programs (kostrel, kostrel-series of a release build) write for the same
 table and inputs, run in scratch folders; a request to anything but the
 page itself, data: and blob: URLs fails the test. Also: a bad table's
 message, refused epochs and ranges, the figure's nine panels, labels and
-the keyboard. The browser's picture of the page is left in the build
+the keyboard, and axe-core on four states (--axe axe.min.js; the rules of
+--known known_page_faults.json let through). chromedriver and the browser
+run in a process group of their own, killed at the end: the test fails if
+any of it remains. The browser's picture of the page is left in the build
 folder (kostrel-page.png), for docs/page.md and the README.
 
   page_test.py --page build/web/kostrel.html --linux-build build/release --source .
@@ -17,6 +20,7 @@ import base64
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -44,6 +48,37 @@ def find_program(names, setting):
     raise unittest.SkipTest(f"none of {', '.join(names)} is on PATH (or set {setting})")
 
 
+def group_members(group):
+    """The processes of a process group still running (not zombies)."""
+    members = []
+    for entry in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                stat = f.read()
+        except (OSError, ValueError):
+            continue
+        fields = stat[stat.rindex(")") + 2:].split()
+        if int(fields[2]) == group and fields[0] != "Z":
+            members.append(stat[:stat.rindex(")") + 1])
+    return members
+
+
+def end_browser(driver):
+    """Quits the browser and kills what is left of its process group; the
+    processes of the group that remain after that."""
+    try:
+        driver.quit()
+    finally:
+        try:
+            os.killpg(driver.kostrel_group, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        end = time.time() + 5
+        while group_members(driver.kostrel_group) and time.time() < end:
+            time.sleep(0.02)
+    return group_members(driver.kostrel_group)
+
+
 def start_browser():
     options = webdriver.ChromeOptions()
     options.binary_location = find_program(["chromium-headless-shell", "chromium"], "KOSTREL_CHROMIUM")
@@ -54,8 +89,12 @@ def start_browser():
     if hasattr(os, "geteuid") and os.geteuid() == 0:
         options.add_argument("--no-sandbox")
     options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
-    driver = webdriver.Chrome(service=Service(find_program(["chromedriver"], "KOSTREL_CHROMEDRIVER")),
-                              options=options)
+    # chromedriver and the browser it starts in a session and process group
+    # of their own (chromedriver's pid), ended as one: driver.quit() leaves
+    # some of the browser's processes behind.
+    service = Service(find_program(["chromedriver"], "KOSTREL_CHROMEDRIVER"), popen_kw={"start_new_session": True})
+    driver = webdriver.Chrome(service=service, options=options)
+    driver.kostrel_group = service.process.pid
     driver.execute_cdp_cmd("Network.enable", {})
     driver.execute_cdp_cmd("Network.setBlockedURLs", {"urls": ["http://*", "https://*", "ws://*", "wss://*",
                                                               "ftp://*"]})
@@ -123,8 +162,10 @@ class PageTest(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        cls.driver.quit()
         shutil.rmtree(cls.scratch, ignore_errors=True)
+        left = end_browser(cls.driver)
+        if left:
+            raise AssertionError(f"the browser's process group outlived the test: {left}")
 
     def setUp(self):
         self.driver.get(self.url)
@@ -201,7 +242,7 @@ class PageTest(unittest.TestCase):
     # ---- one epoch ------------------------------------------------------
 
     # Answers the program takes, fractional and edge epochs among them.
-    EPOCHS = ["1500", "0", "1900", "1502.5", "0.1", "1899.99", "1.5d3", "1.5+3", "5-1", ".5", "-0", "1234.56789",
+    EPOCHS = ["1500", "0", "1900", "1502.5", "0.1", "1899.99", "1.5d3", "1.5e+3", "5e-1", ".5", "-0", "1234.56789",
               "1E-300", "  250  ", "1900.0", "17.000000000000001", ",", "1500 1600", "2*1250", "1250/",
               "1.5e3,"]
 
@@ -228,14 +269,27 @@ class PageTest(unittest.TestCase):
         self.check_reports(self.mixed)
 
     def test_refused_epochs_say_why(self):
+        # The program's conditions and the range, named for the field and
+        # with what was typed; the forms a person does not mean as the
+        # program reads them (a letterless exponent, a decimal comma).
         cases = [
-            ("2000", "E0001: epoch 2000 is outside 0..1900 AD", b"Time is between 0 and 1900 AD"),
-            ("-1", "E0001: epoch -1 is outside 0..1900 AD", b"Time is between 0 and 1900 AD"),
-            ("1900.0000001", "E0001: epoch 1900.0000001 is outside 0..1900 AD", b"Time is between 0 and 1900 AD"),
-            ("abc", "F6103: invalid number 'abc'", None),
-            ("1E400", "F6102: number overflow '1E400'", None),
-            ("0*5", "F6502: repeat count is zero '0*5'", None),
-            ("", "F6501: end of file during read", None),  # a blank line: the value is still to come
+            ("2000", "Epoch: 2000 is outside 0..1900 AD", b"Time is between 0 and 1900 AD"),
+            ("-1", "Epoch: -1 is outside 0..1900 AD", b"Time is between 0 and 1900 AD"),
+            ("1900.0000001", "Epoch: 1900.0000001 is outside 0..1900 AD", b"Time is between 0 and 1900 AD"),
+            ("abc", "Epoch: invalid number 'abc' (F6103)", None),
+            ("1E400", "Epoch: number overflow '1E400' (F6102)", None),
+            ("0*5", "Epoch: repeat count is zero '0*5' (F6502)", None),
+            ("", "Epoch: nothing typed; type a year from 0 to 1900 AD, such as 1502.5", None),
+            ("   ", "Epoch: nothing typed; type a year from 0 to 1900 AD, such as 1502.5", None),
+            ("1500-1600", "Epoch: '1500-1600' looks like a range; as a number it would be 1500e-1600 (an exponent "
+                          "without its letter), which is not taken here; type one epoch, such as 1500", ""),
+            ("5-1", "Epoch: '5-1' looks like a range; as a number it would be 5e-1 (an exponent without its "
+                    "letter), which is not taken here; type one epoch, such as 5", ""),
+            ("1.5+3", "Epoch: '1.5+3' has an exponent without its letter; type 1.5e+3", ""),
+            ("1502,5", "Epoch: '1502,5' has a comma, which ends a number here (it would be read as 1502); for a "
+                       "decimal point type 1502.5", ""),
+            ("2*1500-1600", "Epoch: '1500-1600' looks like a range; as a number it would be 1500e-1600 (an "
+                            "exponent without its letter), which is not taken here; type one epoch, such as 1500", ""),
         ]
         self.evaluate("1250")
         report = self.download("report-download")
@@ -243,14 +297,15 @@ class PageTest(unittest.TestCase):
             with self.subTest(epoch=answer):
                 self.evaluate(answer)
                 self.assertEqual(self.message(), page_says)
-                # The page keeps the last report; the program refuses too.
+                # The page keeps the last report.
                 self.assertEqual(self.download("report-download"), report)
-                if program_says is not None:
-                    status, console, _ = self.programs.report(self.bundled, answer)
+                status, console, _ = self.programs.report(self.bundled, answer)
+                if program_says:  # the program refuses too
                     self.assertIn(program_says, console)
-                else:
-                    status, _, _ = self.programs.report(self.bundled, answer)
+                elif program_says is None:
                     self.assertNotEqual(status, 0)
+                else:  # the program takes it: 0 AD, or 1502
+                    self.assertEqual(status, 0)
 
     def test_enter_in_the_epoch_field_evaluates(self):
         field = self.element("epoch")
@@ -277,7 +332,7 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(self.element("table-name").text, "SCH_coeff_J-41.inp")
                 self.assertTrue(self.element("table-kind").is_displayed())
                 self.assertEqual(self.download("report-download"), report)
-                self.driver.execute_script("document.getElementById('table-file').value = '';")
+                self.assertEqual(self.element("table-file").get_attribute("value"), "")
 
     # ---- series ---------------------------------------------------------
 
@@ -326,11 +381,17 @@ class PageTest(unittest.TestCase):
                          ["epoch", "g00"])
 
     def test_refused_series_say_why(self):
+        many = "Step: 0.0001 gives more than 1000000 epochs from 0 to 1900; a larger step gives fewer"
         cases = [
-            (("2000", "1900", "5", "", ""), "from: 2000 is outside 0..1900 AD"),
-            (("0", "x", "5", "", ""), "to: 'x' is not a number"),
-            (("0", "1900", "0", "", ""), "step: 0 is not above 0"),
-            (("1000", "500", "5", "", ""), "from 1000 is above to 500"),
+            (("2000", "1900", "5", "", ""), "From: 2000 is outside 0..1900 AD"),
+            (("0", "x", "5", "", ""), "To: 'x' is not a number"),
+            (("0", "1900", "0", "", ""), "Step: 0 is not above 0"),
+            (("0", "1900", "-1", "", ""), "Step: -1 is not above 0"),
+            (("1000", "500", "5", "", ""), "From 1000 is above To 500"),
+            (("", "1900", "5", "", ""), "From: nothing typed; type a year from 0 to 1900 AD"),
+            (("0", "  ", "5", "", ""), "To: nothing typed; type a year from 0 to 1900 AD"),
+            (("0", "1900", "", "", ""), "Step: nothing typed; type a step in years above 0, such as 5"),
+            (("0", "1900", "0.0001", "", ""), many),
             (("0", "1900", "5", "sample,age\nA1,abc\n", "age"), "pasted list:2: column 2 (age): 'abc' is not a number"),
             (
                 ("0", "1900", "5", "sample,age\nA1,1250\n", "year"),
@@ -343,9 +404,9 @@ class PageTest(unittest.TestCase):
                 for id_, value in [("series-from", f), ("series-to", t), ("series-step", s), ("samples-text", text),
                                    ("samples-column", column)]:
                     self.set_text(id_, value)
-                self.element("series-run").click()
-                self.wait_for(lambda: self.message() != "", "the message")
+                self.run_series()
                 self.assertEqual(self.message(), says)
+                self.assertIsNone(self.element("csv-download").get_attribute("href"))
 
     # ---- the figure -----------------------------------------------------
 
@@ -368,32 +429,395 @@ class PageTest(unittest.TestCase):
         self.run_series()
         self.check_figure_in_page(samples=True)
 
+    # ---- files go where they are dropped, the table in use -------------
+
+    def drop(self, id_, name=None, data=None, text=None):
+        """A drop on the element, as a browser makes one for a dragged file or text."""
+        self.driver.execute_script("""
+            const [id, name, b64, text] = arguments;
+            const dt = new DataTransfer();
+            if (name !== null) dt.items.add(new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], name));
+            if (text !== null) dt.setData("text/plain", text);
+            const e = document.getElementById(id);
+            for (const type of ["dragenter", "dragover", "drop"])
+              e.dispatchEvent(new DragEvent(type, { dataTransfer: dt, bubbles: true, cancelable: true }));""",
+                                   id_, name, base64.b64encode(data).decode() if data is not None else None, text)
+
+    def test_a_file_goes_where_it_is_dropped(self):
+        self.evaluate("1500")
+        report = self.download("report-download")
+        # On the sample list's controls: the sample list, the table stays.
+        for where in ("samples-file", "samples-text", "samples-column"):
+            with self.subTest(dropped_on=where):
+                self.element("samples-clear").click()
+                self.drop(where, "ages.txt", self.EPOCH_LIST)
+                self.assertEqual(self.message(), "")
+                self.assertEqual(self.element("table-name").text, "SCH_coeff_J-41.inp")
+                self.assertEqual(self.download("report-download"), report)
+                self.assertEqual(self.driver.execute_script(
+                    "return document.getElementById('samples-file').files[0].name;"), "ages.txt")
+                self.assertIn("ages.txt", self.element("series-uses").text)
+        self.run_series()
+        self.check_series(self.bundled, "SCH_coeff_J-41.inp", ["--epochs", "ages.txt"], {"ages.txt": self.EPOCH_LIST})
+        # Elsewhere: nothing changes, and the page says where to drop.
+        self.element("samples-clear").click()
+        csv = self.download("csv-download")
+        for where in ("epoch-heading", "series-heading", "figure-box"):
+            with self.subTest(dropped_on=where):
+                self.drop(where, "mine.inp", self.mixed)
+                self.assertIn("Nothing was changed: drop a coefficient table on", self.message())
+                self.assertEqual(self.element("table-name").text, "SCH_coeff_J-41.inp")
+                self.assertEqual(self.download("csv-download"), csv)
+                self.assertEqual(self.driver.execute_script(
+                    "return document.getElementById('samples-file').files.length;"), 0)
+        # On the table's area: the table.
+        self.drop("table-heading", "mine.inp", self.mixed)
+        self.wait_for(lambda: self.element("table-name").text == "mine.inp", "the dropped table")
+        self.assertEqual(self.message(), "")
+        # Text dragged into the paste box is pasted; elsewhere it is not.
+        self.drop("samples-text", text="1250\n1500\n")
+        self.assertEqual(self.element("samples-text").get_attribute("value"), "1250\n1500\n")
+        self.drop("series-from", text="999")
+        self.assertEqual(self.element("series-from").get_attribute("value"), "0")
+
+    def test_another_table_clears_what_the_old_one_gave(self):
+        self.evaluate("1500")
+        self.run_series()
+        self.assertIn("SCH_coeff_J-41.inp", self.element("figure").get_attribute("aria-label"))
+        self.use_table(self.scratch_file("mine.inp", self.mixed))
+        self.assertEqual(self.element("table-name").text, "mine.inp")
+        self.assertEqual(self.element("figure").get_attribute("aria-label"), "No series evaluated yet")
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "#series-table tbody tr, #coefficients tbody tr"),
+                         [])
+        self.assertEqual(self.element("report").text, "")
+        for id_ in ["report-download", "csv-download", "json-download", "svg-download", "png-download"]:
+            self.assertIsNone(self.element(id_).get_attribute("href"), id_)
+        # A refused table changes nothing: the series still names the table in use.
+        self.run_series()
+        figure = self.element("figure").get_attribute("aria-label")
+        self.use_table(self.scratch_file("refused.inp", b"1 2 3\n"))
+        self.assertEqual(self.message(), "F6501: refused.inp: the table ended after 3 of 7620 numbers")
+        self.assertEqual(self.element("table-name").text, "mine.inp")
+        self.assertEqual(self.element("figure").get_attribute("aria-label"), figure)
+        self.run_series()
+        self.check_series(self.mixed, "mine.inp", [])
+        self.assertFalse(self.element("table-kind").is_displayed())
+
+    def test_inputs_beyond_the_tools_bounds_are_refused_as_the_tool_refuses_them(self):
+        bound = 64 * 1024 * 1024
+        blanks = self.scratch_file("blanks.inp", b" " * (bound + 1024) + self.bundled)
+        self.use_table(blanks)
+        self.assertEqual(self.message(), "F6500: blanks.inp: read failed: more than 64 MiB before the table's last number")
+        self.assertEqual(self.element("table-name").text, "SCH_coeff_J-41.inp")
+        # What lies within the bound is read, as the tool reads it.
+        self.use_table(self.scratch_file("long.inp", self.mixed + b" " * (bound + 1024)))
+        self.assertEqual(self.message(), "")
+        self.assertEqual(self.element("table-name").text, "long.inp")
+        self.driver.execute_script("document.getElementById('table-bundled').click();")
+        big = self.scratch_file("big.csv", b"sample,age\n" + b"A1,1250\n" * (bound // 8 + 8))
+        self.element("samples-file").send_keys(big)
+        self.set_text("samples-column", "age")
+        self.run_series()
+        self.assertEqual(self.message(), "big.csv: more than 64 MiB")
+        os.remove(big)
+        # An epochs list has no bound of bytes but of epochs, as in the tool.
+        self.element("samples-clear").click()
+        many = self.scratch_file("many.txt", b"1250\n" * 1000001)
+        self.element("samples-file").send_keys(many)
+        self.run_series()
+        self.assertEqual(self.message(), "many.txt:1000001: more than 1000000 epochs")
+        for path in (blanks, many):
+            os.remove(path)
+
+    # ---- long work in the background ------------------------------------
+
+    def test_the_page_answers_while_a_long_series_is_computed(self):
+        # A million epochs; 200 ms after asking, a click on Evaluate.
+        times = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            const $ = (id) => document.getElementById(id);
+            $('series-from').value = '0.0019'; $('series-to').value = '1900'; $('series-step').value = '0.0019';
+            $('epoch').value = '1250';
+            const t0 = performance.now();
+            $('series-run').click();
+            setTimeout(() => {
+              const asked = performance.now();
+              $('evaluate').click();
+              const answered = performance.now();
+              done([asked - t0, answered - asked, $('series-progress-box').hidden,
+                    $('report').textContent.includes('Time:  1250.0AD')]);
+            }, 200);""")
+        late, took, finished, shown = times
+        self.assertLess(late, 300, "the click waited for the series")
+        self.assertLess(took, 100)
+        self.assertFalse(finished)
+        self.assertTrue(shown)
+        self.assertTrue(self.element("series-cancel").is_displayed())
+        self.wait_for(lambda: float(self.element("series-progress").get_attribute("value")) > 0, "progress")
+        self.element("series-cancel").click()
+        self.assertEqual(self.element("series-summary").text, "The series was cancelled.")
+        self.assertFalse(self.element("series-progress").is_displayed())
+        self.assertIsNone(self.element("csv-download").get_attribute("href"))
+        # The next series runs in a worker of its own.
+        self.set_text("series-step", "5")
+        self.set_text("series-from", "0")
+        self.run_series()
+        self.check_series(self.bundled, "SCH_coeff_J-41.inp", [])
+
+    # ---- for people reading it ------------------------------------------
+
+    def shown_numbers(self, selector):
+        return self.driver.execute_script(
+            "return [...document.querySelectorAll(arguments[0])].map((c) => c.textContent);", selector)
+
+    def tool_rows(self, args):
+        """kostrel-series' CSV rows, each split into its cells, without the note and the header."""
+        lines = self.programs.series_output(self.bundled, "SCH_coeff_J-41.inp", args).decode().splitlines()
+        return [line.split(",") for line in lines if not line.startswith(("#", "epoch"))]
+
+    def test_numbers_are_shown_with_the_decimals_chosen(self):
+        self.evaluate("1502.5")
+        self.run_series()
+        # As the report rounds them (4 places) unless chosen; the downloads keep every digit.
+        one = self.tool_rows(["--from", "1502.5", "--to", "1502.5", "--decimals", "4"])[0][1:]
+        self.assertEqual(self.shown_numbers("#coefficients tbody td"), [x for p in zip(one[:9], one[9:]) for x in p])
+        self.assertEqual(self.shown_numbers("#series-table tbody tr:first-child > *"),
+                         self.tool_rows(["--decimals", "4"])[0])
+        self.check_series(self.bundled, "SCH_coeff_J-41.inp", [])
+        for chosen, args in [("2", ["--decimals", "2"]), ("0", ["--decimals", "0"]), ("all", [])]:
+            with self.subTest(decimals=chosen):
+                self.driver.execute_script("const d = document.getElementById('decimals'); d.value = arguments[0];"
+                                           "document.getElementById('series-summary').textContent = '';"
+                                           "d.dispatchEvent(new Event('change'));", chosen)
+                self.wait_for(lambda: self.element("series-summary").text != "", "the series again")
+                self.assertEqual(self.download("csv-download"),
+                                 self.programs.series_output(self.bundled, "SCH_coeff_J-41.inp", args))
+                self.assertEqual(self.download("json-download"),
+                                 self.programs.series_output(self.bundled, "SCH_coeff_J-41.inp", ["--format", "json"]))
+                self.assertEqual(self.shown_numbers("#series-table tbody tr:nth-child(3) > *"), self.tool_rows(args)[2])
+                one = self.tool_rows(["--from", "1502.5", "--to", "1502.5"] + args)[0][1:]
+                self.assertEqual(self.shown_numbers("#coefficients tbody td"),
+                                 [x for p in zip(one[:9], one[9:]) for x in p])
+
+    def test_the_demonstration_table_is_named_beside_every_result(self):
+        self.evaluate("1500")
+        self.run_series()
+        for id_ in ["table-kind", "epoch-demo", "report-demo", "series-demo"]:
+            self.assertTrue(self.element(id_).is_displayed(), id_)
+        self.assertIn("demonstration", self.element("coefficients").find_element(By.TAG_NAME, "caption").text)
+        self.assertIn("demonstration table", self.element("figure").get_attribute("aria-label"))
+        self.use_table(self.scratch_file("mine.inp", self.mixed))
+        self.evaluate("1500")
+        self.run_series()
+        for id_ in ["table-kind", "epoch-demo", "report-demo", "series-demo"]:
+            self.assertFalse(self.element(id_).is_displayed(), id_)
+        self.assertNotIn("demonstration", self.element("figure").get_attribute("aria-label"))
+
+    def test_the_input_used_is_shown_and_the_separator_chosen(self):
+        uses = lambda: self.element("series-uses").text
+        self.assertEqual(uses(), "Uses the range From 0 To 1900 Step 5.")
+        self.element("series-step").clear()
+        self.element("series-step").send_keys("2")
+        self.assertEqual(uses(), "Uses the range From 0 To 1900 Step 2.")
+        self.element("samples-text").send_keys("1250")
+        self.assertEqual(uses(), "Uses the pasted sample list, one epoch per line.")
+        self.element("samples-file").send_keys(self.scratch_file("ages.txt", self.EPOCH_LIST))
+        self.assertEqual(uses(), "Uses the sample list file ages.txt, one epoch per line.")
+        self.element("samples-column").send_keys("age")
+        self.element("samples-clear").click()
+        self.assertEqual(self.element("samples-column").get_attribute("value"), "")
+        self.assertEqual(uses(), "Uses the range From 0 To 1900 Step 2.")
+        # A separator chosen, as --separator.
+        data = "sample;site,name;age\nA1;Roma, Forum;1250\nA2;x,y;1500\n".encode()
+        self.set_text("samples-text", data.decode())
+        self.set_text("samples-column", "age")
+        for chosen, given in [(";", ";"), ("tab", None)]:
+            with self.subTest(separator=chosen):
+                self.driver.execute_script("document.getElementById('separator').value = arguments[0];", chosen)
+                self.run_series()
+                if given:
+                    self.check_series(self.bundled, "SCH_coeff_J-41.inp",
+                                      ["--epochs", "s.csv", "--column", "age", "--separator", given], {"s.csv": data})
+                else:
+                    self.assertEqual(self.message(), "pasted list:1: no column 'age' in the header (separator tab; "
+                                                     "column 'sample;site,name;age')")
+
+    def test_downloads_are_named_for_the_range_and_the_figure_is_a_png_too(self):
+        self.set_text("series-from", "1500")
+        self.set_text("series-to", "1600")
+        self.run_series()
+        for id_, name in [("csv-download", "kostrel-series-1500-1600.csv"),
+                          ("json-download", "kostrel-series-1500-1600.json"),
+                          ("svg-download", "kostrel-series-1500-1600.svg"),
+                          ("png-download", "kostrel-series-1500-1600.png")]:
+            self.wait_for(lambda: self.element(id_).get_attribute("href"), id_)
+            self.assertEqual(self.element(id_).get_attribute("download"), name)
+        png = self.download("png-download")
+        self.assertEqual(png[:8], b"\x89PNG\r\n\x1a\n")
+        width, height = int.from_bytes(png[16:20], "big"), int.from_bytes(png[20:24], "big")
+        # The SVG's own size (1000 x 746 points) in pixels, or more on a dense screen.
+        self.assertGreaterEqual(width, 1333)
+        self.assertLessEqual(abs(width * 746 / 1000 - height), 1)
+        self.set_text("samples-text", "1250\n")
+        self.run_series()
+        self.assertEqual(self.element("csv-download").get_attribute("download"), "kostrel-series-1250.csv")
+        self.evaluate("1500")
+        self.assertEqual(self.element("report-download").get_attribute("download"), "coeff_kostrel.j-41.dat")
+
+    def test_the_print_view_holds_the_report_and_the_figure_only(self):
+        self.evaluate("1500")
+        self.run_series()
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+        try:
+            shown = self.driver.execute_script("""
+                return ['epoch-form', 'series-form', 'table-controls', 'report-download', 'print', 'decimals',
+                        'report', 'figure', 'series-table'].map((id) =>
+                  document.getElementById(id).getClientRects().length > 0);""")
+            self.assertEqual(shown, [False] * 6 + [True] * 3)
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+
     # ---- for every user -------------------------------------------------
 
     def test_every_control_has_a_label_and_ids_are_stable(self):
         for id_ in ["table-file", "epoch", "evaluate", "coefficients", "report", "report-download", "series-from",
                     "series-to", "series-step", "samples-file", "samples-text", "samples-column", "series-run",
-                    "series-table", "csv-download", "json-download", "figure", "svg-download", "message"]:
+                    "series-table", "csv-download", "json-download", "figure", "svg-download", "message", "series-progress",
+                    "series-cancel", "decimals", "png-download", "separator", "series-uses"]:
             self.assertEqual(len(self.driver.find_elements(By.ID, id_)), 1, id_)
         unlabelled = self.driver.execute_script("""
             return [...document.querySelectorAll('input, textarea, button, select')].filter((e) =>
               !(e.labels && e.labels.length) && !e.textContent.trim() && !e.getAttribute('aria-label')).map((e) => e.id);""")
         self.assertEqual(unlabelled, [])
-        for id_ in ["report-download", "csv-download", "json-download", "svg-download"]:
+        for id_ in ["report-download", "csv-download", "json-download", "svg-download", "png-download"]:
             self.assertEqual(self.element(id_).tag_name, "a")
             self.assertTrue(self.element(id_).get_attribute("download"))
+
+    def test_landmarks_labels_and_scrolling_boxes(self):
+        self.evaluate("1500")
+        self.set_text("series-step", "1")
+        self.run_series()
+        self.assertEqual(len(self.driver.find_elements(By.TAG_NAME, "main")), 1)
+        self.assertEqual(self.driver.execute_script(
+            "return [...document.querySelectorAll('body > :not(header):not(main):not(footer):not(script):not(noscript)')]"
+            ".map((e) => e.tagName);"), [])
+        # aria-label only where a role allows it: controls, landmarks, images, regions.
+        self.assertEqual(self.driver.execute_script("""
+            return [...document.querySelectorAll('[aria-label]')].filter((e) => !e.getAttribute('role') &&
+              !['BUTTON', 'INPUT', 'SELECT', 'TEXTAREA', 'A', 'SECTION', 'MAIN', 'NAV'].includes(e.tagName))
+              .map((e) => e.tagName + '#' + e.id);"""), [])
+        # Every box that scrolls can be reached with the keyboard.
+        self.assertEqual(self.driver.execute_script("""
+            return [...document.querySelectorAll('*')].filter((e) => {
+              const s = getComputedStyle(e);
+              const scrolls = (/(auto|scroll)/.test(s.overflowX) && e.scrollWidth > e.clientWidth) ||
+                              (/(auto|scroll)/.test(s.overflowY) && e.scrollHeight > e.clientHeight);
+              return scrolls && e.tabIndex < 0 && !e.querySelector('a[href], button, input, select, textarea, [tabindex]');
+            }).map((e) => e.tagName + '#' + e.id);"""), [])
+        self.assertEqual(self.element("series-table-box").get_attribute("tabindex"), "0")
+        # The series table: a caption, the epoch of each row its header, the column names staying in view.
+        table = self.element("series-table")
+        self.assertEqual(table.find_element(By.TAG_NAME, "caption").text,
+                         "The first 200 epochs of the series from 0 to 1900 AD (nT), SCH_coeff_J-41.inp, "
+                         "demonstration table")
+        self.assertEqual(self.driver.execute_script("""
+            const rows = [...document.querySelectorAll('#series-table tbody tr')];
+            return rows.every((r) => r.cells[0].tagName === 'TH' && r.cells[0].scope === 'row') &&
+                   getComputedStyle(document.querySelector('#series-table thead th')).position;"""), "sticky")
+        box = self.element("series-table-box")
+        self.driver.execute_script("arguments[0].scrollTop = 2000;", box)
+        self.assertEqual(self.driver.execute_script(
+            "return Math.round(document.querySelector('#series-table thead th').getBoundingClientRect().top -"
+            " arguments[0].getBoundingClientRect().top);", box), 0)
+
+    def test_the_figure_is_one_image_saying_what_it_shows(self):
+        self.set_text("series-from", "1500")
+        self.set_text("series-to", "1600")
+        self.run_series()
+        figure = self.element("figure")
+        self.assertEqual(figure.get_attribute("role"), "img")
+        self.assertEqual(figure.get_attribute("aria-label"),
+                         "The nine coefficients and their 95% bands from 1500 to 1600 AD, 21 epochs, table "
+                         "SCH_coeff_J-41.inp (a demonstration table: made-up values); the series table holds the numbers")
+        self.set_text("samples-text", "1250\n1500\n")
+        self.run_series()
+        self.assertEqual(self.element("figure").get_attribute("aria-label"),
+                         "The nine coefficients and their 95% error bars of pasted list, 2 epochs, table "
+                         "SCH_coeff_J-41.inp (a demonstration table: made-up values); the series table holds the numbers")
+
+    def test_evaluations_are_announced_and_the_focus_is_seen(self):
+        self.assertEqual(self.element("epoch-summary").get_attribute("role"), "status")
+        self.evaluate("1502.5")
+        self.assertEqual(self.element("epoch-summary").text,
+                         "Evaluated 1502.5 AD with SCH_coeff_J-41.inp, demonstration table.")
+        self.assertEqual(self.driver.execute_script(
+            "return document.querySelectorAll('[role=status], [aria-live]').length;"), 2)  # the epoch's, the series'
+        self.run_series()
+        self.assertEqual(self.element("series-summary").get_attribute("role"), "status")
+        # The focus ring against white: at least 3:1.
+        self.element("epoch").click()
+        self.driver.switch_to.active_element.send_keys("\t")
+        colour = self.driver.execute_script("return getComputedStyle(document.activeElement).outlineColor;")
+        rgb = [int(x) for x in colour[colour.index("(") + 1:colour.index(")")].split(",")[:3]]
+        lum = lambda c: 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]
+        linear = [x / 255 / 12.92 if x / 255 <= 0.03928 else ((x / 255 + 0.055) / 1.055) ** 2.4 for x in rgb]
+        self.assertGreaterEqual(1.05 / (lum(linear) + 0.05), 3.0, colour)
+
+    def test_the_policy_allows_the_pages_own_script_and_style_only(self):
+        import hashlib
+        import re
+        with open(ARGS.page, encoding="utf-8") as f:
+            text = f.read()
+        policy = re.search(r'<meta http-equiv="Content-Security-Policy" content="([^"]*)">', text).group(1)
+        rules = {r.split()[0]: r.split()[1:] for r in policy.split(";") if r.strip()}
+        digest = lambda t: "'sha256-" + base64.b64encode(hashlib.sha256(t.encode()).digest()).decode() + "'"
+        scripts = [digest(t) for t in re.findall(r"<script[^>]*>(.*?)</script>", text, re.S)]
+        styles = [digest(t) for t in re.findall(r"<style[^>]*>(.*?)</style>", text, re.S)]
+        self.assertEqual(len(scripts), 2)
+        self.assertEqual(rules, {"default-src": ["'none'"], "script-src": scripts + ["'wasm-unsafe-eval'"],
+                                 "style-src": styles, "img-src": ["data:", "blob:"], "worker-src": ["blob:"],
+                                 "connect-src": ["data:", "blob:"]})
+        # An injected handler does not run.
+        self.driver.execute_script("""
+            const b = document.createElement('div');
+            b.innerHTML = '<button id="injected" onclick="window.handlerRan = 1">x</button>';
+            document.body.appendChild(b);""")
+        self.element("injected").click()
+        self.assertIsNone(self.driver.execute_script("return window.handlerRan;"))
+
+    def test_the_paste_box_says_what_a_pasted_cr_becomes(self):
+        self.assertIn("a CR inside a quoted field comes back as LF", self.element("samples-text-help").text)
+        self.assertEqual(self.element("samples-text").get_attribute("aria-describedby"), "samples-text-help")
 
     def test_a_narrow_window_needs_no_sideways_scrolling(self):
         self.evaluate("1500")
         self.run_series()
+        panels = lambda: self.driver.execute_script(
+            "return [...document.querySelectorAll('#figure-panels svg')].map((e) => e.getBoundingClientRect().width);")
+        self.assertEqual(panels(), [0] * 9)  # a wide window shows the figure as it is
+        self.assertGreater(self.element("figure").size["width"], 900)
         try:
-            self.driver.set_window_size(360, 800)  # a phone, or 1100 pixels at 300% zoom
-            self.wait_for(lambda: self.driver.execute_script("return window.innerWidth;") <= 400, "the narrow window")
-            widths = self.driver.execute_script(
-                "return [document.documentElement.scrollWidth, window.innerWidth];")
-            self.assertLessEqual(widths[0], widths[1])
+            # A phone; 1100 pixels at 200% zoom.
+            for width in (360, 550):
+                with self.subTest(width=width):
+                    self.driver.set_window_size(width, 800)
+                    self.wait_for(lambda: self.driver.execute_script("return window.innerWidth;") <= width,
+                                  "the narrow window")
+                    widths = self.driver.execute_script(
+                        "return [document.documentElement.scrollWidth, window.innerWidth];")
+                    self.assertLessEqual(widths[0], widths[1])
+                    box = self.element("coefficients").find_element(By.XPATH, "..")
+                    self.assertLessEqual(self.driver.execute_script("return arguments[0].scrollWidth;", box),
+                                         self.driver.execute_script("return arguments[0].clientWidth;", box))
+                    # The panels one (or two) to a row, each as wide as the row allows, its labels readable.
+                    shown = panels()
+                    self.assertEqual(len(shown), 9)
+                    self.assertGreaterEqual(min(shown), 0.7 * (width - 80))
+                    self.assertLess(self.element("figure").size["width"], 2)  # the figure stays the image read out
         finally:
             self.driver.set_window_size(1100, 1500)
+        self.assertEqual(self.download("svg-download"),
+                         self.programs.series_output(self.bundled, "SCH_coeff_J-41.inp", [], plot=True))
 
     def test_the_keyboard_alone_runs_a_series(self):
         self.element("series-from").click()
@@ -401,6 +825,36 @@ class PageTest(unittest.TestCase):
         self.wait_for(lambda: self.element("csv-download").get_attribute("href"), "the series")
         self.assertEqual(self.download("csv-download"),
                          self.programs.series_output(self.bundled, "SCH_coeff_J-41.inp", []))
+
+    def axe_violations(self):
+        """axe-core's violations on the page as it is, less the rules of the
+        known faults' file (which the page's mend empties)."""
+        with open(ARGS.axe, encoding="utf-8") as f:
+            self.driver.execute_script(f.read())
+        found = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            axe.run(document, {resultTypes: ["violations"]}).then(
+              (r) => done(r.violations.map((v) => v.id + ": " + v.nodes.map((n) => n.target.join(" ")).join(", "))),
+              (e) => done(["axe-core failed: " + e]));""")
+        known = []
+        if ARGS.known:
+            with open(ARGS.known, encoding="utf-8") as f:
+                known = json.load(f)["axe_rules"]
+        return [v for v in found if v.split(":")[0] not in known]
+
+    def test_axe_core_finds_nothing_in_four_states(self):
+        if not ARGS.axe:
+            self.skipTest("no --axe axe.min.js")
+        found = {"the first view": self.axe_violations()}
+        self.evaluate("1500")
+        found["after an epoch"] = self.axe_violations()
+        self.run_series()
+        found["after a series"] = self.axe_violations()
+        self.evaluate("abc")
+        self.assertNotEqual(self.message(), "")
+        found["after an error"] = self.axe_violations()
+        self.assertEqual(found, {"the first view": [], "after an epoch": [], "after a series": [],
+                                 "after an error": []})
 
     def test_z_picture_of_the_page(self):
         self.evaluate("1500")
@@ -420,6 +874,8 @@ def main():
     parser.add_argument("--page", required=True)
     parser.add_argument("--linux-build", required=True)
     parser.add_argument("--source", required=True)
+    parser.add_argument("--axe", help="axe-core's axe.min.js")
+    parser.add_argument("--known", help="the known faults' file (known_page_faults.json)")
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 

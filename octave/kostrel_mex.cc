@@ -1,0 +1,466 @@
+// The MEX gateway of kostrel for GNU Octave and MATLAB: one function,
+// kostrel_mex(COMMAND, ...), over the C++ library, private to the m-files
+// of the package that call it (kostrel_evaluate.m, kostrel_table.m, ...).
+// It uses the MEX API only (mex.h), so that the same file builds with
+// Octave's `mkoctfile --mex` and MATLAB's `mex`.
+//
+//   [values, errors] = kostrel_mex('evaluate', epochs, table_file)
+//   info  = kostrel_mex('table', table_file)      % struct: file, rows, demonstration
+//   names = kostrel_mex('names')                  % 1-by-9 cell of char
+//   text  = kostrel_mex('version')
+//   text  = kostrel_mex('report', epoch, table_file)  % the program's report file
+//
+// Every value is the library's double, unchanged. A failure is raised with
+// the identifier kostrel:CODE (kostrel::error::code()) and the library's
+// message; an argument of the wrong kind with kostrel:input. The blocks
+// that catch the library's exceptions make no MEX call, so that no error of
+// Octave's or MATLAB's own is caught on its way out. Errors are
+// raised only from mexFunction itself, once every C++ object of this file
+// has been destroyed: the message is first copied into a fixed buffer.
+// (Octave's mexErrMsgIdAndTxt throws a C++ exception, MATLAB's may unwind
+// otherwise.) No C++ exception leaves this file, and nothing is printed.
+#include <kostrel/kostrel.h>
+#include <kostrel/text.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <new>
+#include <span>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "mex.h"
+
+namespace {
+
+// A failure to raise: the identifier and the message, in fixed buffers, so
+// that nothing needs destroying when the error is raised.
+struct failure {
+  bool raised = false;
+  char id[32] = {};
+  char text[4096] = {};
+};
+
+// Copies `text` into `to` (of `size` bytes), cut with "..." where it is
+// longer, never inside a UTF-8 sequence.
+void copy_text(char* to, std::size_t size, std::string_view text) {
+  if (text.size() < size) {
+    std::memcpy(to, text.data(), text.size());
+    to[text.size()] = '\0';
+    return;
+  }
+  std::size_t n = size - 4;
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  std::memcpy(to, text.data(), n);
+  std::memcpy(to + n, "...", 4);
+}
+
+void set_failure(failure& f, std::string_view code, std::string_view text) noexcept {
+  f.raised = true;
+  std::string_view prefix = "kostrel:";
+  std::memcpy(f.id, prefix.data(), prefix.size());
+  std::size_t n = std::min(code.size(), sizeof f.id - prefix.size() - 1);
+  std::memcpy(f.id + prefix.size(), code.data(), n);
+  f.id[prefix.size() + n] = '\0';
+  copy_text(f.text, sizeof f.text, text);
+}
+
+// An argument of the wrong kind.
+void refuse(failure& f, std::string_view text) noexcept { set_failure(f, "input", text); }
+
+// What the library threw, as a failure.
+void library_failure(failure& f, const kostrel::error& e) noexcept { set_failure(f, e.code(), e.what()); }
+
+void out_of_memory(failure& f) noexcept { set_failure(f, "nomem", "out of memory"); }
+
+// The class of an array as its user knows it, for messages.
+const char* class_text(const mxArray* a) {
+  const char* name = mxGetClassName(a);
+  return name ? name : "unknown";
+}
+
+// A text argument: a char row vector (or an empty char array) without a NUL
+// character. Gives the text in mx memory (mxFree it), or null after a
+// refusal naming `what`.
+char* text_argument(const mxArray* a, const char* what, failure& f) {
+  char message[160];
+  if (!mxIsChar(a)) {
+    std::snprintf(message, sizeof message, "%s must be a text (a char row vector), not %s", what,
+                  class_text(a));
+    refuse(f, message);
+    return nullptr;
+  }
+  if (mxGetNumberOfDimensions(a) > 2 || (mxGetM(a) > 1 && mxGetNumberOfElements(a) > 0)) {
+    std::snprintf(message, sizeof message, "%s must be a text (a char row vector), not a char matrix", what);
+    refuse(f, message);
+    return nullptr;
+  }
+  char* text = mxArrayToString(a);
+  if (!text) {
+    std::snprintf(message, sizeof message, "%s cannot be converted to text", what);
+    refuse(f, message);
+    return nullptr;
+  }
+  // Octave's char is a byte; MATLAB's a UTF-16 unit, made into one or more
+  // bytes: only a NUL makes the text shorter than the array.
+  if (std::strlen(text) < mxGetNumberOfElements(a)) {
+    mxFree(text);
+    std::snprintf(message, sizeof message, "%s holds a NUL character", what);
+    refuse(f, message);
+    return nullptr;
+  }
+  return text;
+}
+
+// Whether `a` is an array of epochs: real, full, numeric; `what` names
+// the argument. Integer and single arrays are taken, each element
+// converted to double (exactly: every integer of the model's range and
+// every single is a double).
+bool epochs_argument(const mxArray* a, failure& f, const char* what = "epochs") {
+  char message[160];
+  if (!mxIsNumeric(a)) {
+    std::snprintf(message, sizeof message, "%s must be a real numeric array, not %s", what, class_text(a));
+    refuse(f, message);
+    return false;
+  }
+  if (mxIsComplex(a)) {
+    std::snprintf(message, sizeof message, "%s must be real, not complex", what);
+    refuse(f, message);
+    return false;
+  }
+  if (mxIsSparse(a)) {
+    std::snprintf(message, sizeof message, "%s must be a full array, not sparse (full(%s) makes one)", what,
+                  what);
+    refuse(f, message);
+    return false;
+  }
+  return true;
+}
+
+// The n elements of a real numeric full array of class T, as doubles.
+template <class T>
+void convert(const void* data, std::size_t n, double* to) {
+  const T* from = static_cast<const T*>(data);
+  for (std::size_t k = 0; k < n; ++k) to[k] = static_cast<double>(from[k]);
+}
+
+bool convert_epochs(const mxArray* a, std::size_t n, double* to) {
+  const void* data = mxGetData(a);
+  switch (mxGetClassID(a)) {
+    case mxSINGLE_CLASS:
+      convert<float>(data, n, to);
+      return true;
+    case mxINT8_CLASS:
+      convert<std::int8_t>(data, n, to);
+      return true;
+    case mxUINT8_CLASS:
+      convert<std::uint8_t>(data, n, to);
+      return true;
+    case mxINT16_CLASS:
+      convert<std::int16_t>(data, n, to);
+      return true;
+    case mxUINT16_CLASS:
+      convert<std::uint16_t>(data, n, to);
+      return true;
+    case mxINT32_CLASS:
+      convert<std::int32_t>(data, n, to);
+      return true;
+    case mxUINT32_CLASS:
+      convert<std::uint32_t>(data, n, to);
+      return true;
+    case mxINT64_CLASS:
+      convert<std::int64_t>(data, n, to);
+      return true;
+    case mxUINT64_CLASS:
+      convert<std::uint64_t>(data, n, to);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The message of the first epoch outside the model, at `index` (from 0)
+// of `count`: the library's message for that epoch, with its index counted
+// from 1 after the epoch when there are several ("epoch 2000 at index 3 is
+// outside 0..1900 AD"; one epoch alone: "epoch 2000 is outside ...").
+void epoch_failure(const kostrel::table& t, double epoch, std::size_t index, std::size_t count, failure& f) {
+  try {
+    t.evaluate(epoch);
+    set_failure(f, "E0001", "an epoch is outside the model");  // not reached: the epoch was refused
+  } catch (const kostrel::error& e) {
+    std::string text = e.what();
+    std::string head = "epoch ";
+    kostrel::append_shortest(head, epoch);
+    if (count > 1 && text.compare(0, head.size(), head) == 0)
+      text.insert(head.size(), " at index " + std::to_string(index + 1));
+    set_failure(f, e.code(), text);
+  } catch (const std::bad_alloc&) {
+    out_of_memory(f);
+  } catch (const std::exception& e) {  // none is known; only library calls are made here
+    set_failure(f, "internal", e.what());
+  }
+}
+
+// The bulk evaluation writes epoch k's nine values at [9k, 9k+9); the
+// outputs are numel-by-9 matrices, column by column. Epochs [first, first
+// + count) are evaluated in steps of 512 into row-ordered buffers (the
+// library's bulk evaluate on this thread) and written into the columns.
+constexpr std::size_t k9 = kostrel::coefficient_count;
+constexpr std::size_t kStep = 512;
+
+void evaluate_range(const kostrel::table& t, const double* epochs, std::size_t n, std::size_t first,
+                    std::size_t count, double* values, double* errors) {
+  double v[kStep * k9], r[kStep * k9];
+  for (std::size_t begin = first; begin < first + count; begin += kStep) {
+    const std::size_t m = std::min(kStep, first + count - begin);
+    t.evaluate(std::span<const double>(epochs + begin, m), std::span<double>(v, m * k9),
+               std::span<double>(r, m * k9), 1);
+    for (std::size_t j = 0; j < k9; ++j) {
+      double* vc = values + j * n + begin;
+      double* rc = errors + j * n + begin;
+      for (std::size_t k = 0; k < m; ++k) {
+        vc[k] = v[k * k9 + j];
+        rc[k] = r[k * k9 + j];
+      }
+    }
+  }
+}
+
+// Chunks below this many epochs are not worth a thread.
+constexpr std::size_t kMinChunk = 8192;
+
+// All n epochs, cut into chunks [n·k/chunks, n·(k+1)/chunks) on up to one
+// thread per processor, so that the columns are written (and their pages
+// first touched) in parallel too. The values are the same bits for any
+// number of threads. A failure (an overflow in the computation: the epochs
+// are all in the model) is that of the earliest chunk that fails, which
+// holds the first epoch that fails, as the library's own threads have it.
+void evaluate_into(const kostrel::table& t, const double* epochs, std::size_t n, double* values,
+                   double* errors) {
+  const std::size_t processors = std::clamp(std::thread::hardware_concurrency(), 1u, 64u);
+  const std::size_t chunks = std::min(processors, n / kMinChunk);
+  if (chunks <= 1) return evaluate_range(t, epochs, n, 0, n, values, errors);
+
+  std::vector<std::exception_ptr> failures(chunks);
+  std::vector<std::thread> helpers;
+  helpers.reserve(chunks);
+  auto work = [&](std::size_t k) {
+    try {
+      const std::size_t first = n * k / chunks, last = n * (k + 1) / chunks;
+      evaluate_range(t, epochs, n, first, last - first, values, errors);
+    } catch (const std::exception&) {  // no MEX call is made on these threads
+      failures[k] = std::current_exception();
+    }
+  };
+  for (std::size_t k = 0; k + 1 < chunks; ++k) {
+    try {
+      helpers.emplace_back(work, k);
+    } catch (const std::system_error&) {  // no thread to be had: this one does it
+      work(k);
+    }
+  }
+  work(chunks - 1);
+  for (std::thread& h : helpers) h.join();
+  for (const std::exception_ptr& failed : failures)
+    if (failed) std::rethrow_exception(failed);
+}
+
+// The library's part of 'evaluate': read the table, check the epochs,
+// fill the outputs. Only library calls, so only the library's exceptions.
+void run_evaluate(const char* table_file, const double* epochs, std::size_t n, double* values, double* errors,
+                  failure& f) {
+  try {
+    kostrel::table t = kostrel::load_table(std::filesystem::path(table_file));
+    for (std::size_t k = 0; k < n; ++k)
+      if (!kostrel::in_model(epochs[k])) return epoch_failure(t, epochs[k], k, n, f);
+    if (n > 0) evaluate_into(t, epochs, n, values, errors);
+  } catch (const kostrel::error& e) {
+    library_failure(f, e);
+  } catch (const std::bad_alloc&) {
+    out_of_memory(f);
+  } catch (const std::exception& e) {  // none is known; only library calls are made here
+    set_failure(f, "internal", e.what());
+  }
+}
+
+void command_evaluate(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], failure& f) {
+  if (nrhs != 3 || nlhs > 2)
+    return refuse(f, "usage: [values, errors] = kostrel_mex('evaluate', epochs, table_file)");
+  const mxArray* given = prhs[1];
+  if (!epochs_argument(given, f)) return;
+  char* table_file = text_argument(prhs[2], "table_file", f);
+  if (!table_file) return;
+
+  const std::size_t n = mxGetNumberOfElements(given);
+  const double* epochs;
+  mxArray* converted = nullptr;
+  if (mxIsDouble(given)) {
+    epochs = static_cast<const double*>(mxGetData(given));
+  } else {
+    converted = mxCreateUninitNumericMatrix(n, 1, mxDOUBLE_CLASS, mxREAL);
+    double* to = static_cast<double*>(mxGetData(converted));
+    if (!convert_epochs(given, n, to)) {
+      mxDestroyArray(converted);
+      mxFree(table_file);
+      return refuse(f, "epochs must be a real numeric array");
+    }
+    epochs = to;
+  }
+  mxArray* values = mxCreateUninitNumericMatrix(n, k9, mxDOUBLE_CLASS, mxREAL);
+  mxArray* errors = mxCreateUninitNumericMatrix(n, k9, mxDOUBLE_CLASS, mxREAL);
+
+  run_evaluate(table_file, epochs, n, static_cast<double*>(mxGetData(values)),
+               static_cast<double*>(mxGetData(errors)), f);
+
+  mxFree(table_file);
+  if (converted) mxDestroyArray(converted);
+  if (f.raised) {
+    mxDestroyArray(values);
+    mxDestroyArray(errors);
+    return;
+  }
+  plhs[0] = values;
+  if (nlhs > 1)
+    plhs[1] = errors;
+  else
+    mxDestroyArray(errors);
+}
+
+// The library's part of 'table': the table's numbers into `rows` (381-by-20,
+// column by column), its source and its mark.
+struct table_facts {
+  char source[4096] = {};
+  bool demonstration = false;
+};
+
+void run_table(const char* table_file, double* rows, table_facts& facts, failure& f) {
+  try {
+    kostrel::table t = kostrel::load_table(std::filesystem::path(table_file));
+    std::span<const double, kostrel::table_values> numbers = t.values();
+    for (std::size_t i = 0; i < kostrel::table_rows; ++i)
+      for (std::size_t j = 0; j < kostrel::row_values; ++j)
+        rows[j * kostrel::table_rows + i] = numbers[i * kostrel::row_values + j];
+    copy_text(facts.source, sizeof facts.source, t.source());
+    facts.demonstration = t.demonstration();
+  } catch (const kostrel::error& e) {
+    library_failure(f, e);
+  } catch (const std::bad_alloc&) {
+    out_of_memory(f);
+  } catch (const std::exception& e) {  // none is known; only library calls are made here
+    set_failure(f, "internal", e.what());
+  }
+}
+
+void command_table(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], failure& f) {
+  if (nrhs != 2 || nlhs > 1) return refuse(f, "usage: info = kostrel_mex('table', table_file)");
+  char* table_file = text_argument(prhs[1], "table_file", f);
+  if (!table_file) return;
+  mxArray* rows = mxCreateDoubleMatrix(kostrel::table_rows, kostrel::row_values, mxREAL);
+  table_facts facts;
+  run_table(table_file, static_cast<double*>(mxGetData(rows)), facts, f);
+  mxFree(table_file);
+  if (f.raised) {
+    mxDestroyArray(rows);
+    return;
+  }
+  const char* fields[] = {"file", "rows", "demonstration"};
+  mxArray* info = mxCreateStructMatrix(1, 1, 3, fields);
+  mxSetField(info, 0, "file", mxCreateString(facts.source));
+  mxSetField(info, 0, "rows", rows);
+  mxSetField(info, 0, "demonstration", mxCreateLogicalScalar(facts.demonstration));
+  plhs[0] = info;
+}
+
+// The library's part of 'report': the program's report file of one epoch,
+// its bytes into `text` (with a NUL after them).
+struct report_text {
+  char bytes[8192] = {};
+};
+
+void run_report(const char* table_file, double epoch, report_text& text, failure& f) {
+  try {
+    kostrel::table t = kostrel::load_table(std::filesystem::path(table_file));
+    std::string report = kostrel::report(t, epoch);
+    if (report.size() >= sizeof text.bytes || report.find('\0') != std::string::npos)
+      return set_failure(f, "internal", "the report does not fit its buffer");  // 22 lines never do
+    std::memcpy(text.bytes, report.data(), report.size());
+  } catch (const kostrel::error& e) {
+    library_failure(f, e);
+  } catch (const std::bad_alloc&) {
+    out_of_memory(f);
+  } catch (const std::exception& e) {  // none is known; only library calls are made here
+    set_failure(f, "internal", e.what());
+  }
+}
+
+void command_report(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], failure& f) {
+  if (nrhs != 3 || nlhs > 1) return refuse(f, "usage: text = kostrel_mex('report', epoch, table_file)");
+  const mxArray* given = prhs[1];
+  if (!epochs_argument(given, f, "epoch")) return;
+  if (mxGetNumberOfElements(given) != 1) {
+    char message[160];
+    std::snprintf(message, sizeof message, "epoch must be one number, not %zu", mxGetNumberOfElements(given));
+    return refuse(f, message);
+  }
+  double epoch;
+  if (mxIsDouble(given))
+    epoch = *static_cast<const double*>(mxGetData(given));
+  else if (!convert_epochs(given, 1, &epoch))
+    return refuse(f, "epoch must be a real number");
+  char* table_file = text_argument(prhs[2], "table_file", f);
+  if (!table_file) return;
+  report_text* text = static_cast<report_text*>(mxCalloc(1, sizeof(report_text)));
+  run_report(table_file, epoch, *text, f);
+  mxFree(table_file);
+  if (!f.raised) plhs[0] = mxCreateString(text->bytes);
+  mxFree(text);
+}
+
+void command_names(int nlhs, mxArray* plhs[], int nrhs, failure& f) {
+  if (nrhs != 1 || nlhs > 1) return refuse(f, "usage: names = kostrel_mex('names')");
+  mxArray* names = mxCreateCellMatrix(1, k9);
+  for (std::size_t j = 0; j < k9; ++j) {
+    char name[8] = {};
+    kostrel::coefficient_names[j].copy(name, sizeof name - 1);
+    mxSetCell(names, j, mxCreateString(name));
+  }
+  plhs[0] = names;
+}
+
+void command_version(int nlhs, mxArray* plhs[], int nrhs, failure& f) {
+  if (nrhs != 1 || nlhs > 1) return refuse(f, "usage: text = kostrel_mex('version')");
+  char text[32] = {};
+  kostrel::version().copy(text, sizeof text - 1);
+  plhs[0] = mxCreateString(text);
+}
+
+void dispatch(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], failure& f) {
+  if (nrhs < 1) return refuse(f, "usage: kostrel_mex(COMMAND, ...)");
+  char* command = text_argument(prhs[0], "COMMAND", f);
+  if (!command) return;
+  char name[16] = {};
+  std::strncpy(name, command, sizeof name - 1);
+  mxFree(command);
+  if (std::strcmp(name, "evaluate") == 0) return command_evaluate(nlhs, plhs, nrhs, prhs, f);
+  if (std::strcmp(name, "table") == 0) return command_table(nlhs, plhs, nrhs, prhs, f);
+  if (std::strcmp(name, "names") == 0) return command_names(nlhs, plhs, nrhs, f);
+  if (std::strcmp(name, "version") == 0) return command_version(nlhs, plhs, nrhs, f);
+  if (std::strcmp(name, "report") == 0) return command_report(nlhs, plhs, nrhs, prhs, f);
+  refuse(f, "COMMAND must be 'evaluate', 'table', 'names', 'version' or 'report'");
+}
+
+}  // namespace
+
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  failure f;
+  dispatch(nlhs, plhs, nrhs, prhs, f);
+  if (f.raised) mexErrMsgIdAndTxt(f.id, "%s", f.text);
+}

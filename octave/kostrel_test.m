@@ -1,0 +1,309 @@
+% The kostrel package's tests, in Octave's test blocks: run by CTest
+% (tests/octave.cmake) in octave-cli with the package installed, as
+%   [n, m] = test('octave/kostrel_test.m')
+% with these in the environment:
+%   KOSTREL_REFERENCE  tests/octave/octave_reference.cc, built: the C++
+%                      library's numbers as 16 hex digits, as num2hex
+%   KOSTREL_TABLE      the bundled table SCH_coeff_J-41.inp
+%   KOSTREL_MIXED      the same made-up numbers in the number forms of other
+%                      fitting codes (tools/gen_mixed_table.py)
+%   KOSTREL_SCRATCH    a folder for the tests' files
+%   KOSTREL_PROGRAM    the kostrel program, whose report file kostrel_report
+%                      gives
+% Values are compared as the bits of each double (num2hex, typecast), never
+% as decimal text.
+
+%!function lines = reference(table, epochs)
+%!  % The library's 18 numbers of each epoch, one line each, or its error.
+%!  scratch = getenv('KOSTREL_SCRATCH');
+%!  file = fullfile(scratch, 'epochs.txt');
+%!  fid = fopen(file, 'w');
+%!  fprintf(fid, '%s\n', cellstr(num2hex(epochs(:)')){:});
+%!  fclose(fid);
+%!  [status, out] = system(sprintf('"%s" evaluate "%s" < "%s"', getenv('KOSTREL_REFERENCE'), table, file));
+%!  assert(status, 0);
+%!  lines = strsplit(out(1:end - 1), "\n")';
+%!endfunction
+
+%!function lines = as_lines(values, errors)
+%!  % Each row of values and errors as the reference prints it.
+%!  n = rows(values);
+%!  words = [num2hex(reshape([values, errors]', [], 1)), repmat(' ', 18 * n, 1)];
+%!  lines = cellstr(reshape(words', 18 * 17, n)');  % cellstr drops the last blank
+%!endfunction
+
+%!function same_bits(a, b)
+%!  assert(size(a), size(b));
+%!  assert(typecast(double(a(:)), 'uint64'), typecast(double(b(:)), 'uint64'));
+%!endfunction
+
+%!function [id, message] = error_of(f, varargin)
+%!  id = '';
+%!  message = '';
+%!  try
+%!    f(varargin{:});
+%!  catch err
+%!    id = err.identifier;
+%!    message = err.message;
+%!  end
+%!endfunction
+
+%!function write_text(file, text)
+%!  fid = fopen(file, 'w');
+%!  fputs(fid, text);
+%!  fclose(fid);
+%!endfunction
+
+%!function text = table_text(row_number, row)
+%!  % 381 rows of made-up numbers, row `row_number` replaced by `row`.
+%!  plain = '30000.0 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 100.0 0.01 0.01 0.01 0.01 0.01 0.01 0.01 0.01 0.01';
+%!  lines = repmat({plain}, 381, 1);
+%!  words = strsplit(plain, ' ');
+%!  given = strsplit(row, ' ');
+%!  words(1:numel(given)) = given;
+%!  lines{row_number} = strjoin(words, ' ');
+%!  text = [strjoin(lines', "\n"), "\n"];
+%!endfunction
+
+%!shared bundled, mixed, scratch, edges
+%! bundled = getenv('KOSTREL_TABLE');
+%! mixed = getenv('KOSTREL_MIXED');
+%! scratch = getenv('KOSTREL_SCRATCH');
+%! % The ends, a node, between nodes, the smallest positive double, the
+%! % double below 1900, -0, and every node.
+%! edges = [0; 1900; 5; 1500; 2.5; 1502.5; 7.3; 0.1; 5e-324; 1900 - 2^-42; -0; 1899.9999; (0:5:1900)'];
+
+% The values are the library's, bit for bit: the bundled table by default
+% and by name, the mixed-form table, edge epochs and a spread of 20000.
+%!test
+%! rand('twister', 41);
+%! epochs = [edges; rand(20000, 1) * 1900; (0:1900)'];
+%! for t = {bundled, mixed}
+%!   expected = reference(t{1}, epochs);
+%!   [values, errors] = kostrel_evaluate(epochs, t{1});
+%!   assert(size(values), [numel(epochs), 9]);
+%!   assert(size(errors), [numel(epochs), 9]);
+%!   assert(as_lines(values, errors), expected);
+%! end
+%! [values, errors] = kostrel_evaluate(edges);
+%! assert(as_lines(values, errors), reference(bundled, edges));
+
+% Many epochs (past the blocks and threads of one call) give the bits of
+% the same epochs evaluated a few at a time.
+%!test
+%! rand('twister', 7);
+%! epochs = rand(300001, 1) * 1900;
+%! [values, errors] = kostrel_evaluate(epochs);
+%! for first = 1:30000:numel(epochs)
+%!   k = first:min(first + 29999, numel(epochs));
+%!   [v, e] = kostrel_evaluate(epochs(k));
+%!   same_bits(values(k, :), v);
+%!   same_bits(errors(k, :), e);
+%! end
+
+% An overflow among many epochs names the first epoch that overflows,
+% whichever thread meets it first.
+%!test
+%! square = fullfile(scratch, 'square_many.inp');
+%! write_text(square, table_text(301, '1e200 0.5'));
+%! for pair = {[1500, 1502.5], [1502.5, 1500]}
+%!   epochs = zeros(100000, 1);
+%!   epochs([70000, 90000]) = pair{1};
+%!   [id, message] = error_of(@kostrel_evaluate, epochs, square);
+%!   assert(id, 'kostrel:M6203');
+%!   assert(message, sprintf('%s: at epoch %g a square in the error formula exceeds the largest double (**: OVERFLOW error)', square, pair{1}(1)));
+%! end
+
+% Shapes: a row per element of epochs(:); an empty array gives 0-by-9.
+%!test
+%! grid = [0, 500, 1000; 1502.5, 1900, 2.5];
+%! [values, errors] = kostrel_evaluate(grid);
+%! [v, e] = kostrel_evaluate(grid(:));
+%! same_bits(values, v);
+%! same_bits(errors, e);
+%! [values, errors] = kostrel_evaluate(zeros(0, 3));
+%! assert(size(values), [0, 9]);
+%! assert(size(errors), [0, 9]);
+%! assert(class(values), 'double');
+%! assert(size(kostrel_evaluate([])), [0, 9]);
+
+% Single and integer arrays are converted to double, exactly.
+%!test
+%! [values, errors] = kostrel_evaluate([0; 100; 127]);
+%! for c = {'single', 'int8', 'uint8', 'int16', 'uint16', 'int32', 'uint32', 'int64', 'uint64'}
+%!   [v, e] = kostrel_evaluate(cast([0; 100; 127], c{1}));
+%!   same_bits(v, values);
+%!   same_bits(e, errors);
+%! end
+%! [values, errors] = kostrel_evaluate([0; 1502; 1900]);
+%! [v, e] = kostrel_evaluate(int16([0; 1502; 1900]));
+%! same_bits(v, values);
+%! same_bits(e, errors);
+%! [v, e] = kostrel_evaluate(single(1502.5));
+%! [values, errors] = kostrel_evaluate(1502.5);
+%! same_bits(v, values);
+
+% Ranges of epochs from the library, as the series tool writes them.
+%!test
+%! for range = {0:5:1900, 1000:0.25:1010, linspace(0, 1900, 7)}
+%!   epochs = range{1}';
+%!   [values, errors] = kostrel_evaluate(range{1});
+%!   assert(as_lines(values, errors), reference(bundled, epochs));
+%!   [values, errors] = kostrel_evaluate(range{1}, mixed);
+%!   assert(as_lines(values, errors), reference(mixed, epochs));
+%! end
+
+% The table as the library reads it: its numbers bit for bit, its file name
+% and its mark.
+%!test
+%! info = kostrel_table();
+%! assert(fieldnames(info), {'file'; 'rows'; 'demonstration'});
+%! assert(info.demonstration, true);
+%! assert(class(info.demonstration), 'logical');
+%! assert(size(info.rows), [381, 20]);
+%! assert(info.file(end - 17:end), 'SCH_coeff_J-41.inp');
+%! for t = {bundled, mixed}
+%!   info = kostrel_table(t{1});
+%!   assert(info.file, t{1});
+%!   [status, out] = system(sprintf('"%s" rows "%s"', getenv('KOSTREL_REFERENCE'), t{1}));
+%!   assert(status, 0);
+%!   assert(cellstr(num2hex(reshape(info.rows', [], 1))), strsplit(out(1:end - 1), "\n")');
+%! end
+%! assert(kostrel_table(mixed).demonstration, false);
+%! assert(info.rows(1, 1:3), [40127, 1, -0.48971]);
+
+%!test
+%! assert(kostrel_names(), {'g00', 'g10', 'g11', 'h11', 'g20', 'g21', 'h21', 'g22', 'h22'});
+%! assert(kostrel_version(), '1.0.0');
+
+% Every identifier and message: a call, its identifier, its message. The
+% session goes on after each.
+%!test
+%! missing = fullfile(scratch, 'missing.inp');
+%! bad = fullfile(scratch, 'bad.inp');
+%! write_text(bad, "40127 1 -0.4897\n1 2 abc\n");
+%! short = fullfile(scratch, 'short.inp');
+%! write_text(short, "1 2 3\n");
+%! square = fullfile(scratch, 'square.inp');
+%! write_text(square, table_text(301, '1e200 0.5'));
+%! big = fullfile(scratch, 'big.inp');
+%! write_text(big, table_text(301, '1e300 1e300 1e300'));
+%! s = struct('a', 1);
+%! cases = {
+%!   {@kostrel_evaluate, [0, 1, 2000]}, 'kostrel:E0001', 'epoch 2000 at index 3 is outside 0..1900 AD'
+%!   {@kostrel_evaluate, 2000}, 'kostrel:E0001', 'epoch 2000 is outside 0..1900 AD'
+%!   {@kostrel_evaluate, -0.5}, 'kostrel:E0001', 'epoch -0.5 is outside 0..1900 AD'
+%!   {@kostrel_evaluate, 1900 + 2^-41}, 'kostrel:E0001', 'epoch 1900.0000000000005 is outside 0..1900 AD'
+%!   {@kostrel_evaluate, [1; NaN; 3000]}, 'kostrel:E0001', 'epoch nan at index 2 is not a number'
+%!   {@kostrel_evaluate, [1, -Inf]}, 'kostrel:E0001', 'epoch -inf at index 2 is outside 0..1900 AD'
+%!   {@kostrel_evaluate, Inf}, 'kostrel:E0001', 'epoch inf is outside 0..1900 AD'
+%!   {@kostrel_evaluate, int16([5, -1])}, 'kostrel:E0001', 'epoch -1 at index 2 is outside 0..1900 AD'
+%!   {@kostrel_evaluate, [1, 1500], square}, 'kostrel:M6203', [square, ': at epoch 1500 a square in the error formula exceeds the largest double (**: OVERFLOW error)']
+%!   {@kostrel_evaluate, 1502.5, big}, 'kostrel:M6104', [big, ': at epoch 1502.5 a result exceeds the largest double (floating-point error: overflow)']
+%!   {@kostrel_evaluate, 1, missing}, 'kostrel:F6416', [missing, ': file not found']
+%!   {@kostrel_table, missing}, 'kostrel:F6416', [missing, ': file not found']
+%!   {@kostrel_evaluate, 1, bad}, 'kostrel:F6103', [bad, ':2:5: invalid number ''abc''']
+%!   {@kostrel_table, short}, 'kostrel:F6501', [short, ': the table ended after 3 of 7620 numbers']
+%!   {@kostrel_table, scratch}, 'kostrel:F6414', [scratch, ': access to the file refused: it is a directory']
+%!   {@kostrel_evaluate, 1 + 2i}, 'kostrel:input', 'epochs must be real, not complex'
+%!   {@kostrel_evaluate, complex(1, 0)}, 'kostrel:input', 'epochs must be real, not complex'
+%!   {@kostrel_evaluate, sparse([1, 0, 2])}, 'kostrel:input', 'epochs must be a full array, not sparse (full(epochs) makes one)'
+%!   {@kostrel_evaluate, true}, 'kostrel:input', 'epochs must be a real numeric array, not logical'
+%!   {@kostrel_evaluate, '1500'}, 'kostrel:input', 'epochs must be a real numeric array, not char'
+%!   {@kostrel_evaluate, {1500}}, 'kostrel:input', 'epochs must be a real numeric array, not cell'
+%!   {@kostrel_evaluate, s}, 'kostrel:input', 'epochs must be a real numeric array, not struct'
+%!   {@kostrel_evaluate, @sin}, 'kostrel:input', 'epochs must be a real numeric array, not function_handle'
+%!   {@kostrel_evaluate, 1, 5}, 'kostrel:input', 'table_file must be a text (a char row vector), not double'
+%!   {@kostrel_evaluate, 1, ['ab'; 'cd']}, 'kostrel:input', 'table_file must be a text (a char row vector), not a char matrix'
+%!   {@kostrel_evaluate, 1, ['a', char(0), 'b']}, 'kostrel:input', 'table_file holds a NUL character'
+%!   {@kostrel_table, {bundled}}, 'kostrel:input', 'table_file must be a text (a char row vector), not cell'
+%!   {@kostrel_report, 2000}, 'kostrel:E0001', 'epoch 2000 is outside 0..1900 AD'
+%!   {@kostrel_report, NaN, bundled}, 'kostrel:E0001', 'epoch nan is not a number'
+%!   {@kostrel_report, 1, missing}, 'kostrel:F6416', [missing, ': file not found']
+%!   {@kostrel_report, [1, 2]}, 'kostrel:input', 'epoch must be one number, not 2'
+%!   {@kostrel_report, []}, 'kostrel:input', 'epoch must be one number, not 0'
+%!   {@kostrel_report, 1i}, 'kostrel:input', 'epoch must be real, not complex'
+%!   {@kostrel_report, '1500'}, 'kostrel:input', 'epoch must be a real numeric array, not char'
+%!   {@kostrel_report}, 'kostrel:input', 'usage: text = kostrel_report(epoch, table_file)'
+%!   {@kostrel_evaluate}, 'kostrel:input', 'usage: [values, errors] = kostrel_evaluate(epochs, table_file)'
+%!   {@kostrel_plot, 1, 2}, 'kostrel:input', 'usage: kostrel_plot(epochs, values, errors, style)'
+%!   {@kostrel_plot, [1; 2], zeros(2, 9), zeros(3, 9)}, 'kostrel:input', 'errors must be a real numel(epochs)-by-9 matrix, as kostrel_evaluate gives it'
+%!   {@kostrel_plot, [1; 2], zeros(2, 8), zeros(2, 9)}, 'kostrel:input', 'values must be a real numel(epochs)-by-9 matrix, as kostrel_evaluate gives it'
+%!   {@kostrel_plot, 1, zeros(1, 9), zeros(1, 9), 'line'}, 'kostrel:input', 'style must be ''auto'', ''band'' or ''bars'''
+%! };
+%! for k = 1:rows(cases)
+%!   [id, message] = error_of(cases{k, 1}{:});
+%!   assert({id, message}, cases(k, 2:3));
+%! end
+
+% The report is the program's file, byte for byte: the program run in a
+% folder with the table, the epoch typed at its prompt.
+%!test
+%! folder = fullfile(scratch, 'report');
+%! assert(mkdir(folder));
+%! for t = {bundled, mixed}
+%!   copyfile(t{1}, fullfile(folder, 'SCH_coeff_J-41.inp'));
+%!   for epoch = [0, 1500, 1502.5, 1900, 733.25, 2.5]
+%!     status = system(sprintf('cd "%s" && echo %.17g | "%s" > /dev/null', folder, epoch, getenv('KOSTREL_PROGRAM')));
+%!     assert(status, 0);
+%!     fid = fopen(fullfile(folder, 'coeff_kostrel.j-41.dat'), 'r');
+%!     bytes = fread(fid, Inf, 'uint8=>char')';
+%!     fclose(fid);
+%!     text = kostrel_report(epoch, t{1});
+%!     assert(class(text), 'char');
+%!     assert(text, bytes);
+%!     assert(numel(strfind(text, "\r\n")), 22);
+%!   end
+%! end
+%! assert(kostrel_report(int16(1500)), kostrel_report(1500));
+%! lines = strsplit(kostrel_report(1502.5), "\r\n");
+%! assert(numel(lines), 23);
+%! assert(lines([11, 18, 23]), {'Time:  1502.5AD', '   1.   0.  15823.9634                798.2125', ''});
+
+% Nothing is printed: not by a call, not by a failure.
+%!test
+%! assert(evalc('[v, e] = kostrel_evaluate(0:5:1900); i = kostrel_table(); n = kostrel_names(); r = kostrel_report(1);'), '');
+%! assert(evalc('try, kostrel_evaluate(2000); catch, end'), '');
+%! assert(evalc('try, kostrel_table(''/no/such/table.inp''); catch, end'), '');
+
+% Each function has its help text.
+%!test
+%! for name = {'kostrel_evaluate', 'kostrel_table', 'kostrel_names', 'kostrel_version', 'kostrel_plot', 'kostrel_report'}
+%!   text = evalc(['help ', name{1}]);
+%!   assert(numel(strfind(text, ["\n ", upper(name{1}), '  '])), 1);
+%!   assert(numel(strfind(text, 'See also')), 1);
+%! end
+
+% The plot: a series with its bands and samples with error bars, drawn to
+% PNG files without a display.
+%!test
+%! fig = figure('visible', 'off');
+%! unwind_protect
+%!   epochs = 0:5:1900;
+%!   [values, errors] = kostrel_evaluate(epochs);
+%!   h = kostrel_plot(epochs, values, errors);
+%!   assert(h, fig);
+%!   assert(numel(findobj(fig, 'type', 'axes')), 9);
+%!   assert(numel(findobj(fig, 'type', 'patch')), 9);
+%!   titles = get(cell2mat(get(findobj(fig, 'type', 'axes'), 'title')), 'string');
+%!   assert(sort(titles), sort({'g_0^0 (nT)'; 'g_1^0 (nT)'; 'g_1^1 (nT)'; 'h_1^1 (nT)'; 'g_2^0 (nT)'; 'g_2^1 (nT)'; 'h_2^1 (nT)'; 'g_2^2 (nT)'; 'h_2^2 (nT)'}));
+%!   series = fullfile(scratch, 'series.png');
+%!   print(fig, '-dpng', series);
+%!   samples = [1502.5; 300; 1210];
+%!   [values, errors] = kostrel_evaluate(samples);
+%!   kostrel_plot(samples, values, errors);
+%!   assert(numel(findobj(fig, 'type', 'patch')), 0);
+%!   assert(numel(findobj(fig, 'type', 'axes')), 9);
+%!   bars = fullfile(scratch, 'samples.png');
+%!   print(fig, '-dpng', bars);
+%!   for file = {series, bars}
+%!     fid = fopen(file{1}, 'r');
+%!     head = fread(fid, 8, 'uint8=>uint8')';
+%!     fclose(fid);
+%!     assert(head, uint8([137, 80, 78, 71, 13, 10, 26, 10]));
+%!     d = dir(file{1});
+%!     assert(d.bytes > 10000);
+%!   end
+%! unwind_protect_cleanup
+%!   close(fig);
+%! end_unwind_protect

@@ -1,0 +1,33 @@
+# The Octave package's tests, when it is made (octave/CMakeLists.txt):
+#   octave_install          installs kostrel-VERSION.tar.gz with
+#                           `pkg install -local` into a scratch prefix, its
+#                           own package list beside it (nothing global is
+#                           touched), and writes the mixed-form table
+#   octave_tests            the test blocks of the installed m-files and of
+#                           octave/kostrel_test.m in octave-cli, against
+#                           tests/octave/octave_reference.cc
+#   octave_guide_example    the example of docs/octave.md, its output
+#   octave_matlab_command   the one-file build a MATLAB user's mex command
+#                           makes, with mkoctfile --mex, gives the same bits
+if(TARGET kostrel_octave_package)
+  add_executable(octave_reference ${CMAKE_CURRENT_SOURCE_DIR}/octave/octave_reference.cc)
+  target_link_libraries(octave_reference PRIVATE kostrel::kostrel)
+
+  set(kostrel_octave_scratch ${CMAKE_CURRENT_BINARY_DIR}/octave)
+  set(kostrel_octave_args
+    -DOCTAVE=${KOSTREL_OCTAVE_CLI} -DMKOCTFILE=${KOSTREL_MKOCTFILE} -DPACKAGE=${KOSTREL_OCTAVE_PACKAGE}
+    -DSCRATCH=${kostrel_octave_scratch} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+    -DREFERENCE=$<TARGET_FILE:octave_reference> -DPROGRAM=$<TARGET_FILE:kostrel>)
+  foreach(step install tests guide_example matlab_command)
+    add_test(NAME octave_${step}
+             COMMAND ${CMAKE_COMMAND} ${kostrel_octave_args} -DSTEP=${step}
+                     -P ${CMAKE_CURRENT_SOURCE_DIR}/octave/run_octave.cmake)
+    set_tests_properties(octave_${step} PROPERTIES TIMEOUT 600)
+    if(step STREQUAL "install")
+      set_tests_properties(octave_${step} PROPERTIES FIXTURES_SETUP octave_package)
+    elseif(NOT step STREQUAL "matlab_command")
+      set_tests_properties(octave_${step} PROPERTIES FIXTURES_REQUIRED octave_package)
+    endif()
+  endforeach()
+  set_tests_properties(octave_install PROPERTIES RESOURCE_LOCK octave_scratch_install)
+endif()

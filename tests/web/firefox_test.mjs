@@ -1,0 +1,351 @@
+// The page kostrel.html in headless Firefox ESR, opened from file://, driven
+// by puppeteer-core over WebDriver BiDi (no geckodriver): the downloads equal
+// what the Linux programs (kostrel, kostrel-series of a release build) write
+// for the same inputs (report, CSV, JSON, SVG; the bundled table and a chosen
+// one), refused input leaves every download as it was, the keyboard alone
+// reaches the controls in order and runs a series, and axe-core finds no
+// violation on the first view, after an epoch, after a series and after an
+// error. A request to anything but the page itself and its data: and blob:
+// URLs fails the test. Firefox runs in a process group of its own, ended
+// with the group; no process of it may remain when the test ends.
+//
+//   node firefox_test.mjs --page build/web/kostrel.html --linux-build build/release
+//        --source . --modules <folder with node_modules> --known tests/web/known_page_faults.json
+
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { parseArgs } from 'node:util';
+
+const { values: args } = parseArgs({
+  options: {
+    page: { type: 'string' },
+    'linux-build': { type: 'string' },
+    source: { type: 'string' },
+    modules: { type: 'string' },
+    known: { type: 'string' },
+    firefox: { type: 'string', default: process.env.KOSTREL_FIREFOX || '/usr/bin/firefox-esr' },
+  },
+});
+for (const name of ['page', 'linux-build', 'source', 'modules', 'known']) {
+  if (!args[name]) throw new Error(`--${name} is needed`);
+}
+const require = createRequire(path.join(path.resolve(args.modules), 'package.json'));
+const puppeteer = require('puppeteer-core');
+const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+const known = JSON.parse(fs.readFileSync(args.known, 'utf8'));
+
+// The URLs a page from disk may load: itself, and the data: and blob: URLs
+// it makes. Anything else is a network request.
+const LOCAL = /^(file|data|blob):/;
+const TABLE = 'SCH_coeff_J-41.inp';
+const bundled = fs.readFileSync(path.join(args.source, TABLE));
+const kostrel = path.resolve(args['linux-build'], 'kostrel');
+const series = path.resolve(args['linux-build'], 'kostrel-series', 'kostrel-series');
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'kostrel-firefox-'));
+let runs = 0;
+
+// The Linux programs, each run in a scratch folder of its own with the table.
+function folder(files, table = bundled) {
+  const d = path.join(scratch, `run${++runs}`);
+  fs.mkdirSync(d);
+  for (const [name, data] of Object.entries({ [TABLE]: table, ...files })) fs.writeFileSync(path.join(d, name), data);
+  return d;
+}
+function programReport(answer, table = bundled) {
+  const d = folder({}, table);
+  const r = spawnSync(kostrel, [], { cwd: d, input: `${answer}\n`, timeout: 30000 });
+  assert.equal(r.status, 0, `kostrel, answer ${answer}: ${r.stdout}`);
+  return fs.readFileSync(path.join(d, 'coeff_kostrel.j-41.dat'));
+}
+function seriesOutput(options, files = {}, plot = false) {
+  const d = folder(files);
+  const all = ['--table', TABLE, ...options, ...(plot ? ['--plot', 'figure.svg', '--format', 'none'] : [])];
+  const r = spawnSync(series, all, { cwd: d, timeout: 60000 });
+  assert.equal(r.status, 0, `kostrel-series ${all.join(' ')}: ${r.stderr}`);
+  return plot ? fs.readFileSync(path.join(d, 'figure.svg')) : r.stdout;
+}
+
+// The processes of a process group that are still running (zombies, whose
+// parent has yet to collect them, are gone already).
+function groupMembers(group) {
+  const members = [];
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    let stat;
+    try {
+      stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+    } catch {
+      continue;
+    }
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    if (Number(fields[2]) === group && fields[0] !== 'Z') members.push(`${entry} ${stat.slice(0, stat.lastIndexOf(')') + 1)}`);
+  }
+  return members;
+}
+function sameBytes(actual, expected, what) {
+  if (!Buffer.from(actual).equals(Buffer.from(expected))) {
+    let at = 0;
+    while (at < actual.length && actual[at] === expected[at]) at++;
+    assert.fail(`${what}: ${actual.length} bytes where ${expected.length} were expected, first unlike at byte ${at}: ` +
+      `${JSON.stringify(actual.subarray(at, at + 60).toString())} for ${JSON.stringify(expected.subarray(at, at + 60).toString())}`);
+  }
+}
+function sleep(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+let browser;
+let group;
+let page;
+const requests = [];
+
+before(async () => {
+  for (const p of [kostrel, series]) fs.accessSync(p, fs.constants.X_OK);
+  // puppeteer starts the browser as the leader of a new process group.
+  browser = await puppeteer.launch({
+    browser: 'firefox',
+    executablePath: args.firefox,
+    headless: true,
+    defaultViewport: { width: 1100, height: 1500 },
+    extraPrefsFirefox: { 'network.proxy.type': 0, 'browser.safebrowsing.malware.enabled': false,
+      'browser.safebrowsing.phishing.enabled': false },
+  });
+  group = browser.process().pid;
+  // Under CTest's limit (300 s): a run that hangs ends Firefox's group too.
+  setTimeout(() => {
+    process.kill(-group, 'SIGKILL');
+    console.error('the test ran for 240 s: Firefox was killed');
+    process.exit(1);
+  }, 240000).unref();
+  page = await browser.newPage();
+  page.on('request', (request) => {
+    if (!LOCAL.test(request.url())) requests.push(request.url());
+  });
+});
+
+after(async () => {
+  try {
+    if (browser) await browser.close();
+  } finally {
+    if (group) {
+      try {
+        process.kill(-group, 'SIGKILL');
+      } catch (e) {
+        if (e.code !== 'ESRCH') throw e;
+      }
+      let left = groupMembers(group);
+      for (let i = 0; i < 250 && left.length; i++) {
+        await sleep(20);
+        left = groupMembers(group);
+      }
+      fs.rmSync(scratch, { recursive: true, force: true });
+      assert.deepEqual(left, [], "Firefox's process group outlived the test");
+      assert.deepEqual(requests, [], 'the page made network requests');
+    }
+  }
+});
+
+// ---- the page --------------------------------------------------------------
+
+async function waitFor(condition, what, seconds = 20) {
+  const end = Date.now() + seconds * 1000;
+  while (Date.now() < end) {
+    if (await condition()) return;
+    await sleep(20);
+  }
+  assert.fail(`timed out waiting for ${what}`);
+}
+const text = (id) => page.$eval(`#${id}`, (e) => e.textContent);
+const setValue = (id, value) => page.$eval(`#${id}`, (e, v) => { e.value = v; }, value);
+const clear = (...ids) => page.evaluate((ids) => { for (const id of ids) document.getElementById(id).textContent = ''; }, ids);
+
+async function open() {
+  await page.goto(`file://${path.resolve(args.page)}`);
+  await waitFor(() => page.$eval('#evaluate', (e) => !e.disabled), 'the page to be ready');
+  assert.deepEqual(requests, [], 'the page made network requests');
+}
+
+// The bytes behind a download link, read back through its URL.
+async function download(id) {
+  const got = await page.$eval(`#${id}`, async (a) => {
+    const href = a.getAttribute('href');
+    if (!href) return { href };
+    const bytes = new Uint8Array(await (await fetch(href)).arrayBuffer());
+    let s = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return { href, data: btoa(s) };
+  });
+  assert.match(got.href || '', /^(blob|data):/, `${id} offers nothing`);
+  return Buffer.from(got.data, 'base64');
+}
+
+async function evaluate(answer) {
+  await clear('report', 'message');
+  await setValue('epoch', answer);
+  await page.click('#evaluate');
+  await waitFor(async () => (await text('message')) !== '' || (await text('report')) !== '', `the epoch ${answer}`);
+}
+
+async function runSeries() {
+  await clear('series-summary', 'message');
+  await page.click('#series-run');
+  await waitFor(async () => (await text('message')) !== '' || (await text('series-summary')) !== '', 'the series');
+}
+
+async function checkSeries(options, files = {}) {
+  assert.equal(await text('message'), '');
+  const what = `kostrel-series ${options.join(' ')}`;
+  sameBytes(await download('csv-download'), seriesOutput(options, files), `the CSV of ${what}`);
+  sameBytes(await download('json-download'), seriesOutput([...options, '--format', 'json'], files), `the JSON of ${what}`);
+  sameBytes(await download('svg-download'), seriesOutput(options, files, true), `the SVG of ${what}`);
+}
+
+// The rules axe-core finds broken on the page, less those listed in the
+// known faults' file (which the page's mend empties).
+async function axeViolations() {
+  await page.evaluate(axeSource);
+  const found = await page.evaluate(async () => {
+    const r = await axe.run(document, { resultTypes: ['violations'] });
+    return r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  });
+  return found.filter((v) => !known.axe_rules.includes(v.split(':')[0]));
+}
+
+// ---- the checks ------------------------------------------------------------
+
+test('reports are the program\'s', async () => {
+  await open();
+  for (const answer of ['1500', '0', '1900', '1502.5', '0.1', '1899.99', '1.5d3', '1E-300', '  250  ', '1234.56789']) {
+    await evaluate(answer);
+    assert.equal(await text('message'), '', answer);
+    const report = programReport(answer.trim());
+    sameBytes(await download('report-download'), report, answer);
+    assert.equal(await text('report'), report.toString(), answer);
+  }
+});
+
+test('reports of a chosen table are the program\'s', async () => {
+  // A table in the number forms of other fitting codes (tools/gen_mixed_table.py).
+  const made = path.join(folder({}), 'mixed.inp');
+  const r = spawnSync('python3', [path.join(args.source, 'tools', 'gen_mixed_table.py'), made]);
+  assert.equal(r.status, 0, `gen_mixed_table.py: ${r.stderr}`);
+  const mixed = fs.readFileSync(made);
+  await open();
+  await (await page.$('#table-file')).uploadFile(path.join(folder({ [TABLE]: mixed }), TABLE));
+  // The same name as the bundled table's: the demonstration label goes.
+  await waitFor(() => page.$eval('#table-kind', (e) => e.hidden), 'the chosen table');
+  assert.equal(await text('table-name'), TABLE);
+  assert.equal(await text('message'), '');
+  for (const answer of ['1500', '0', '1900', '1502.5', '1234.56789']) {
+    await evaluate(answer);
+    sameBytes(await download('report-download'), programReport(answer, mixed), answer);
+  }
+  // A table that ends early is refused with the library's message and changes nothing.
+  const before = await download('report-download');
+  await (await page.$('#table-file')).uploadFile(path.join(folder({ 'short.inp': '1 2 3\n' }), 'short.inp'));
+  await waitFor(async () => (await text('message')) !== '', 'the short table\'s message');
+  assert.match(await text('message'), /short\.inp/);
+  assert.equal(await text('table-name'), TABLE);
+  sameBytes(await download('report-download'), before, 'the report after a refused table');
+});
+
+test('ranges and sample lists are kostrel-series\'', async () => {
+  await open();
+  for (const [from, to, step] of [['0', '1900', '5'], ['100', '200', '0.1'], ['1502.5', '1502.5', '1']]) {
+    await setValue('series-from', from);
+    await setValue('series-to', to);
+    await setValue('series-step', step);
+    await runSeries();
+    await checkSeries(['--from', from, '--to', to, '--step', step]);
+  }
+  const samples = Buffer.from('\ufeffsample,site,age\r\nA1,"Roma, Forum",1250\r\nA2,"a ""quoted"" name",1502.5\r\n' +
+    'A4,Köln,1900\r\n');
+  const input = await page.$('#samples-file');
+  await input.uploadFile(path.join(folder({ 'samples.csv': samples }), 'samples.csv'));
+  await setValue('samples-column', 'age');
+  await runSeries();
+  await checkSeries(['--epochs', 'samples.csv', '--column', 'age'], { 'samples.csv': samples });
+});
+
+test('refused input says why and changes no download', async () => {
+  await open();
+  await evaluate('1250');
+  const report = await download('report-download');
+  await evaluate('abc');
+  assert.match(await text('message'), /'abc'/);
+  sameBytes(await download('report-download'), report, 'the report after a refused epoch');
+  // An empty field is refused with its name first, and changes nothing.
+  await evaluate('');
+  const said = await text('message');
+  if (!(known.refusals.includes('empty epoch') && !/^epoch\b/i.test(said))) {
+    assert.match(said, /^epoch\b/i, 'an empty epoch');
+    sameBytes(await download('report-download'), report, 'the report after an empty epoch');
+  }
+  for (const [id, name] of [['series-from', /^from\b/i], ['series-to', /^to\b/i], ['series-step', /^step\b/i]]) {
+    await setValue('series-from', '0');
+    await setValue('series-to', '1900');
+    await setValue('series-step', '5');
+    await runSeries();
+    const csv = await download('csv-download');
+    await setValue(id, '');
+    await runSeries();
+    const said = await text('message');
+    if (known.refusals.includes(`empty ${id}`) && !name.test(said)) continue;
+    assert.match(said, name, `an empty ${id}`);
+    sameBytes(await download('csv-download'), csv, `the CSV after an empty ${id}`);
+  }
+});
+
+test('the keyboard reaches the controls in order and runs a series', async () => {
+  await open();
+  await evaluate('1500');
+  await runSeries();
+  await page.evaluate(() => { document.activeElement && document.activeElement.blur(); window.scrollTo(0, 0); });
+  const order = [];
+  for (let i = 0; i < 60; i++) {
+    await page.keyboard.press('Tab');
+    const id = await page.evaluate(() => document.activeElement && document.activeElement.id);
+    if (id && order.includes(id)) break;
+    if (id) order.push(id);
+  }
+  // The walk goes round the page: it is read from the first control on.
+  const first = order.indexOf('table-file');
+  if (first > 0) order.push(...order.splice(0, first));
+  const wanted = ['table-file', 'table-bundled', 'epoch', 'evaluate', 'report-download', 'series-from', 'series-to',
+    'series-step', 'samples-file', 'samples-clear', 'samples-text', 'samples-column', 'series-run', 'csv-download',
+    'json-download', 'svg-download'];
+  // The controls in this order, whatever stands between them.
+  assert.deepEqual(order.filter((id) => wanted.includes(id)), wanted, `the Tab order: ${order.join(' ')}`);
+
+  await open();
+  await page.focus('#epoch');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('a');
+  await page.keyboard.up('Control');
+  await page.keyboard.type('1250\n');
+  await waitFor(async () => (await text('report')).includes('Time:  1250.0AD'), 'the report of 1250');
+  sameBytes(await download('report-download'), programReport('1250'), 'report-download');
+  await page.focus('#series-from');
+  await page.keyboard.press('Enter'); // Enter in a field submits its form
+  await waitFor(() => page.$eval('#csv-download', (a) => !!a.getAttribute('href')), 'the series');
+  sameBytes(await download('csv-download'), seriesOutput([]), 'csv-download');
+});
+
+test('axe-core finds nothing on the first view, after an epoch, a series and an error', async () => {
+  await open();
+  const found = {};
+  found['the first view'] = await axeViolations();
+  await evaluate('1500');
+  found['after an epoch'] = await axeViolations();
+  await runSeries();
+  found['after a series'] = await axeViolations();
+  await evaluate('abc');
+  assert.notEqual(await text('message'), '');
+  found['after an error'] = await axeViolations();
+  assert.deepEqual(found, { 'the first view': [], 'after an epoch': [], 'after a series': [], 'after an error': [] });
+});

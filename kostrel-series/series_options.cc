@@ -30,13 +30,10 @@ namespace {
 // What to type for a range where one epoch is asked for: its two ends, or
 // its midpoint as one epoch.
 std::string range_advice(std::string_view text, std::size_t sign) {
-  std::optional<double> a = epoch_number(text.substr(0, sign)), b = epoch_number(text.substr(sign + 1));
-  if (!a || !b || !(*b > *a) || !kostrel::in_model(*a) || !kostrel::in_model(*b))
-    return "give its two ends (--from and --to) or its midpoint as one epoch";
-  std::string mid;
-  kostrel::append_shortest(mid, *a + (*b - *a) / 2);
+  std::optional<std::string> mid = range_midpoint(text, sign);
+  if (!mid) return "give its two ends (--from and --to) or its midpoint as one epoch";
   return kostrel::message("give its two ends (--from ", outside{text.substr(0, sign)}, " --to ",
-                          outside{text.substr(sign + 1)}, ") or its midpoint as one epoch (", mid, ")");
+                          outside{text.substr(sign + 1)}, ") or its midpoint as one epoch (", *mid, ")");
 }
 
 // The problem of a number typed for an option, with the decimal mark, or

@@ -27,7 +27,9 @@
 //   "ages.txt:3: 'abc' is not a number"
 //   "ages.txt:3: 2000 is outside 0..1900 AD"
 //   "ages.txt:3: '1500-1600' looks like a range; as a number it would be
-//    1500e-1600 (an exponent without its letter), which is not taken here"
+//    1500e-1600 (an exponent without its letter), which is not taken here:
+//    give one epoch, such as its midpoint 1550" ("...: give one epoch"
+//    where the text is no range of epochs, "1450-50")
 //   "ages.txt:3: '1.5+3' has an exponent without its letter; write 1.5e+3"
 //   "ages.txt:3: '1502,5' has a decimal comma, which is not taken here"
 //   "ages.txt:3: '1.503' has a point, which is not taken with a decimal
@@ -117,6 +119,17 @@ inline std::string with_exponent_letter(std::string_view text, std::size_t expon
   return kostrel::message(outside{text.substr(0, exponent_at)}, "e", outside{text.substr(exponent_at)});
 }
 
+// The midpoint of a text taken for a range, "1500-1600" (its sign at
+// `exponent_at`) as "1550", where both ends are epochs and the second is
+// the later; none otherwise ("1450-50").
+inline std::optional<std::string> range_midpoint(std::string_view text, std::size_t exponent_at) {
+  std::optional<double> a = epoch_number(text.substr(0, exponent_at)), b = epoch_number(text.substr(exponent_at + 1));
+  if (!a || !b || !(*b > *a) || !kostrel::in_model(*a) || !kostrel::in_model(*b)) return std::nullopt;
+  std::string mid;
+  kostrel::append_shortest(mid, *a + (*b - *a) / 2);
+  return mid;
+}
+
 // A refused epoch of a list or a sample column: its fault, its text and
 // where it is ("ages.txt:3"), for a front end to word in its own terms;
 // what() is the message above.
@@ -143,9 +156,14 @@ inline double listed_epoch(std::string_view text, const std::string& where, char
     case typed_fault::not_a_number:
       throw epoch_error(r.fault, text, where, ": '", outside{text}, "' is not a number");
     case typed_fault::range_like:
+      if (std::optional<std::string> mid = range_midpoint(text, r.exponent_at))
+        throw epoch_error(r.fault, text, where, ": '", outside{text},
+                          "' looks like a range; as a number it would be ", with_exponent_letter(text, r.exponent_at),
+                          " (an exponent without its letter), which is not taken here: give one epoch, such as "
+                          "its midpoint ", *mid);
       throw epoch_error(r.fault, text, where, ": '", outside{text}, "' looks like a range; as a number it would be ",
                         with_exponent_letter(text, r.exponent_at),
-                        " (an exponent without its letter), which is not taken here");
+                        " (an exponent without its letter), which is not taken here: give one epoch");
     case typed_fault::exponent_without_letter:
       throw epoch_error(r.fault, text, where, ": '", outside{text}, "' has an exponent without its letter; write ",
                         with_exponent_letter(text, r.exponent_at));

@@ -312,9 +312,9 @@ TEST(SeriesBadData, ABadLineOfAnEpochListNamesTheFileAndTheLineStatusOne) {
                  "write the number without it)"},
       {"1,5,0\n", "1: '1,5,0' is not a number"},
       {"1500\n1500-1600\n", "2: '1500-1600' looks like a range; as a number it would be 1500e-1600 (an exponent "
-                            "without its letter), which is not taken here"},
+                            "without its letter), which is not taken here: give one epoch, such as its midpoint 1550"},
       {"5-1\n", "1: '5-1' looks like a range; as a number it would be 5e-1 (an exponent without its letter), which "
-                 "is not taken here"},
+                 "is not taken here: give one epoch"},
       {" 1.5+3 # x\n", "1: '1.5+3' has an exponent without its letter; write 1.5e+3"},
       {"1500\r1600\rabc\r", "3: 'abc' is not a number"},
   };

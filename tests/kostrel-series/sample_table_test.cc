@@ -116,10 +116,10 @@ TEST(SeriesSampleTable, BadCellsAndTablesNameTheirLineAndColumn) {
       {"sample,\"x\ny\",age\n\"a\nb\",1,abc\n", "samples.csv:3: column 3 (age): 'abc' is not a number"},
       {"sample,age\nA,1500-1600\n",
        "samples.csv:2: column 2 (age): '1500-1600' looks like a range; as a number it would be 1500e-1600 (an "
-       "exponent without its letter), which is not taken here"},
+       "exponent without its letter), which is not taken here: give one epoch, such as its midpoint 1550"},
       {"sample;age\nA;1450-50\n",
        "samples.csv:2: column 2 (age): '1450-50' looks like a range; as a number it would be 1450e-50 (an "
-       "exponent without its letter), which is not taken here"},
+       "exponent without its letter), which is not taken here: give one epoch"},
       {"sample,age\nA,1.5+3\n", "samples.csv:2: column 2 (age): '1.5+3' has an exponent without its letter; write 1.5e+3"},
       {"\n,\nsample,years\nA,1250\n", "samples.csv:3: no column 'age' in the header (separator ','; columns 'sample', 'years')"},
       {"Age;id\n1500;a\n", "samples.csv:1: no column 'age' in the header (separator ';'; columns 'Age', 'id')"},
@@ -262,7 +262,9 @@ TEST(SeriesDecimalComma, ReadAndWrittenWithTheSampleFieldsAsTheyWere) {
       {"1.503\n", "<stdin>:1: '1.503' has a point, which is not taken with a decimal comma (a thousands separator?)"},
       {"1502,5\n1,5,0\n", "<stdin>:2: '1,5,0' is not a number"},
       {"1500-1600\n", "<stdin>:1: '1500-1600' looks like a range; as a number it would be 1500e-1600 (an exponent "
-                      "without its letter), which is not taken here"},
+                      "without its letter), which is not taken here: give one epoch, such as its midpoint 1550"},
+      {"1502,5-1600\n", "<stdin>:1: '1502,5-1600' looks like a range; as a number it would be 1502,5e-1600 (an "
+                        "exponent without its letter), which is not taken here: give one epoch"},
   };
   for (const row& r : rows) {
     run_result bad = run_series({"--table", kBundledTable, "--epochs", "-", "--decimal", ","},

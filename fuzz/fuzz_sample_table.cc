@@ -1,8 +1,8 @@
 // libFuzzer target: any bytes as a sample table (CSV with a header row).
 // The parser must not crash, hang or overrun; it either refuses the text
 // with a run_failure, or gives a table whose fields fill its rows exactly
-// and whose epochs lie in the model. The table, written back with RFC 4180
-// quoting and commas, must read back to the same names and fields.
+// and whose epochs lie in the model. The table, written back with the CSV
+// writer's quoting and commas, must read back to the same names and fields.
 // The first byte chooses the separator (0: found in the header) and the
 // decimal mark ('.' or ',').
 #include <kostrel/kostrel.h>
@@ -12,20 +12,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "series/csv_writer.h"
 #include "series/sample_table.h"
 #include "series/series_errors.h"
 
 namespace {
 
-void append_field(std::string& s, std::string_view field) {
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-    s += field;
-    return;
-  }
-  s += '"';
-  for (char c : field) s += c == '"' ? std::string("\"\"") : std::string(1, c);
-  s += '"';
-}
+using kostrel::series::append_field;  // the CSV writer's own
 
 // The table written back: "age" first, its epochs as the digits of their
 // row (any number in the model reads back; the epochs are compared by count).

@@ -82,11 +82,11 @@ struct plot_caches {
 };
 
 // With a plot, the rows are computed into memory and drawn first; without,
-// they are checked, then computed again block by block as they are written.
+// they are checked (with --format none as well), then computed again block
+// by block as they are written.
 void write_outputs(const series_options& o, const kostrel::table& t, const std::vector<double>& epochs,
                    const sample_table* samples) {
-  const unsigned threads =
-      o.threads != 0 ? o.threads : static_cast<unsigned>(std::min<std::size_t>(kostrel::platform::usable_processors(), 4096));
+  const unsigned threads = kostrel::thread_count(o.threads);
   std::vector<kostrel::coefficients> held;
   if (o.plot_file) {
     held = evaluate_all(t, epochs, threads);
@@ -96,8 +96,8 @@ void write_outputs(const series_options& o, const kostrel::table& t, const std::
     std::string figure = render_plot(held, o.epochs_file.has_value(),
                                      std::string(table_file.begin(), table_file.end()), t.demonstration(), o.plot);
     write_plot_file(*o.plot_file, figure);
-  } else if (o.format != output_format::none) {
-    check_all(t, epochs, threads);
+  } else {
+    check_all(t, epochs, threads);  // --format none too: every run checks what it evaluates
   }
   const series_rows rows = o.plot_file ? series_rows(held) : series_rows(t, epochs);
   output_options options{samples, threads, o.decimals, t.demonstration()};

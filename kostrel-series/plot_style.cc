@@ -46,9 +46,8 @@ std::string render_plot(std::span<const kostrel::coefficients> rows, bool sample
   if (style.title) s.title = *style.title;
   s.width = page.width;
   s.height = page.height;
-  kostrel::figure::layout l = kostrel::figure::lay_out(s);
-  if (style.format == plot_format::svg) return kostrel::figure::svg_document(l);
-  return cairo_document(l, style.format);
+  if (style.format == plot_format::svg) return kostrel::figure::svg_figure(s);
+  return cairo_document(kostrel::figure::lay_out(s), style.format);
 }
 
 }  // namespace kostrel::series_tool

@@ -272,12 +272,21 @@ void convert(const option_texts& t, series_options& o) {
                   ": this kostrel-series draws SVG plots only (it was built without cairo)");
   if (!t.width.empty()) o.plot.width = number_of("--width", t.width, o.decimal);
   if (!t.height.empty()) o.plot.height = number_of("--height", t.height, o.decimal);
+  // The page's sides as typed, or as derived from the other side.
   plot_size page = size_of(o.plot);
-  if (!fits(page))
-    throw usage_error("a plot of ", outside{t.width}, " x ", outside{t.height},
-                      " is not from half to 1.5 times as high as wide");
+  auto side_text = [](const std::string& typed, double derived) {
+    if (!typed.empty()) return typed;
+    std::string text;
+    kostrel::append_shortest(text, derived);
+    return text;
+  };
+  const std::string width = side_text(t.width, page.width), height = side_text(t.height, page.height);
   if (o.plot.format == plot_format::png && (page.width > max_png_side || page.height > max_png_side))
-    throw usage_error("a PNG plot is at most ", static_cast<int>(max_png_side), " pixels on a side");
+    throw usage_error("a PNG plot of ", outside{width}, " x ", outside{height}, " pixels is more than ",
+                      static_cast<int>(max_png_side), " pixels on a side");
+  if (!fits(page))
+    throw usage_error("a plot of ", outside{width}, " x ", outside{height},
+                      " is not from half to 1.5 times as high as wide");
   if (!t.separator.empty()) o.separator = t.separator == "tab" || t.separator == "\t" ? '\t' : t.separator[0];
   if (!t.threads.empty()) o.threads = static_cast<unsigned>(std::stoul(t.threads));
   if (!t.decimals.empty()) o.decimals = std::stoi(t.decimals);

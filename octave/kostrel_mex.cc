@@ -245,7 +245,7 @@ constexpr std::size_t kMinChunk = 8192;
 // holds the first epoch that fails, as the library's own threads have it.
 void evaluate_into(const kostrel::table& t, const double* epochs, std::size_t n, double* values,
                    double* errors) {
-  const std::size_t processors = std::clamp(std::thread::hardware_concurrency(), 1u, 64u);
+  const std::size_t processors = std::min<std::size_t>(kostrel::thread_count(0), 64);  // the CPU affinity's
   const std::size_t chunks = std::min(processors, n / kMinChunk);
   if (chunks <= 1) return evaluate_range(t, epochs, n, 0, n, values, errors);
 

@@ -18,7 +18,6 @@
 #include <span>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -144,7 +143,7 @@ void evaluate_blocks(const kostrel::table& t, std::span<const double> e, std::sp
     in_model = all_in_model(e);
     if (!in_model) t.evaluate(e, v, r);
   }
-  const std::size_t workers = threads == 0 ? std::thread::hardware_concurrency() : threads;
+  const std::size_t workers = kostrel::thread_count(threads);
   const std::size_t block = kSignalBlock * std::clamp<std::size_t>(workers, 1, 1024);
   for (std::size_t begin = 0; begin < e.size(); begin += block) {
     const std::size_t count = std::min(block, e.size() - begin);

@@ -28,7 +28,7 @@
 
 #include "bundled_table.h"
 #include "epoch_answer.h"
-#include "figure_svg.h"
+#include "figure/svg_writer.h"
 #include "series/csv_writer.h"
 #include "series/epoch_list.h"
 #include "series/epoch_text.h"
@@ -329,7 +329,12 @@ class series_job {
       }
       val r = success();
       r.set("count", static_cast<double>(n));
-      r.set("svg", figure_svg(rows, table_name_, listed_, table_.demonstration()));
+      figure::series drawn;  // as kostrel-series draws an .svg plot of the default size
+      drawn.rows = rows;
+      drawn.samples = listed_;
+      drawn.table_name = table_name_;
+      drawn.demonstration = table_.demonstration();
+      r.set("svg", figure::svg_figure(drawn));
       r.set("demonstration", table_.demonstration());
       val names = val::array();
       if (samples_)

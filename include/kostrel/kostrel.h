@@ -64,6 +64,12 @@ const std::string& outside_model_words();
 // The name of the model's table file, as the program looks for it.
 inline constexpr std::string_view default_table_name = "SCH_coeff_J-41.inp";
 
+// The threads that a count of threads stands for: the count itself, or, for
+// 0, one per processor that the process may use (its CPU affinity on
+// Linux, its processor group on Windows), at least 1 and at most 4096.
+// Every front end reads "0 threads" through this.
+unsigned thread_count(unsigned threads);
+
 // The project's version, "1.0.0" (also as macros, kostrel/version.h).
 std::string_view version() noexcept;
 

@@ -136,6 +136,12 @@ std::string tick_label(double value, const axis& a) {
   return with_minus_signs(text);
 }
 
+std::string year_label(double value, const axis& a) {
+  if (std::abs(value) < a.step * 1e-6) return "0";
+  if (a.step_exponent < -15) return tick_label(value, a);  // epochs a few units of 1e-16 apart and less
+  return with_minus_signs(fixed_label(value, a));
+}
+
 std::string exact_label(double value) {
   std::string text;
   kostrel::append_shortest(text, value);

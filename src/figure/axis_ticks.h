@@ -16,6 +16,13 @@
 //   32000 -> "32000"   -3000 -> "−3000"   0.25 -> "0.25"   0 -> "0"
 //   1500000 (step 500000) -> "1.5e6"   0.00015 (step 0.00005) -> "1.5e−4"
 //
+// year_label(value, axis): an epoch tick's label, always as a year with
+// just the decimals the step needs, never with an exponent:
+//   1500 (step 500) -> "1500"   1500.25 (step 0.25) -> "1500.25"
+//   1500.000001 (step 0.000001) -> "1500.000001"
+// (a step below 1e-15, as between epochs of 1e-200 and 2e-200, is labelled
+// as tick_label labels it).
+//
 // exact_label(value): the shortest text that reads back as the value
 // (kostrel::append_shortest), with a true minus sign: the label of an
 // epoch that is not a tick ("1502.5", "1e−300").
@@ -40,6 +47,8 @@ struct axis {
 axis nice_axis(double lo, double hi, int max_ticks, fit how);
 
 std::string tick_label(double value, const axis& a);
+
+std::string year_label(double value, const axis& a);
 
 std::string exact_label(double value);
 

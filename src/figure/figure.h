@@ -61,6 +61,7 @@ struct series {
   std::string_view table_name;
   bool demonstration = false;  // the bundled made-up table (kostrel::table::demonstration)
   std::string_view title;      // empty: "KOSTREL.J-41 Gauss coefficients and their 95% bands"
+                               // ("... 95% error bars" where markers are drawn)
   double width = default_width, height = default_height;
 };
 

@@ -114,10 +114,13 @@ std::vector<const kostrel::coefficients*> drawn_rows(std::span<const kostrel::co
 
 double label_width(const std::string& label) { return estimated_width(label, tick_size, font_style::plain); }
 
+// Markers keep off the frame by a margin of this share of the data's span
+// at each end, on both axes (as matplotlib's default margins do).
+constexpr double marker_margin = 0.05;
+
 // The epoch axis with as many ticks as fit without the labels touching:
 // fewer ticks, a wider step, until each label has room. Markers get a
-// margin of `pad` of the span at each end, so that the first and the last
-// are whole.
+// margin of `pad` of the span at each end.
 axis epoch_axis(const std::vector<const kostrel::coefficients*>& rows, double frame_width, double pad = 0) {
   double lo = rows.empty() ? kostrel::first_epoch : rows.front()->epoch;
   double hi = rows.empty() ? kostrel::last_epoch : rows.back()->epoch;
@@ -128,17 +131,24 @@ axis epoch_axis(const std::vector<const kostrel::coefficients*>& rows, double fr
     axis a = nice_axis(lo, hi, max_ticks, fit::data);
     double room = a.step / (a.hi - a.lo) * frame_width - 2 * label_gap;
     bool fits = true;
-    for (double t : a.ticks) fits = fits && label_width(tick_label(t, a)) <= room;
+    for (double t : a.ticks) fits = fits && label_width(year_label(t, a)) <= room;
     if (fits || max_ticks == 2) return a;
   }
 }
 
-axis value_axis(const std::vector<const kostrel::coefficients*>& rows, std::size_t i) {
+// The values' axis: from tick to tick around the values and their errors,
+// with a margin of `pad` of their span at each end first.
+axis value_axis(const std::vector<const kostrel::coefficients*>& rows, std::size_t i, double pad) {
   if (rows.empty()) return nice_axis(0, 1, 6, fit::ticks);
   double lo = rows.front()->values[i] - rows.front()->errors[i], hi = lo;
   for (auto* c : rows) {
     lo = std::min(lo, c->values[i] - c->errors[i]);
     hi = std::max(hi, c->values[i] + c->errors[i]);
+  }
+  if (pad > 0 && std::isfinite(hi - lo)) {
+    const double margin = (hi - lo) * pad;
+    lo -= margin;
+    hi += margin;
   }
   return nice_axis(lo, hi, 6, fit::ticks);
 }
@@ -151,13 +161,15 @@ struct epoch_label {
   double half_width() const { return label_width(body) / 2; }
 };
 
-// The epoch labels under a frame: the ticks', and the last epoch's own
-// exact text where it is not a tick; a tick label that would touch the
-// last epoch's, or repeat a label already there, gives way.
-std::vector<epoch_label> epoch_labels(const frame& f, const std::vector<const kostrel::coefficients*>& rows) {
+// The epoch labels under a frame: the ticks', round years; under a line,
+// which ends on the last epoch, that epoch's own exact text too where it is
+// not a tick, and a tick label that would touch it, or repeat a label
+// already there, gives way.
+std::vector<epoch_label> epoch_labels(const frame& f, const std::vector<const kostrel::coefficients*>& rows,
+                                      bool markers) {
   std::vector<epoch_label> ticks;
-  for (double t : f.ax.ticks) ticks.push_back({f.px(t), tick_label(t, f.ax)});
-  if (rows.empty()) return ticks;
+  for (double t : f.ax.ticks) ticks.push_back({f.px(t), year_label(t, f.ax)});
+  if (rows.empty() || markers) return ticks;
   const double last = rows.back()->epoch;
   std::vector<epoch_label> labels;
   bool last_is_tick = std::find(f.ax.ticks.begin(), f.ax.ticks.end(), last) != f.ax.ticks.end();
@@ -172,10 +184,11 @@ std::vector<epoch_label> epoch_labels(const frame& f, const std::vector<const ko
   return labels;
 }
 
-void lay_out_axes(drawing& d, const frame& f, const std::vector<const kostrel::coefficients*>& rows) {
+void lay_out_axes(drawing& d, const frame& f, const std::vector<const kostrel::coefficients*>& rows,
+                  bool markers) {
   for (double t : f.ax.ticks) d.line({f.px(t), f.y}, {f.px(t), f.y + f.h}, grid_colour, 1);
   for (double v : f.ay.ticks) d.line({f.x, f.py(v)}, {f.x + f.w, f.py(v)}, grid_colour, 1);
-  for (const epoch_label& l : epoch_labels(f, rows)) {
+  for (const epoch_label& l : epoch_labels(f, rows, markers)) {
     d.line({l.x, f.y + f.h}, {l.x, f.y + f.h + 5}, ink, 1);
     d.write({l.x, f.y + f.h + 20}, tick_size, anchor::middle, l.body);
   }
@@ -249,9 +262,9 @@ void lay_out_panel(drawing& d, const grid& g, std::size_t i,
           g.frame_width,
           g.frame_height,
           ax,
-          value_axis(rows, i)};
+          value_axis(rows, i, markers ? marker_margin : 0)};
   lay_out_panel_title(d, {f.x, f.y - 9}, kostrel::coefficient_names[i]);
-  lay_out_axes(d, f, rows);
+  lay_out_axes(d, f, rows, markers);
   if (!rows.empty()) {
     d.add(clip_begin{{f.x, f.y}, f.w, f.h});
     if (markers)
@@ -320,13 +333,17 @@ split two_lines(const std::string& title, bool at_spaces) {
 }
 
 // Too long for two lines: the first as full as it can be (up to its last
-// space, where it has one), the second all the rest, to be cut.
+// space, where it has one), the second all the rest, to be cut. The first
+// line's width grows a character at a time, summed as estimated_width
+// sums it.
 split filled_first_line(const std::string& title, double size, double room) {
   std::size_t end = 0;
+  double ems = 0;
   for (std::size_t n = 1; end < title.size(); end += n) {
     n = 1;
     while (end + n < title.size() && (static_cast<unsigned char>(title[end + n]) & 0xc0) == 0x80) ++n;
-    if (estimated_width(std::string_view(title).substr(0, end + n), size, font_style::bold) > room) break;
+    ems += estimated_width(std::string_view(title).substr(end, n), 1, font_style::bold);
+    if (ems * size > room) break;
   }
   std::size_t space = title.rfind(' ', end);
   std::size_t cut = space != std::string::npos && space > 0 && space <= end ? space : end;
@@ -334,7 +351,13 @@ split filled_first_line(const std::string& title, double size, double room) {
           room / size};
 }
 
-split two_line_split(const std::string& title, double size, double room) {
+// Each split costs the title's length: a title wider than two full lines
+// and a space at `size` (whose every split, even at a space that it drops,
+// has a line over `room`) goes straight to the filled first line, so that
+// the time grows with the title's length, not its square. `at_one`: the
+// title's width at size 1.
+split two_line_split(const std::string& title, double at_one, double size, double room) {
+  if ((at_one - 1) * size > 2 * room * (1 + 1e-6)) return filled_first_line(title, size, room);
   split at_spaces = two_lines(title, true);
   if (at_spaces.widest * size <= room) return at_spaces;
   split anywhere = two_lines(title, false);
@@ -350,7 +373,7 @@ void lay_out_title(drawing& d, const grid& g, const std::string& title) {
   if (at_one * normal <= room) return d.write({middle, 28}, normal, anchor::middle, title, font_style::bold);
   if (at_one * least_one_line <= room)
     return d.write({middle, 28}, room / at_one, anchor::middle, title, font_style::bold);
-  split lines = two_line_split(title, least_two_lines, room);
+  split lines = two_line_split(title, at_one, least_two_lines, room);
   double size = std::clamp(room / lines.widest, least_two_lines, least_one_line);
   d.write({middle, 18}, size, anchor::middle, cut_to_width(lines.first, size, font_style::bold, room),
           font_style::bold);
@@ -422,10 +445,12 @@ layout lay_out(const series& s) {
   std::vector<const kostrel::coefficients*> rows = drawn_rows(s.rows);
   axis ax = epoch_axis(rows, g.frame_width);
   const bool markers = s.samples || rows.size() < 2 || ax.widened;
-  if (markers && !ax.widened) ax = epoch_axis(rows, g.frame_width, 0.03);
+  if (markers && !ax.widened) ax = epoch_axis(rows, g.frame_width, marker_margin);
   drawing d(l.items);
-  std::string title = s.title.empty() ? std::string("KOSTREL.J-41 Gauss coefficients and their 95% bands")
-                                      : shown_in_figure(s.title);
+  // The default title says what is drawn: error bars or bands.
+  std::string title = !s.title.empty() ? shown_in_figure(s.title)
+                      : markers        ? std::string("KOSTREL.J-41 Gauss coefficients and their 95% error bars")
+                                       : std::string("KOSTREL.J-41 Gauss coefficients and their 95% bands");
   lay_out_title(d, g, title);
   lay_out_subtitle(d, g,
                    std::string(s.demonstration ? "demonstration table " : "table ") +

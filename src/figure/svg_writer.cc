@@ -126,6 +126,8 @@ void write(std::string& out, const text& t) {
 
 }  // namespace
 
+std::string svg_figure(const series& s) { return svg_document(lay_out(s)); }
+
 std::string svg_document(const layout& l) {
   // The page in points, as the other formats have it; the drawing in
   // units of the page.

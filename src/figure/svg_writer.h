@@ -14,4 +14,8 @@ namespace kostrel::figure {
 
 std::string svg_document(const layout& l);
 
+// The series' figure laid out and written as SVG: what kostrel-series
+// writes into an .svg plot and the page offers, the same bytes.
+std::string svg_figure(const series& s);
+
 }  // namespace kostrel::figure

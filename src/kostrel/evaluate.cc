@@ -92,6 +92,11 @@ coefficients table::evaluate(double epoch) const {
   return c;
 }
 
+unsigned thread_count(unsigned threads) {
+  if (threads != 0) return threads;
+  return static_cast<unsigned>(std::clamp<std::size_t>(platform::usable_processors(), 1, 4096));
+}
+
 // Chunk k of n epochs cut into `chunks` holds [n·k/chunks, n·(k+1)/chunks).
 // A failure in the computation is that of the earliest chunk that fails,
 // which holds the first epoch that fails.
@@ -106,7 +111,7 @@ void table::evaluate(std::span<const double> epochs, std::span<double> values, s
     double epoch = epochs[k];
     if (!core::in_model(epoch)) fail_epoch(epoch, " at index " + std::to_string(k));
   }
-  const std::size_t workers = threads == 0 ? platform::usable_processors() : threads;
+  const std::size_t workers = thread_count(threads);
   const std::size_t chunks = std::min(workers, n / kMinChunk);
   if (chunks <= 1) return compute_range(*this, *data_, epochs, 0, n, values.data(), errors.data());
 

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -18,7 +19,9 @@ struct slot {
 };
 
 // The blocks in flight: block k in slot k % slots.size(), claimed only
-// when the block `slots.size()` before it has been taken.
+// when the block `slots.size()` before it has been taken. A block left by
+// a worker short of memory waits in `left` for another worker, or, when
+// no worker is left, for the calling thread.
 class pool {
  public:
   pool(std::size_t count, std::size_t window, const std::function<void(std::size_t, std::string&)>& make)
@@ -27,35 +30,64 @@ class pool {
   void work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-      room_.wait(lock, [&] { return stop_ || next_ == count_ || next_ < taken_ + slots_.size(); });
-      if (stop_ || next_ == count_) return;
-      const std::size_t k = next_++;
+      room_.wait(lock,
+                 [&] { return stop_ || !left_.empty() || next_ == count_ || next_ < taken_ + slots_.size(); });
+      if (stop_ || (left_.empty() && next_ == count_)) break;
+      std::size_t k = next_;
+      if (!left_.empty()) {
+        auto earliest = std::min_element(left_.begin(), left_.end());
+        k = *earliest;
+        left_.erase(earliest);
+      } else {
+        ++next_;
+      }
       slot& s = slots_[k % slots_.size()];
       lock.unlock();
+      bool short_of_memory = false;
       try {
         s.text.clear();
         make_(k, s.text);
+      } catch (const std::bad_alloc&) {
+        short_of_memory = true;
       } catch (...) {
         s.failure = std::current_exception();
       }
       lock.lock();
+      if (short_of_memory) {
+        std::string().swap(s.text);
+        left_.push_back(k);
+        break;  // the others, or the calling thread, make it
+      }
       s.made = true;
       if (s.failure) stop_ = true;  // no block after it is needed
       made_.notify_all();
     }
+    --working_;
+    made_.notify_all();
+    room_.notify_all();
   }
 
-  // Block k, once made (the caller takes the blocks in order).
-  slot& wait_for(std::size_t k) {
+  void starting() {
+    std::lock_guard lock(mutex_);
+    ++working_;
+  }
+  void not_started() {
+    std::lock_guard lock(mutex_);
+    --working_;
+  }
+
+  // Block k, once made (the caller takes the blocks in order), or nothing
+  // where no worker is left to make it.
+  slot* wait_for(std::size_t k) {
     std::unique_lock lock(mutex_);
     slot& s = slots_[k % slots_.size()];
-    made_.wait(lock, [&] { return s.made; });
-    return s;
+    made_.wait(lock, [&] { return s.made || working_ == 0; });
+    return s.made ? &s : nullptr;
   }
 
-  void taken(slot& s) {
+  void taken(slot* s) {
     std::lock_guard lock(mutex_);
-    s.made = false;
+    if (s != nullptr) s->made = false;
     ++taken_;
     room_.notify_all();
   }
@@ -72,7 +104,8 @@ class pool {
   const std::function<void(std::size_t, std::string&)>& make_;
   std::mutex mutex_;
   std::condition_variable room_, made_;
-  std::size_t next_ = 0, taken_ = 0;
+  std::size_t next_ = 0, taken_ = 0, working_ = 0;
+  std::vector<std::size_t> left_;
   bool stop_ = false;
 };
 
@@ -96,24 +129,39 @@ void in_order(std::size_t count, unsigned threads, const std::function<void(std:
   workers w;
   if (wanted > 1) {
     try {
-      for (std::size_t i = 0; i < wanted; ++i) w.threads_.emplace_back([&p] { p.work(); });
+      w.threads_.reserve(wanted);
+      for (std::size_t i = 0; i < wanted; ++i) {
+        p.starting();
+        try {
+          w.threads_.emplace_back([&p] { p.work(); });
+        } catch (...) {
+          p.not_started();
+          throw;
+        }
+      }
     } catch (const std::system_error&) {  // fewer threads to be had: those that started do the work
+    } catch (const std::bad_alloc&) {
     }
   }
+  std::string own;  // a block that no worker is left to make
+  auto make_own = [&](std::size_t k) -> std::string& {
+    own.clear();
+    make(k, own);
+    return own;
+  };
   if (w.threads_.empty()) {
-    std::string text;
-    for (std::size_t k = 0; k < count; ++k) {
-      text.clear();
-      make(k, text);
-      take(text);
-    }
+    for (std::size_t k = 0; k < count; ++k) take(make_own(k));
     return;
   }
   try {
     for (std::size_t k = 0; k < count; ++k) {
-      slot& s = p.wait_for(k);
-      if (s.failure) std::rethrow_exception(s.failure);
-      take(s.text);
+      slot* s = p.wait_for(k);
+      if (s == nullptr) {
+        take(make_own(k));
+      } else {
+        if (s->failure) std::rethrow_exception(s->failure);
+        take(s->text);
+      }
       p.taken(s);
     }
   } catch (...) {
@@ -124,10 +172,30 @@ void in_order(std::size_t count, unsigned threads, const std::function<void(std:
 
 void rows_in_order(std::size_t rows, unsigned threads,
                    const std::function<void(std::size_t, std::size_t, std::string&)>& make,
-                   const std::function<void(std::string&)>& take) {
+                   const std::function<void(std::string&)>& take, const row_size& row_bytes) {
+  if (!row_bytes) {
+    in_order(
+        (rows + rows_per_block - 1) / rows_per_block, threads,
+        [&](std::size_t k, std::string& text) {
+          make(k * rows_per_block, std::min(rows, (k + 1) * rows_per_block), text);
+        },
+        take);
+    return;
+  }
+  // Where each block begins, and the end.
+  std::vector<std::size_t> starts;
+  std::size_t bytes = 0;
+  for (std::size_t k = 0; k < rows; ++k) {
+    const std::size_t row = row_bytes(k);
+    if (starts.empty() || k - starts.back() == rows_per_block || bytes + row > block_bytes) {
+      starts.push_back(k);
+      bytes = 0;
+    }
+    bytes += row;
+  }
+  starts.push_back(rows);
   in_order(
-      (rows + block_rows - 1) / block_rows, threads,
-      [&](std::size_t k, std::string& text) { make(k * block_rows, std::min(rows, (k + 1) * block_rows), text); },
+      starts.size() - 1, threads, [&](std::size_t k, std::string& text) { make(starts[k], starts[k + 1], text); },
       take);
 }
 

@@ -2,8 +2,6 @@
 
 #include <kostrel/text.h>
 
-#include <cmath>
-
 #include "series/block_pool.h"
 #include "core/fixed_field.h"
 #include "series/epoch_text.h"
@@ -11,12 +9,8 @@
 
 namespace kostrel::series {
 
-namespace {
-
-// A field as RFC 4180 writes it: in quotes (each quote twice) where it
-// holds a comma, a quote or a line end (or, between columns of ';', a ';').
-void append_field(std::string& s, std::string_view field, char separator = ',') {
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos && field.find(separator) == std::string_view::npos) {
+void append_field(std::string& s, std::string_view field, char separator) {
+  if (field.find_first_of(",\"\r\n#") == std::string_view::npos && field.find(separator) == std::string_view::npos) {
     s += field;
     return;
   }
@@ -27,6 +21,8 @@ void append_field(std::string& s, std::string_view field, char separator = ',') 
   }
   s += '"';
 }
+
+namespace {
 
 // The columns' separator: ';' where the numbers have decimal commas.
 char separator_for(char decimal) { return decimal == ',' ? ';' : ','; }
@@ -52,12 +48,13 @@ void with_decimal(std::string& s, std::size_t at, char decimal) {
   if (std::size_t point = s.find('.', at); point != std::string::npos) s[point] = decimal;
 }
 
-// A value or an error: the shortest text, or the report's field with
+// A value or an error (finite: the library's evaluate throws where a
+// result would not be): the shortest text, or the report's field with
 // `decimals` places, unpadded, with a 0 before a point that would lead
 // (".5000" is "0.5000") and without a point that would end it ("3." is
 // "3").
 void append_value(std::string& s, double x, std::optional<int> decimals) {
-  if (!decimals || !std::isfinite(x)) return kostrel::append_shortest(s, x);
+  if (!decimals) return kostrel::append_shortest(s, x);
   const std::size_t at = s.size();
   core::append_fixed(s, x, *decimals);
   const std::size_t point = s[at] == '-' ? at + 1 : at;
@@ -107,7 +104,14 @@ void write_csv(const series_rows& rows, output_stream& out, const output_options
           append_row(text, block[k - first], o.decimals, o.decimal);
         }
       },
-      [&](std::string& text) { out.write(text); });
+      [&](std::string& text) { out.write(text); },
+      [&](std::size_t k) {
+        // The numbers (the shortest texts of 19 doubles, or up to 309
+        // digits and 16 places each), and each field quoted, its quotes
+        // twice, and its separator.
+        const std::size_t numbers = o.decimals ? 19 * 330 : 19 * 25;
+        return samples == nullptr ? numbers : numbers + 2 * samples->row_bytes(k) + 3 * samples->names.size();
+      });
 }
 
 }  // namespace kostrel::series

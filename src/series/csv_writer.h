@@ -25,7 +25,8 @@
 // digits, then half-up to that many places, at most 16 significant digits),
 // written without padding, with a 0 before a leading point and without a
 // point that would end it: with 4, 32987.89512 is "32987.8951", 0.5 is
-// "0.5000", -0.00004 is "0.0000"; with 0, 2.5 is "3".
+// "0.5000", -0.00004 is "0.0000"; with 0, 2.5 is "3". The rows' numbers
+// are finite, as the library's evaluate gives them.
 //
 // The rows are formatted in blocks on `threads` threads (block_pool.h), and
 // written in order: the same bytes for any number of threads.
@@ -35,6 +36,8 @@
 
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "series/output_options.h"
 #include "series/output_stream.h"
@@ -42,6 +45,13 @@
 #include "series/series_rows.h"
 
 namespace kostrel::series {
+
+// A field as RFC 4180 writes it: in quotes (each quote twice) where it
+// holds a comma, a quote or a line end, and where it holds a '#', so that a
+// reader that takes '#' for a comment (pandas' comment="#") keeps it whole;
+// between columns of another separator (';' with --decimal ,), where it
+// holds that one too.
+void append_field(std::string& s, std::string_view field, char separator = ',');
 
 void write_csv(const series_rows& rows, output_stream& out, const output_options& o = {});
 

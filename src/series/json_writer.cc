@@ -99,7 +99,16 @@ void write_json(const series_rows& rows, std::string_view table_path, output_str
           append_entry(text, block[k - first], samples, names ? &*names : nullptr, k);
         }
       },
-      [&](std::string& text) { out.write(text); });
+      [&](std::string& text) { out.write(text); },
+      [&](std::size_t k) {
+        // The numbers (the shortest texts of 19 doubles and their keys), and
+        // each field's name (numbered, as field_names.h says) and text,
+        // escaped (at most 6 bytes for a byte), in quotes.
+        constexpr std::size_t numbers = 19 * 26 + 80;
+        return samples == nullptr ? numbers
+                                  : numbers + 6 * (samples->names.bytes() + samples->row_bytes(k)) +
+                                        32 * samples->names.size();
+      });
   out.buffer() += rows.size() == 0 ? "]\n}\n" : "\n  ]\n}\n";
 }
 

@@ -15,7 +15,7 @@
 // "table" is the table's path as given (with --table), escaped for JSON;
 // from the bundled table a "note" follows it, the words of
 // demonstration_note (output_options.h):
-//   "note": "demonstration table: made-up values for trying the software, not the model KOSTREL.J-41",
+//   "note": "demonstration table: made-up values for trying the software (not the model KOSTREL.J-41)",
 // With a sample table, each entry begins with its sample's other fields,
 // by the names of their columns, as strings:
 //       {"fields": {"sample": "A1", "site": "Roma, Forum"}, "epoch": 1250, ...}

@@ -3,7 +3,9 @@
 // demonstration: the table is the bundled made-up one
 // (kostrel::table::demonstration()); the outputs then say so, in the
 // words of demonstration_note: the CSV in a comment line above its header
-// ("# " and the note), the JSON in a "note" after "table".
+// ("# " and the note), the JSON in a "note" after "table". The note holds
+// no comma, semicolon, tab or quote, so that a spreadsheet shows the comment
+// line as one cell, whatever its separator.
 #pragma once
 
 #include <optional>
@@ -14,7 +16,7 @@
 namespace kostrel::series {
 
 inline constexpr std::string_view demonstration_note =
-    "demonstration table: made-up values for trying the software, not the model KOSTREL.J-41";
+    "demonstration table: made-up values for trying the software (not the model KOSTREL.J-41)";
 
 struct output_options {
   const sample_table* samples = nullptr;  // its fields in front of each row

@@ -106,6 +106,10 @@ struct sample_table {
   packed_fields::range row(std::size_t k) const {
     return fields.between(row_at[k], k + 1 < row_at.size() ? row_at[k + 1] : fields.bytes(), names.size());
   }
+  // The bytes that row k's fields take packed: their texts' and lengths'.
+  std::size_t row_bytes(std::size_t k) const {
+    return (k + 1 < row_at.size() ? row_at[k + 1] : fields.bytes()) - row_at[k];
+  }
 };
 
 // Over decoded text (no size bound; no byte order mark or Ctrl+Z is taken

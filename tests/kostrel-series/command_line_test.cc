@@ -472,17 +472,37 @@ TEST(SeriesThreads, TheSameOutputOnAnyNumberOfThreads) {
       EXPECT_TRUE(r.out == one.out) << args[1] << " --threads " << n;
     }
   }
+  // 16 workers under 256 MiB of address space: those that cannot have the
+  // memory leave their blocks to the others, and the output is the same.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)  // their shadows reserve terabytes
+  {
+    const std::vector<std::string> args = {"--table", kBundledTable, "--step", "0.01"};
+    for (const char* format : {"csv", "json"}) {
+      std::vector<std::string> with = args;
+      with.insert(with.end(), {"--format", format});
+      run_result alone = run_series(with);
+      with.insert(with.end(), {"--threads", "16"});
+      run_result r = run_series(with, run_options().memory_at_most(rlim_t{256} << 20));
+      EXPECT_EQ(r.status, 0) << format << ": " << r.err;
+      EXPECT_TRUE(r.out == alone.out) << format;
+    }
+  }
+#endif
   // The last row of this table overflows the error formula near 1900 AD.
   std::string table;
   for (int row = 1; row <= 381; ++row)
     for (int k = 0; k < 20; ++k) table += std::string(row == 381 ? "1e300" : "1") + (k == 19 ? "\n" : " ");
   write_file(dir / "big.inp", table);
+  // Every run checks what it evaluates, --format none without a plot too.
   for (const char* n : {"1", "7"}) {
-    run_result r = run_series({"--table", dir / "big.inp", "--step", "0.09", "--threads", n});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "kostrel-series: " + (dir / "big.inp") +
-                         ": at epoch 1895.04 a result exceeds the largest double (floating-point error: overflow)\n");
+    for (const char* format : {"csv", "json", "none"}) {
+      run_result r =
+          run_series({"--table", dir / "big.inp", "--step", "0.09", "--threads", n, "--format", format});
+      EXPECT_EQ(r.status, 1) << format;
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, "kostrel-series: " + (dir / "big.inp") +
+                           ": at epoch 1895.04 a result exceeds the largest double (floating-point error: overflow)\n");
+    }
   }
   // In a long list or a sample table, the failure names the epoch's line.
   std::string list(200000 * 4, '\n');

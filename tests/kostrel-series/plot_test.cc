@@ -184,7 +184,8 @@ TEST(SeriesPlot, TheLastEpochIsLabelledAsItIs) {
        "",
        {">1500<", ">1501<", ">1502<", ">1502.5<"},
        {}},
-      {{"--epochs", "-"}, "0\n700\n1899.5\n", {">1899.5<", ">1500<"}, {">1900<"}},
+      // Samples: under round years only.
+      {{"--epochs", "-"}, "0\n700\n1899.5\n", {">1500<"}, {">1899.5<", ">1900<"}},
       {{"--from", "0", "--to", "1900"}, "", {">1900<", ">1500<"}, {}},
   };
   for (const auto& c : cases) {
@@ -326,7 +327,15 @@ TEST(SeriesPlot, PlotOptionsAreChecked) {
        "a plot of 1000 x 300 is not from half to 1.5 times as high as wide"},
       {{"--plot", "a.svg", "--height", "x"}, "--height: 'x' is not a number"},
       {{"--title", "t"}, "--title requires --plot"},
-      {{"--plot", "big.png", "--width", "9000"}, "a PNG plot is at most 8192 pixels on a side"},
+      {{"--plot", "big.png", "--width", "9000"}, "a PNG plot of 9000 x 6714 pixels is more than 8192 pixels on a side"},
+      // A side given alone: the other is derived from it, and named.
+      {{"--plot", "h.png", "--height", "14900"},
+       "a PNG plot of 8192 x 14900 pixels is more than 8192 pixels on a side"},
+      {{"--plot", "w.png", "--width", "20000"}, "a PNG plot of 20000 x 8192 pixels is more than 8192 pixels on a side"},
+      {{"--plot", "w.png", "--width", "8193", "--height", "8193"},
+       "a PNG plot of 8193 x 8193 pixels is more than 8192 pixels on a side"},
+      {{"--plot", "a.svg", "--width", "1e3", "--height", "1501"},
+       "a plot of 1e3 x 1501 is not from half to 1.5 times as high as wide"},
   };
   for (const auto& c : cases) {
     temp_dir dir;

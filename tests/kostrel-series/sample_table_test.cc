@@ -1,6 +1,7 @@
 // kostrel-series with a user's sample list from a spreadsheet: a CSV table
 // with a header row, the epochs in one named column, the other fields kept
 // in front of the model's values. Run end to end on real files and pipes.
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -278,8 +279,9 @@ TEST(SeriesDecimalComma, ReadAndWrittenWithTheSampleFieldsAsTheyWere) {
 // The memory a table takes is about the size of its text, however small
 // its fields: 60 MB of empty fields (60,000 rows of 1,000), and one row of
 // 10 million one-byte fields under its header of as many, each read and
-// written out as CSV within 256 MiB of address space (about four times the
-// text; the program alone takes some 10 MiB).
+// written out as CSV (and JSON, whose rows are wider than the text's) within
+// 256 MiB of address space (about four times the text; the program alone
+// takes some 10 MiB), on one thread and on three.
 TEST(SeriesSampleTable, MemoryIsBoundedByASmallMultipleOfTheText) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space";
@@ -291,17 +293,62 @@ TEST(SeriesSampleTable, MemoryIsBoundedByASmallMultipleOfTheText) {
   std::string tall = "age";
   for (int i = 0; i < 10'000'000; ++i) tall += ",x";
   tall += "\n1500" + tall.substr(3) + "\n";
+  // JSON repeats every name in every row: 300 rows of 10,000 fields under
+  // names of 100 bytes are 7 MB of text and 330 MB of JSON, written a few
+  // rows at a time (it was built 4096 rows at once).
+  std::string named = "age";
+  for (int i = 0; i < 10000; ++i) named += "," + std::string(94, 'n') + std::to_string(100000 + i);
+  named += "\n";
+  for (int i = 0; i < 300; ++i) named += "1500" + std::string(10000, ',') + "\n";
   const struct {
     const char* what;
     const std::string& csv;
-  } cases[] = {{"60,000 rows of 1,000 empty fields", wide}, {"one row of 10 million fields", tall}};
+    std::vector<std::string> formats;
+  } cases[] = {{"60,000 rows of 1,000 empty fields", wide, {"csv"}},
+               {"one row of 10 million fields", tall, {"csv"}},
+               {"300 rows of 10,000 empty fields with long names", named, {"json", "csv"}}};
   for (const auto& c : cases) {
     write_file(dir / "samples.csv", c.csv);
-    run_result got = run_series({"--table", kBundledTable, "--epochs", dir / "samples.csv", "--column", "age",
-                                 "--threads", "1"},
-                                run_options().stdout_to("/dev/null").memory_at_most(rlim_t{256} << 20));
-    EXPECT_EQ(got.status, 0) << c.what << ": " << got.err;
+    for (const std::string& format : c.formats) {
+      for (const char* threads : {"1", "3"}) {
+        run_result got = run_series({"--table", kBundledTable, "--epochs", dir / "samples.csv", "--column", "age",
+                                     "--format", format, "--threads", threads},
+                                    run_options().stdout_to("/dev/null").memory_at_most(rlim_t{256} << 20));
+        EXPECT_EQ(got.status, 0) << c.what << " as " << format << " on " << threads << ": " << got.err;
+      }
+    }
   }
+}
+
+// The README's recipe, pandas.read_csv(path, comment="#"), reads the CSV of
+// a sample table whole: a field or a name that holds '#' is quoted, so that
+// pandas keeps it rather than cutting the rest of its line as a comment,
+// and the line that says the table is the demonstration table is a comment
+// (and one cell for a spreadsheet: it holds no separator).
+TEST(SeriesSampleTable, PandasReadsTheCsvWithItsCommentRecipe) {
+  temp_dir dir;
+  write_file(dir / "samples.csv", "sample,site #,age\n#12,Pit #3,1250\nBern#2,#,1502.5\nA1,x#,0\n");
+  run_result got = run_series({"--table", kBundledTable, "--epochs", dir / "samples.csv", "--column", "age"},
+                              run_options().stdout_to(dir / "out.csv"));
+  ASSERT_EQ(got.status, 0) << got.err;
+  const std::string out = read_file(dir / "out.csv");
+  const std::string first_line = out.substr(0, out.find('\n'));
+  EXPECT_EQ(first_line.find_first_of(",;\t\""), std::string::npos) << first_line;
+  const std::string script =
+      "import sys, pandas\n"
+      "t = pandas.read_csv(sys.argv[1], comment='#')\n"
+      "print(list(t.columns)[:4])\n"
+      "for _, r in t.iterrows(): print(r['sample'], '|', r['site #'], '|', float(r['epoch']).hex(),\n"
+      "                                 int(r.isna().sum()))\n";
+  write_file(dir / "read.py", script);
+  const std::string command = std::string(KOSTREL_PYTHON) + " '" + (dir / "read.py") + "' '" + (dir / "out.csv") +
+                              "' > '" + (dir / "read.txt") + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << read_file(dir / "read.txt");
+  EXPECT_EQ(read_file(dir / "read.txt"),
+            "['sample', 'site #', 'epoch', 'g00']\n"
+            "#12 | Pit #3 | 0x1.3880000000000p+10 0\n"
+            "Bern#2 | # | 0x1.77a0000000000p+10 0\n"
+            "A1 | x# | 0x0.0p+0 0\n");
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ inline const std::string kBundledTable = KOSTREL_SOURCE_DIR "/SCH_coeff_J-41.inp
 // The bundled table is the made-up demonstration table: its JSON has this
 // note after "table", its CSV the note as a comment line above the header.
 inline const std::string kDemonstrationNote =
-    "demonstration table: made-up values for trying the software, not the model KOSTREL.J-41";
+    "demonstration table: made-up values for trying the software (not the model KOSTREL.J-41)";
 inline const std::string kDemonstrationLine = "# " + kDemonstrationNote + "\n";
 inline const std::string kBundledHead = kDemonstrationLine + kHeader;
 

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "kostrel/kostrel.h"
 #include <kostrel/text.h>
 #include "kostrel/version.h"
@@ -59,6 +63,32 @@ TEST(MakeTable, NumbersThatAreNotFiniteAreRefused) {
       EXPECT_STREQ(e.what(), c.message);
     }
   }
+}
+
+// A count of threads is itself; 0 is one per processor that the process
+// may use: on Linux, those of its CPU affinity (not every processor of the
+// machine): 1 once this thread is bound to one processor.
+TEST(Threads, ZeroThreadsAreOnePerProcessorThatTheProcessMayUse) {
+  EXPECT_EQ(kostrel::thread_count(1), 1u);
+  EXPECT_EQ(kostrel::thread_count(7), 7u);
+  EXPECT_EQ(kostrel::thread_count(4096), 4096u);
+  EXPECT_GE(kostrel::thread_count(0), 1u);
+  EXPECT_LE(kostrel::thread_count(0), 4096u);
+#if defined(__linux__)
+  cpu_set_t mine;
+  ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+  EXPECT_EQ(kostrel::thread_count(0), static_cast<unsigned>(CPU_COUNT(&mine)));
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &mine)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  EXPECT_EQ(kostrel::thread_count(0), 1u);
+  ASSERT_EQ(sched_setaffinity(0, sizeof mine, &mine), 0);
+#endif
 }
 
 // Counts around the chunk size of 8192 and counts that do not divide: any

@@ -239,12 +239,12 @@ TEST(InputText, NothingAfterTheCtrlZLineWhateverTheCallerDoes) {
   EXPECT_EQ(decoded_text(test_support::utf16(u"1500\n\x1a", true)), "1500\n");
 }
 
-// The CSV of a sample table: each field that holds a comma, a quote, a CR
-// or an LF is quoted, quotes written twice.
+// The CSV of a sample table: each field that holds a comma, a quote, a CR,
+// an LF or a '#' is quoted, quotes written twice.
 TEST(CsvWriter, FieldsWithSeparatorsQuotesAndLineEndsAreQuoted) {
   sample_table samples;
-  samples.names = packed({"plain", "comma,", "cr\r", "lf\n", "quote\""});
-  samples.fields = packed({"a", "b,c", "d\re", "f\ng", "say \"hi\""});
+  samples.names = packed({"plain", "comma,", "cr\r", "lf\n", "quote\"", "hash #"});
+  samples.fields = packed({"a", "b,c", "d\re", "f\ng", "say \"hi\"", "#12"});
   samples.row_at = {0};
   samples.epochs = {1500};
   kostrel::coefficients c;
@@ -259,9 +259,9 @@ TEST(CsvWriter, FieldsWithSeparatorsQuotesAndLineEndsAreQuoted) {
   write_csv(series_rows(rows), out, options);
   out.finish();
   EXPECT_EQ(got,
-            "plain,\"comma,\",\"cr\r\",\"lf\n\",\"quote\"\"\","
+            "plain,\"comma,\",\"cr\r\",\"lf\n\",\"quote\"\"\",\"hash #\","
             "epoch,g00,g10,g11,h11,g20,g21,h21,g22,h22,e_g00,e_g10,e_g11,e_h11,e_g20,e_g21,e_h21,e_g22,e_h22\n"
-            "a,\"b,c\",\"d\re\",\"f\ng\",\"say \"\"hi\"\"\",1500,1,2,3,4,5,6,7,8,9,0.5,0.25,0,0,0,0,0,0,0\n");
+            "a,\"b,c\",\"d\re\",\"f\ng\",\"say \"\"hi\"\"\",\"#12\",1500,1,2,3,4,5,6,7,8,9,0.5,0.25,0,0,0,0,0,0,0\n");
 }
 
 // The blocks come in order for any number of threads; a failing block is

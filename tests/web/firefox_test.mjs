@@ -10,7 +10,7 @@
 // with the group; no process of it may remain when the test ends.
 //
 //   node firefox_test.mjs --page build/web/kostrel.html --linux-build build/release
-//        --source . --modules <folder with node_modules> --known tests/web/known_page_faults.json
+//        --source . --modules <folder with node_modules>
 
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -27,17 +27,15 @@ const { values: args } = parseArgs({
     'linux-build': { type: 'string' },
     source: { type: 'string' },
     modules: { type: 'string' },
-    known: { type: 'string' },
     firefox: { type: 'string', default: process.env.KOSTREL_FIREFOX || '/usr/bin/firefox-esr' },
   },
 });
-for (const name of ['page', 'linux-build', 'source', 'modules', 'known']) {
+for (const name of ['page', 'linux-build', 'source', 'modules']) {
   if (!args[name]) throw new Error(`--${name} is needed`);
 }
 const require = createRequire(path.join(path.resolve(args.modules), 'package.json'));
 const puppeteer = require('puppeteer-core');
 const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
-const known = JSON.parse(fs.readFileSync(args.known, 'utf8'));
 
 // The URLs a page from disk may load: itself, and the data: and blob: URLs
 // it makes. Anything else is a network request.
@@ -205,15 +203,14 @@ async function checkSeries(options, files = {}) {
   sameBytes(await download('svg-download'), seriesOutput(options, files, true), `the SVG of ${what}`);
 }
 
-// The rules axe-core finds broken on the page, less those listed in the
-// known faults' file (which the page's mend empties).
+// The rules axe-core finds broken on the page.
 async function axeViolations() {
   await page.evaluate(axeSource);
   const found = await page.evaluate(async () => {
     const r = await axe.run(document, { resultTypes: ['violations'] });
     return r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
   });
-  return found.filter((v) => !known.axe_rules.includes(v.split(':')[0]));
+  return found;
 }
 
 // ---- the checks ------------------------------------------------------------
@@ -282,10 +279,8 @@ test('refused input says why and changes no download', async () => {
   // An empty field is refused with its name first, and changes nothing.
   await evaluate('');
   const said = await text('message');
-  if (!(known.refusals.includes('empty epoch') && !/^epoch\b/i.test(said))) {
-    assert.match(said, /^epoch\b/i, 'an empty epoch');
-    sameBytes(await download('report-download'), report, 'the report after an empty epoch');
-  }
+  assert.match(said, /^epoch\b/i, 'an empty epoch');
+  sameBytes(await download('report-download'), report, 'the report after an empty epoch');
   for (const [id, name] of [['series-from', /^from\b/i], ['series-to', /^to\b/i], ['series-step', /^step\b/i]]) {
     await setValue('series-from', '0');
     await setValue('series-to', '1900');
@@ -295,7 +290,6 @@ test('refused input says why and changes no download', async () => {
     await setValue(id, '');
     await runSeries();
     const said = await text('message');
-    if (known.refusals.includes(`empty ${id}`) && !name.test(said)) continue;
     assert.match(said, name, `an empty ${id}`);
     sameBytes(await download('csv-download'), csv, `the CSV after an empty ${id}`);
   }

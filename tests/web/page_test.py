@@ -6,8 +6,7 @@ programs (kostrel, kostrel-series of a release build) write for the same
 table and inputs, run in scratch folders; a request to anything but the
 page itself, data: and blob: URLs fails the test. Also: a bad table's
 message, refused epochs and ranges, the figure's nine panels, labels and
-the keyboard, and axe-core on four states (--axe axe.min.js; the rules of
---known known_page_faults.json let through). chromedriver and the browser
+the keyboard, and axe-core on four states (--axe axe.min.js). chromedriver and the browser
 run in a process group of their own, killed at the end: the test fails if
 any of it remains. The browser's picture of the page is left in the build
 folder (kostrel-page.png), for docs/page.md and the README.
@@ -548,7 +547,9 @@ class PageTest(unittest.TestCase):
                     $('report').textContent.includes('Time:  1250.0AD')]);
             }, 200);""")
         late, took, finished, shown = times
-        self.assertLess(late, 300, "the click waited for the series")
+        # Blocked by the series, the timer would fire seconds late; a busy
+        # machine may delay it a little.
+        self.assertLess(late, 1000, "the click waited for the series")
         self.assertLess(took, 100)
         self.assertFalse(finished)
         self.assertTrue(shown)
@@ -827,8 +828,7 @@ class PageTest(unittest.TestCase):
                          self.programs.series_output(self.bundled, "SCH_coeff_J-41.inp", []))
 
     def axe_violations(self):
-        """axe-core's violations on the page as it is, less the rules of the
-        known faults' file (which the page's mend empties)."""
+        """axe-core's violations on the page as it is."""
         with open(ARGS.axe, encoding="utf-8") as f:
             self.driver.execute_script(f.read())
         found = self.driver.execute_async_script("""
@@ -836,11 +836,7 @@ class PageTest(unittest.TestCase):
             axe.run(document, {resultTypes: ["violations"]}).then(
               (r) => done(r.violations.map((v) => v.id + ": " + v.nodes.map((n) => n.target.join(" ")).join(", "))),
               (e) => done(["axe-core failed: " + e]));""")
-        known = []
-        if ARGS.known:
-            with open(ARGS.known, encoding="utf-8") as f:
-                known = json.load(f)["axe_rules"]
-        return [v for v in found if v.split(":")[0] not in known]
+        return found
 
     def test_axe_core_finds_nothing_in_four_states(self):
         if not ARGS.axe:
@@ -875,7 +871,6 @@ def main():
     parser.add_argument("--linux-build", required=True)
     parser.add_argument("--source", required=True)
     parser.add_argument("--axe", help="axe-core's axe.min.js")
-    parser.add_argument("--known", help="the known faults' file (known_page_faults.json)")
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 

@@ -11,7 +11,9 @@
 //     of 20 targets: the values, the null values, the "/" and the
 //     condition. Most inputs get that far, and chunk ends fall inside
 //     values, separators and line ends.
-// The two reads agree where the rules say they must: a failure while one
+// parse_table takes the bytes as text first (kostrel/input_text.h: a byte
+// order mark, UTF-16, a Ctrl+Z line), so the core reader and the model
+// read that text. The two reads agree where the rules say they must: a failure while one
 // of the first 20 targets is scanned is parse_table's failure too, and a
 // table begins with the 20 targets (a marker left standing is a 0 there).
 // A model read of all 7620 targets costs as much as the library's own
@@ -30,6 +32,7 @@
 #include "support/free_form_model.h"
 #include "core/failure.h"
 #include "core/free_form_reader.h"
+#include "kostrel/input_text.h"
 
 namespace {
 
@@ -153,10 +156,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static double table[kostrel::table_values];
   library_outcome lib = library_read(bytes, table);
 
+  const std::string text = kostrel::decoded_text(bytes);
   double targets[kTargets];
   for (double& t : targets) t = kUnset;
-  std::optional<read_failure> core = core_read(bytes, targets);
-  test_support::model_result m = test_support::model_read(bytes, kTargets, kUnset);
+  std::optional<read_failure> core = core_read(text, targets);
+  test_support::model_result m = test_support::model_read(text, kTargets, kUnset);
   int core_failure = core ? kostrel::core::failure_number(core->f) : 0;
   if (core_failure != m.failure) std::abort();
   if (!core && std::memcmp(targets, m.targets.data(), sizeof targets) != 0) std::abort();
@@ -165,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (lib.failure == 0 && !core) check_same_start(table, targets);
 
   if (fnv1a(bytes) % kFullModelOneIn == 0) {
-    m = test_support::model_read(bytes, kostrel::table_values, 0.0);
+    m = test_support::model_read(text, kostrel::table_values, 0.0);
     if (lib.failure != m.failure) std::abort();
     if (lib.failure == 0 && std::memcmp(table, m.targets.data(), sizeof table) != 0) std::abort();
   }

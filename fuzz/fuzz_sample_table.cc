@@ -3,7 +3,8 @@
 // with a run_failure, or gives a table whose fields fill its rows exactly
 // and whose epochs lie in the model. The table, written back with the CSV
 // writer's quoting and commas, must read back to the same names and fields.
-// The first byte chooses the separator (0: found in the header).
+// The first byte chooses the separator (0: found in the header) and the
+// decimal mark ('.' or ',').
 #include <kostrel/kostrel.h>
 
 #include <cstddef>
@@ -45,14 +46,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   constexpr char kSeparators[4] = {0, ',', ';', '\t'};
   char separator = kSeparators[data[0] % 4];
+  const char decimal = (data[0] & 4) != 0 ? ',' : '.';
   std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   kostrel::series::sample_table t;
   try {
-    t = kostrel::series::parse_sample_table(text, "f.csv", "age", separator);
+    t = kostrel::series::parse_sample_table(text, "f.csv", "age", separator, decimal);
   } catch (const kostrel::series::run_failure&) {
     return 0;
   }
-  if (t.fields.size() != t.epochs.size() * t.names.size() || t.row_at.size() != t.epochs.size()) std::abort();
+  if (t.fields.size() != t.epochs.size() * t.names.size() || t.row_at.size() != t.epochs.size() ||
+      t.lines.size() != t.epochs.size())
+    std::abort();
   for (double e : t.epochs)
     if (!kostrel::in_model(e)) std::abort();
   kostrel::series::sample_table again;

@@ -28,17 +28,20 @@ void read_text(platform::os_handle handle, const std::string& name, std::size_t 
   text.finish();
 }
 
-std::vector<double> read_epochs(platform::os_handle handle, const std::string& name) {
-  epoch_lines lines(name);
-  read_text(handle, name, SIZE_MAX, [&](std::string_view text) { lines.take(text); });
-  return lines.finish();
+std::vector<double> read_epochs(platform::os_handle handle, const std::string& name, char decimal,
+                                std::vector<std::size_t>* lines) {
+  epoch_lines list(name, decimal);
+  read_text(handle, name, SIZE_MAX, [&](std::string_view text) { list.take(text); });
+  std::vector<double> epochs = list.finish();
+  if (lines != nullptr) *lines = list.lines();
+  return epochs;
 }
 
 sample_table read_sample_table(platform::os_handle handle, const std::string& name, const std::string& column,
-                               char separator) {
+                               char separator, char decimal) {
   std::string text;
   read_text(handle, name, platform::max_input_bytes, [&](std::string_view piece) { text.append(piece); });
-  return parse_sample_table(text, name, column, separator);
+  return parse_sample_table(text, name, column, separator, decimal);
 }
 
 void with_input_file(const std::string& path, const std::function<void(platform::os_handle)>& use) {

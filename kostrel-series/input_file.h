@@ -6,10 +6,10 @@
 // text, nothing more is read. More than `limit` bytes read throws
 // run_failure "<name>: more than 64 MiB" (the bound of a whole input).
 //
-// read_epochs(handle, name): an epochs list (epoch_list.h), read to the
+// read_epochs(handle, name, decimal): an epochs list (epoch_list.h), read to the
 // handle's end with its bounds checked as the text comes.
 //
-// read_sample_table(handle, name, column, separator): a sample table
+// read_sample_table(handle, name, column, separator, decimal): a sample table
 // (sample_table.h), the whole input, at most 64 MiB.
 //
 // A refused read is a run_failure with the system's reason ("ages: Is a
@@ -34,11 +34,11 @@ namespace kostrel::series_tool {
 void read_text(platform::os_handle handle, const std::string& name, std::size_t limit,
                const std::function<void(std::string_view)>& take);
 
-std::vector<double> read_epochs(platform::os_handle handle, const std::string& name);
+std::vector<double> read_epochs(platform::os_handle handle, const std::string& name, char decimal = '.',
+                                std::vector<std::size_t>* lines = nullptr);
 
 series::sample_table read_sample_table(platform::os_handle handle, const std::string& name,
-                                       const std::string& column,
-                                       char separator);
+                                       const std::string& column, char separator, char decimal = '.');
 
 void with_input_file(const std::string& path, const std::function<void(platform::os_handle)>& use);
 

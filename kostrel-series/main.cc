@@ -14,6 +14,7 @@
 
 #include "series/csv_writer.h"
 #include "series/epoch_list.h"
+#include "series/epoch_text.h"
 #include "file_identity.h"
 #include "input_file.h"
 #include "series/json_writer.h"
@@ -35,17 +36,29 @@ using kostrel::outside_name;
 // A path of a UTF-8 name (the options are UTF-8 on every system).
 std::filesystem::path utf8_path(const std::string& name) { return std::u8string(name.begin(), name.end()); }
 
+// The name of the epochs list or sample table in messages.
+std::string epochs_name(const series_options& o) { return *o.epochs_file == "-" ? "<stdin>" : *o.epochs_file; }
+
 // The epochs of a range, of a list, or of a sample table's column (whose
-// other fields then go into `samples`).
-std::vector<double> epochs_of(const series_options& o, std::optional<sample_table>& samples) {
-  if (!o.epochs_file) return epoch_range(o.from, o.to, o.step);
+// other fields then go into `samples`); for a list or a table, the line
+// of each into `lines`.
+std::vector<double> epochs_of(const series_options& o, std::optional<sample_table>& samples,
+                              std::vector<std::size_t>& lines) {
+  if (!o.epochs_file) {
+    try {
+      return epoch_range(o.from, o.to, o.step);
+    } catch (const too_many_epochs& e) {
+      throw usage_error("--step ", kostrel::outside{o.step_text}, " gives more than ", e.limit, " epochs");
+    }
+  }
   auto read = [&](kostrel::platform::os_handle fd, const std::string& name) {
-    if (!o.column) return read_epochs(fd, name);
-    samples = read_sample_table(fd, name, *o.column, o.separator);
+    if (!o.column) return read_epochs(fd, name, o.decimal, &lines);
+    samples = read_sample_table(fd, name, *o.column, o.separator, o.decimal);
+    lines = std::move(samples->lines);
     return std::move(samples->epochs);
   };
   if (*o.epochs_file == "-")
-    return read(kostrel::platform::calls().standard_handle(kostrel::platform::std_channel::input), "<stdin>");
+    return read(kostrel::platform::calls().standard_handle(kostrel::platform::std_channel::input), epochs_name(o));
   std::vector<double> epochs;
   with_input_file(*o.epochs_file,
                   [&](kostrel::platform::os_handle fd) { epochs = read(fd, *o.epochs_file); });
@@ -87,7 +100,8 @@ void write_outputs(const series_options& o, const kostrel::table& t, const std::
     check_all(t, epochs, threads);  // --format none too: every run checks what it evaluates
   }
   const series_rows rows = o.plot_file ? series_rows(held) : series_rows(t, epochs);
-  const output_options options{samples, threads, o.decimals, t.demonstration()};
+  output_options options{samples, threads, o.decimals, t.demonstration()};
+  options.decimal = o.decimal;
   output_stream out = standard_output_stream();
   if (o.format == output_format::csv) write_csv(rows, out, options);
   if (o.format == output_format::json) write_json(rows, o.table, out, options);
@@ -113,10 +127,26 @@ int run(const std::vector<std::string>& args) {
   }
   refuse_plot_over_inputs(o);
   std::optional<sample_table> samples;
-  std::vector<double> epochs = epochs_of(o, samples);
+  std::vector<std::size_t> lines;
+  std::vector<double> epochs = epochs_of(o, samples, lines);
   kostrel::table t = kostrel::load_table(utf8_path(o.table));
-  write_outputs(o, t, epochs, samples ? &*samples : nullptr);
+  try {
+    write_outputs(o, t, epochs, samples ? &*samples : nullptr);
+  } catch (const evaluation_failure& e) {
+    // An epoch of a list or a table: the failure names its line.
+    if (e.index >= lines.size()) throw;
+    throw run_failure(outside_name{epochs_name(o)}, ":", lines[e.index], ": ", e.what());
+  }
   return 0;
+}
+
+// A refused epoch of a list or a sample table: a number with a decimal
+// comma names the option that reads it.
+std::string epoch_message(const epoch_error& e) {
+  if (e.fault != typed_fault::decimal_comma) return e.what();
+  return kostrel::message(e.where, ": '", kostrel::outside{e.text},
+                          "' has a comma; for a decimal comma give --decimal , (a thousands separator is not "
+                          "taken: write the number without it)");
 }
 
 int say(const std::string& message, int status, bool with_usage) {
@@ -143,6 +173,8 @@ int main(int argc, char** argv) {
     return say(e.what(), usage_status, false);
   } catch (const kostrel::error& e) {
     return say(e.what(), failure_status, false);
+  } catch (const epoch_error& e) {
+    return say(epoch_message(e), failure_status, false);
   } catch (const run_failure& e) {
     return say(e.what(), failure_status, false);
   } catch (const std::bad_alloc&) {

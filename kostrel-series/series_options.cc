@@ -16,7 +16,7 @@ using namespace kostrel::series;
 
 const std::string_view usage_line =
     "usage: kostrel-series [--table FILE] [--from YEAR] [--to YEAR] [--step YEARS] "
-    "[--epochs FILE|- [--column NAME] [--separator ,|;|tab]] [--format csv|json|none] "
+    "[--epochs FILE|- [--column NAME] [--separator ,|;|tab]] [--decimal .|,] [--format csv|json|none] "
     "[--plot FILE.svg|.pdf|.png [--title TEXT] [--width W] [--height H]] [--decimals N] [--threads N] [--help] "
     "[--version]";
 
@@ -24,20 +24,77 @@ namespace {
 
 // The checks, as CLI11 validators: each returns "" for a good text, or the
 // problem, which CLI11 prefixes with the option's name ("--step: ...").
-std::string number_problem(const std::string& text) {
-  return epoch_number(text) ? "" : kostrel::message("'", outside{text}, "' is not a number");
+// A number is checked here with either decimal mark, and again with the one
+// --decimal gives once every option is known (convert).
+
+// What to type for a range where one epoch is asked for: its two ends, or
+// its midpoint as one epoch.
+std::string range_advice(std::string_view text, std::size_t sign) {
+  std::optional<std::string> mid = range_midpoint(text, sign);
+  if (!mid) return "give its two ends (--from and --to) or its midpoint as one epoch";
+  return kostrel::message("give its two ends (--from ", outside{text.substr(0, sign)}, " --to ",
+                          outside{text.substr(sign + 1)}, ") or its midpoint as one epoch (", *mid, ")");
+}
+
+// The problem of a number typed for an option, with the decimal mark, or
+// "" with the number in `value`.
+std::string typed_problem(const std::string& text, char decimal, bool epoch, double* value = nullptr) {
+  const typed_reading r = typed_number(text, decimal);
+  using enum typed_fault;
+  switch (r.fault) {
+    case none:
+    case outside_model:
+      break;
+    case empty:
+    case not_a_number:
+      return kostrel::message("'", outside{text}, "' is not a number");
+    case range_like:
+      if (epoch)
+        return kostrel::message("'", outside{text}, "' looks like a range; as a number it would be ",
+                                with_exponent_letter(text, r.exponent_at),
+                                " (an exponent without its letter), which is not taken here: ",
+                                range_advice(text, r.exponent_at));
+      [[fallthrough]];
+    case exponent_without_letter:
+      return kostrel::message("'", outside{text}, "' has an exponent without its letter; write ",
+                              with_exponent_letter(text, r.exponent_at));
+    case decimal_comma:
+      return kostrel::message("'", outside{text},
+                              "' has a comma; for a decimal comma give --decimal , "
+                              "(a thousands separator is not taken: write the number without it)");
+    case point_with_comma:
+      return kostrel::message("'", outside{text},
+                              "' has a point, which --decimal , does not take "
+                              "(a thousands separator is not taken: write the number without it)");
+  }
+  if (value != nullptr) *value = r.value;
+  return "";
+}
+
+// A problem that the number has with both decimal marks.
+std::string number_problem(const std::string& text, bool epoch = false) {
+  std::string with_point = typed_problem(text, '.', epoch);
+  if (with_point.empty() || typed_problem(text, ',', epoch).empty()) return "";
+  return with_point;
+}
+
+// The number by either mark (number_problem has passed it).
+double either_mark(const std::string& text) {
+  double v = 0;
+  if (!typed_problem(text, '.', false, &v).empty()) typed_problem(text, ',', false, &v);
+  return v;
 }
 
 std::string epoch_problem(const std::string& text) {
-  if (std::string p = number_problem(text); !p.empty()) return p;
-  double t = *epoch_number(text);
-  if (!kostrel::in_model(t)) return kostrel::message(outside{text}, " ", kostrel::outside_model_words());
+  if (std::string p = number_problem(text, true); !p.empty()) return p;
+  if (!kostrel::in_model(either_mark(text)))
+    return kostrel::message(outside{text}, " ", kostrel::outside_model_words());
   return "";
 }
 
 std::string step_problem(const std::string& text) {
   if (std::string p = number_problem(text); !p.empty()) return p;
-  return *epoch_number(text) > 0 ? "" : kostrel::message(outside{text}, " is not above 0");
+  return either_mark(text) > 0 ? "" : kostrel::message(outside{text}, " is not above 0");
 }
 
 // A count of threads: digits only, at most 4096 (0: one per processor).
@@ -75,7 +132,7 @@ class help_formatter : public CLI::Formatter {
 
 // The texts as given; they are converted once they have passed their checks.
 struct option_texts {
-  std::string from, to, step, format, threads, separator, width, height, decimals;
+  std::string from, to, step, format, threads, separator, width, height, decimals, decimal;
 };
 
 // The plot's format comes from its name's extension; a terminal, a pipe or
@@ -92,12 +149,16 @@ std::string plot_name_problem(const std::string& text) {
 
 // A page side in points (SVG, PDF) or pixels (PNG).
 std::string side_problem(const std::string& text, double least) {
-  std::optional<double> v = epoch_number(text);
-  if (!v) return kostrel::message("'", outside{text}, "' is not a number");
+  if (std::string p = number_problem(text); !p.empty()) return p;
+  std::optional<double> v = either_mark(text);
   if (!(*v >= least && *v <= max_plot_side))
     return kostrel::message(outside{text}, " is not from ", static_cast<int>(least), " to ",
                             static_cast<int>(max_plot_side));
   return "";
+}
+
+std::string decimal_problem(const std::string& text) {
+  return text == "." || text == "," ? "" : kostrel::message("'", outside{text}, "' is not one of . ,");
 }
 
 std::string separator_problem(const std::string& text) {
@@ -131,10 +192,16 @@ void declare(CLI::App& app, series_options& o, option_texts& t) {
                                 "column NAME and keep the other fields of each row in front of the output")
                      ->type_name("NAME")
                      ->needs(epochs);
-  app.add_option("--separator", t.separator, "the CSV table's separator (default: found in its header)")
+  app.add_option("--separator", t.separator,
+                 "the CSV table's separator (default: a first line sep=X, else found in its header)")
       ->type_name(",|;|tab")
       ->needs(column)
       ->check(CLI::Validator(separator_problem, ""));
+  app.add_option("--decimal", t.decimal,
+                 "the numbers' decimal mark: . (default) or , (read so in the options and the epochs; "
+                 "the CSV then writes its numbers so and separates its columns with ;)")
+      ->type_name(".|,")
+      ->check(CLI::Validator(decimal_problem, ""));
   app.add_option("--format", t.format, "standard output: csv (default), json or none")
       ->type_name("csv|json|none")
       ->check(CLI::Validator(format_problem, ""));
@@ -182,10 +249,20 @@ usage_error missing_value(const CLI::ArgumentMismatch& e) {
   return usage_error(outside_name{text.substr(0, text.find(':'))}, " needs a value");
 }
 
+// An option's number with the decimal mark of --decimal.
+double number_of(std::string_view option, const std::string& text, char decimal) {
+  double v = 0;
+  if (std::string p = typed_problem(text, decimal, option == "--from" || option == "--to", &v); !p.empty())
+    throw usage_error(option, ": ", p);
+  return v;
+}
+
 void convert(const option_texts& t, series_options& o) {
-  if (!t.from.empty()) o.from = *epoch_number(t.from);
-  if (!t.to.empty()) o.to = *epoch_number(t.to);
-  if (!t.step.empty()) o.step = *epoch_number(t.step);
+  if (!t.decimal.empty()) o.decimal = t.decimal[0];
+  if (!t.from.empty()) o.from = number_of("--from", t.from, o.decimal);
+  if (!t.to.empty()) o.to = number_of("--to", t.to, o.decimal);
+  if (!t.step.empty()) o.step = number_of("--step", t.step, o.decimal);
+  if (!t.step.empty()) o.step_text = t.step;
   if (o.plot_file) o.plot.format = *plot_format_for(*o.plot_file);
   if (o.plot_file && platform::names_file_stream(o.plot_file->c_str()))
     throw refusal("--plot " + kostrel::shown_text(*o.plot_file) +
@@ -193,8 +270,8 @@ void convert(const option_texts& t, series_options& o) {
   if (o.plot_file && o.plot.format != plot_format::svg && !cairo_drawn)
     throw refusal("--plot ", outside_name{*o.plot_file},
                   ": this kostrel-series draws SVG plots only (it was built without cairo)");
-  if (!t.width.empty()) o.plot.width = *epoch_number(t.width);
-  if (!t.height.empty()) o.plot.height = *epoch_number(t.height);
+  if (!t.width.empty()) o.plot.width = number_of("--width", t.width, o.decimal);
+  if (!t.height.empty()) o.plot.height = number_of("--height", t.height, o.decimal);
   // The page's sides as typed, or as derived from the other side.
   plot_size page = size_of(o.plot);
   auto side_text = [](const std::string& typed, double derived) {

@@ -1,7 +1,7 @@
 // The command line of kostrel-series:
 //
 //   kostrel-series [--table FILE] [--from YEAR] [--to YEAR] [--step YEARS]
-//                  [--epochs FILE|-] [--format csv|json|none]
+//                  [--epochs FILE|-] [--decimal .|,] [--format csv|json|none]
 //                  [--column NAME [--separator ,|;|tab]]
 //                  [--plot FILE.svg|.pdf|.png [--title TEXT] [--width W] [--height H]]
 //                  [--decimals N] [--threads N] [--help] [--version]
@@ -31,9 +31,11 @@ struct series_options {
   double from = 0;     // years AD
   double to = 1900;    // years AD
   double step = 5;     // years
+  std::string step_text = "5";  // as typed
   std::optional<std::string> epochs_file;  // "-": standard input
   std::optional<std::string> column;       // the epochs file is a CSV table, its epochs in this column
   char separator = 0;                      // of that table; 0: detected
+  char decimal = '.';                      // the numbers' decimal mark: '.' or a comma
   output_format format = output_format::csv;
   std::optional<std::string> plot_file;   // .svg, .pdf or .png
   plot_style plot;                        // its format (from the name), title and size

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include <kostrel/kostrel.h>
+#include <kostrel/text.h>
 
 namespace py = pybind11;
 
@@ -113,6 +114,26 @@ constexpr std::size_t kSignalBlock = std::size_t{1} << 17;
 // through one library call over the whole array, whose message names the
 // first bad epoch and its index in the whole array; a pending signal ends
 // the call with its exception (KeyboardInterrupt), the outputs dropped.
+// An overflow in the computation (M6104, M6203) of epochs [begin, ...) of
+// the array, named with the index of its first epoch that overflows, as an
+// epoch outside the model is: "at epoch 1500 at index 7 a result ...".
+[[noreturn]] void fail_with_index(const kostrel::table& t, std::span<const double> e, std::size_t begin,
+                                  const kostrel::error& failure) {
+  for (std::size_t k = begin; k < e.size(); ++k) {
+    try {
+      (void)t.evaluate(e[k]);
+    } catch (const kostrel::error& at) {
+      std::string epoch;
+      kostrel::append_shortest(epoch, e[k]);
+      std::string text = at.what();
+      const std::string before = t.source() + ": at epoch " + epoch;
+      if (text.starts_with(before)) text.insert(before.size(), " at index " + std::to_string(k));
+      throw kostrel::error(at.code(), text);
+    }
+  }
+  throw failure;
+}
+
 void evaluate_blocks(const kostrel::table& t, std::span<const double> e, std::span<double> v,
                      std::span<double> r, unsigned threads) {
   constexpr std::size_t k9 = kostrel::coefficient_count;
@@ -128,8 +149,12 @@ void evaluate_blocks(const kostrel::table& t, std::span<const double> e, std::sp
     const std::size_t count = std::min(block, e.size() - begin);
     {
       py::gil_scoped_release nogil;
-      t.evaluate(e.subspan(begin, count), v.subspan(k9 * begin, k9 * count), r.subspan(k9 * begin, k9 * count),
-                 threads);
+      try {
+        t.evaluate(e.subspan(begin, count), v.subspan(k9 * begin, k9 * count),
+                   r.subspan(k9 * begin, k9 * count), threads);
+      } catch (const kostrel::error& failure) {
+        fail_with_index(t, e, begin, failure);
+      }
     }
     if (PyErr_CheckSignals() != 0) throw py::error_already_set();
   }
@@ -301,7 +326,9 @@ their 95% errors (nT). An empty array gives empty results.
 An epoch outside 0..1900 AD or NaN raises kostrel.Error (code "E0001")
 for the whole call; for an array the message names the first bad epoch and
 its index k in C order over all axes, so that numpy.asarray(epochs).flat[k]
-is that epoch. Booleans, complex numbers, text and objects raise TypeError.
+is that epoch; an overflow in the computation (code "M6104" or "M6203")
+names the first epoch that overflows and its index likewise. Booleans,
+complex numbers, text and objects raise TypeError.
 The loop over an array runs in C++ with the GIL released, cut into chunks
 of at least 8192 epochs on up to `threads` threads (None: one per processor
 this process may use); the results do not depend on the number of threads.

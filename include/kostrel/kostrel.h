@@ -123,7 +123,11 @@ inline constexpr std::string_view report_file_name = "coeff_kostrel.j-41.dat";
 // line ends separate numbers; null values, "r*value" repeats and "/" as the
 // program reads them; text after the line of the 7620th number is not
 // read, so a table followed by more text, or a pipe whose writer stays
-// open, is read up to that line only). A missing file is an error (F6416);
+// open, is read up to that line only). The bytes are taken as text as
+// editors and spreadsheets write it: a UTF-8 byte order mark at the start
+// is skipped, a UTF-16 one (either byte order) makes the rest UTF-16, and
+// a line that holds Ctrl+Z alone ends the text (lines and columns in
+// messages count in the text after the mark). A missing file is an error (F6416);
 // nothing is created. At most 64 MiB are read before the table is whole
 // (F6500 beyond). A FIFO is read like a file: opening one that has no
 // writer waits for a writer, as the program does. Messages name the file
@@ -133,7 +137,8 @@ inline constexpr std::string_view report_file_name = "coeff_kostrel.j-41.dat";
 // std::u8string.
 table load_table(const std::filesystem::path& path);
 
-// Reads a table from its text; `name` stands for the source in messages.
+// Reads a table from its text (taken as load_table takes a file's bytes);
+// `name` stands for the source in messages.
 table parse_table(std::string_view text, std::string_view name = "<text>");
 
 // A table made from its 7620 numbers in row order (as table::values() gives

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kostrel/failure_error.h"
+#include "kostrel/input_text.h"
 #include "kostrel/message.h"
 #include "kostrel/table_data.h"
 #include "kostrel/table_reading.h"
@@ -110,11 +111,45 @@ class whole_text final : public detail::chunk_reader {
   std::string_view text_;
 };
 
+// The chunks of another reader as text (kostrel/input_text.h: a byte
+// order mark, UTF-16, Ctrl+Z), as the series' lists are read; each kept
+// until the read ends.
+class text_chunks final : public detail::chunk_reader {
+ public:
+  explicit text_chunks(detail::chunk_reader& bytes) : bytes_(bytes) {}
+
+  std::string_view next() override {
+    while (!ended_) {
+      std::string_view raw = bytes_.next();
+      if (raw.empty()) {
+        text_.finish();
+        ended_ = true;
+      } else if (!text_.take(raw)) {
+        ended_ = true;
+      }
+      if (!pending_.empty()) {
+        kept_.push_back(std::make_unique<std::string>(std::move(pending_)));
+        pending_.clear();
+        return *kept_.back();
+      }
+    }
+    return {};
+  }
+
+ private:
+  detail::chunk_reader& bytes_;
+  std::string pending_;
+  input_text text_{[this](std::string_view piece) { pending_.append(piece); }};
+  std::vector<std::unique_ptr<std::string>> kept_;
+  bool ended_ = false;
+};
+
 }  // namespace
 
-table detail::read_table(chunk_reader& reader, std::string_view name) {
+table detail::read_table(chunk_reader& bytes, std::string_view name) {
   auto d = std::make_shared<table::data>();
   d->source = std::string(name);
+  text_chunks reader(bytes);
   text_context context{reader, name, {}};
   core::free_form_source source;
   core::bind_source(source, kTextBinding, &context);

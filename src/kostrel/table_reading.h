@@ -1,6 +1,8 @@
 // Reading a table from chunks of text with the program's free-form reader:
 // a text in memory is one chunk, a file is read block by block and only up
-// to the line of the table's last number. A failure of the read becomes a
+// to the line of the table's last number. The bytes are taken as text as
+// the series' lists are (kostrel/input_text.h): a UTF-8 or UTF-16 byte
+// order mark, a Ctrl+Z line that ends the text. A failure of the read becomes a
 // kostrel::error that names the source, the line and column of the
 // offending item and its text.
 #pragma once

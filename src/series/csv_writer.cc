@@ -9,8 +9,8 @@
 
 namespace kostrel::series {
 
-void append_field(std::string& s, std::string_view field) {
-  if (field.find_first_of(",\"\r\n#") == std::string_view::npos) {
+void append_field(std::string& s, std::string_view field, char separator) {
+  if (field.find_first_of(",\"\r\n#") == std::string_view::npos && field.find(separator) == std::string_view::npos) {
     s += field;
     return;
   }
@@ -24,19 +24,28 @@ void append_field(std::string& s, std::string_view field) {
 
 namespace {
 
+// The columns' separator: ';' where the numbers have decimal commas.
+char separator_for(char decimal) { return decimal == ',' ? ';' : ','; }
+
 template <class Fields>
-void append_fields(std::string& s, const Fields& fields) {
+void append_fields(std::string& s, const Fields& fields, char separator) {
   for (std::string_view f : fields) {
-    append_field(s, f);
-    s += ',';
+    append_field(s, f, separator);
+    s += separator;
   }
 }
 
-void append_header(std::string& s) {
+void append_header(std::string& s, char separator) {
   s += "epoch";
-  for (std::string_view name : kostrel::coefficient_names) (s += ',') += name;
-  for (std::string_view name : kostrel::coefficient_names) (s += ",e_") += name;
+  for (std::string_view name : kostrel::coefficient_names) (s += separator) += name;
+  for (std::string_view name : kostrel::coefficient_names) ((s += separator) += "e_") += name;
   s += '\n';
+}
+
+// The number's point from `at` on as a decimal comma.
+void with_decimal(std::string& s, std::size_t at, char decimal) {
+  if (decimal == '.') return;
+  if (std::size_t point = s.find('.', at); point != std::string::npos) s[point] = decimal;
 }
 
 // A value or an error (finite: the library's evaluate throws where a
@@ -53,10 +62,21 @@ void append_value(std::string& s, double x, std::optional<int> decimals) {
   if (s.back() == '.') s.pop_back();
 }
 
-void append_row(std::string& s, const kostrel::coefficients& c, std::optional<int> decimals) {
+void append_row(std::string& s, const kostrel::coefficients& c, std::optional<int> decimals, char decimal) {
+  const char separator = separator_for(decimal);
+  std::size_t at = s.size();
   kostrel::append_shortest(s, c.epoch);
-  for (double v : c.values) append_value(s += ',', v, decimals);
-  for (double e : c.errors) append_value(s += ',', e, decimals);
+  with_decimal(s, at, decimal);
+  for (double v : c.values) {
+    at = (s += separator).size();
+    append_value(s, v, decimals);
+    with_decimal(s, at, decimal);
+  }
+  for (double e : c.errors) {
+    at = (s += separator).size();
+    append_value(s, e, decimals);
+    with_decimal(s, at, decimal);
+  }
   s += '\n';
 }
 
@@ -64,27 +84,24 @@ void append_row(std::string& s, const kostrel::coefficients& c, std::optional<in
 
 void write_csv(const series_rows& rows, output_stream& out, const output_options& o) {
   const sample_table* samples = o.samples;
+  const char separator = separator_for(o.decimal);
   if (o.demonstration) ((out.buffer() += "# ") += demonstration_note) += '\n';
   if (samples != nullptr) {
-    const field_names names(samples->names);
-    std::size_t place = 0;
-    for (std::string_view name : samples->names.all()) {
-      if (names.numbered()) append_field(out.buffer(), names.shown(place, name));
-      else append_field(out.buffer(), name);
-      out.buffer() += ',';
-      ++place;
+    for (const std::string& name : field_names(samples->names)) {
+      append_field(out.buffer(), name, separator);
+      out.buffer() += separator;
       out.maybe_flush();
     }
   }
-  append_header(out.buffer());
+  append_header(out.buffer(), separator);
   rows_in_order(
       rows.size(), o.threads,
       [&](std::size_t first, std::size_t last, std::string& text) {
         std::vector<kostrel::coefficients> scratch;
         std::span<const kostrel::coefficients> block = rows.block(first, last, scratch);
         for (std::size_t k = first; k < last; ++k) {
-          if (samples != nullptr) append_fields(text, samples->row(k));
-          append_row(text, block[k - first], o.decimals);
+          if (samples != nullptr) append_fields(text, samples->row(k), separator);
+          append_row(text, block[k - first], o.decimals, o.decimal);
         }
       },
       [&](std::string& text) { out.write(text); },

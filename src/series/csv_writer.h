@@ -48,8 +48,10 @@ namespace kostrel::series {
 
 // A field as RFC 4180 writes it: in quotes (each quote twice) where it
 // holds a comma, a quote or a line end, and where it holds a '#', so that a
-// reader that takes '#' for a comment (pandas' comment="#") keeps it whole.
-void append_field(std::string& s, std::string_view field);
+// reader that takes '#' for a comment (pandas' comment="#") keeps it whole;
+// between columns of another separator (';' with --decimal ,), where it
+// holds that one too.
+void append_field(std::string& s, std::string_view field, char separator = ',');
 
 void write_csv(const series_rows& rows, output_stream& out, const output_options& o = {});
 

@@ -1,6 +1,8 @@
 #include "series/epoch_list.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string_view>
 
 #include "series/epoch_text.h"
@@ -10,17 +12,25 @@
 namespace kostrel::series {
 
 std::vector<double> epoch_range(double from, double to, double step) {
-  std::vector<double> epochs;
-  for (std::size_t i = 0;; ++i) {
-    double t = from + static_cast<double>(i) * step;
-    if (t > to) break;
-    if (epochs.size() == max_epochs) {
-      char text[32];
-      std::snprintf(text, sizeof text, "%g", step);
-      throw usage_error("--step ", text, " gives more than ", max_epochs, " epochs");
-    }
-    epochs.push_back(t);
+  // Each of the three is off from what was typed by half a unit in its
+  // last place at most, and so n below by some units in the last place of
+  // (|from| + |to|) / step: 8 of them are taken as rounding.
+  if (!(to >= from)) return {};
+  const double n = (to - from) / step;
+  const double whole = std::round(n);
+  const double rounding = 8 * std::numeric_limits<double>::epsilon() * ((std::fabs(from) + std::fabs(to)) / step + 1);
+  const bool to_included = std::fabs(n - whole) <= rounding;
+  const double last = to_included ? whole : std::floor(n);
+  if (!(last < static_cast<double>(max_epochs))) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", step);
+    throw too_many_epochs(step, max_epochs, text);
   }
+  const auto count = static_cast<std::size_t>(last) + 1;
+  std::vector<double> epochs;
+  epochs.reserve(count);
+  for (std::size_t k = 0; k < count; ++k) epochs.push_back(from + static_cast<double>(k) * step);
+  if (to_included) epochs.back() = to;
   return epochs;
 }
 
@@ -51,14 +61,15 @@ void epoch_lines::end_line() {
   std::string_view text = std::string_view(line_).substr(0, line_.find('#'));
   if (text.find_first_not_of(" \t") != std::string_view::npos) {
     if (epochs_.size() == max_epochs) throw run_failure(where(), ": more than ", max_epochs, " epochs");
-    epochs_.push_back(listed_epoch(text, where()));
+    epochs_.push_back(listed_epoch(text, where(), decimal_));
+    lines_.push_back(number_);
   }
   line_.clear();
   ++number_;
 }
 
-std::vector<double> parse_epochs(std::string_view bytes, const std::string& name) {
-  epoch_lines lines(name);
+std::vector<double> parse_epochs(std::string_view bytes, const std::string& name, char decimal) {
+  epoch_lines lines(name, decimal);
   input_text text([&](std::string_view piece) { lines.take(piece); });
   if (text.take(bytes)) text.finish();
   return lines.finish();

@@ -22,7 +22,7 @@ std::uint64_t hash_of(std::string_view name) {
 
 }  // namespace
 
-field_names::field_names(const packed_fields& names) {
+field_names::field_names(const packed_fields& names) : names_(&names) {
   std::vector<std::uint64_t> hashes;
   hashes.reserve(names.size() + 1 + 2 * kostrel::coefficient_count);
   hashes.push_back(hash_of("epoch"));

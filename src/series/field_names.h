@@ -26,19 +26,47 @@
 
 namespace kostrel::series {
 
+// The output names of a sample table's columns, in their order:
+//   for (const std::string& name : field_names(samples.names)) ...
 class field_names {
  public:
   explicit field_names(const packed_fields& names);
 
   bool numbered() const { return numbered_; }
-  // The output name of the sample column at `place` (from 0), named `name`.
-  std::string shown(std::size_t place, std::string_view name) const {
-    std::string s(name);
-    if (numbered_) (s += '_') += std::to_string(place + 1);
-    return s;
-  }
+
+  class iterator {
+   public:
+    using value_type = std::string;
+    using difference_type = std::ptrdiff_t;
+    iterator() = default;
+    iterator(packed_fields::iterator at, bool numbered) : at_(at), numbered_(numbered) {}
+    std::string operator*() const {
+      std::string s(*at_);
+      if (numbered_) (s += '_') += std::to_string(place_ + 1);
+      return s;
+    }
+    iterator& operator++() {
+      ++at_;
+      ++place_;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator was = *this;
+      ++*this;
+      return was;
+    }
+    bool operator==(const iterator& o) const { return at_ == o.at_; }
+
+   private:
+    packed_fields::iterator at_;
+    std::size_t place_ = 0;
+    bool numbered_ = false;
+  };
+  iterator begin() const { return iterator(names_->all().begin(), numbered_); }
+  iterator end() const { return iterator(names_->all().end(), numbered_); }
 
  private:
+  const packed_fields* names_;
   bool numbered_ = false;
 };
 

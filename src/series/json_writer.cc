@@ -63,14 +63,11 @@ void append_entry(std::string& s, const kostrel::coefficients& c, const sample_t
     s += "\"fields\": {";
     packed_fields::range fields = samples->row(k);
     auto field = fields.begin();
-    std::size_t place = 0;
-    for (std::string_view name : samples->names.all()) {
-      if (place > 0) s += ", ";
-      if (names->numbered()) append_string(s, names->shown(place, name));
-      else append_string(s, name);
+    for (const std::string& name : *names) {
+      if (field != fields.begin()) s += ", ";
+      append_string(s, name);
       s += ": ";
       append_string(s, *field);
-      ++place;
       ++field;
     }
     s += "}, ";

@@ -23,6 +23,7 @@ struct output_options {
   unsigned threads = 1;                   // formatting on as many threads
   std::optional<int> decimals;            // CSV only: the report's rounding to as many places
   bool demonstration = false;
+  char decimal = '.';                     // CSV only: ',' writes decimal commas, and ';' between columns
 };
 
 }  // namespace kostrel::series

@@ -3,6 +3,7 @@
 #include <kostrel/kostrel.h>
 #include <kostrel/text.h>
 
+#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -41,7 +42,7 @@ void packed_fields::append(std::string_view field) {
   run_ += field;
 }
 
-void packed_fields::cut(std::size_t bytes, std::size_t count) {
+void packed_fields::truncate(std::size_t bytes, std::size_t count) {
   run_.resize(bytes);
   count_ = count;
 }
@@ -71,11 +72,27 @@ class csv_records {
  public:
   csv_records(std::string_view text, const std::string& name) : text_(text), name_(name) {}
 
-  // The separator the first record that is not empty holds most often
-  // outside quotes (records of blanks and separators alone are passed by).
-  char detect_separator() const {
+  // Excel's first line "sep=X": X is the separator, and the line is no
+  // record. The separator, or 0 where the text has no such line.
+  char separator_line() {
+    if (!text_.starts_with("sep=") || text_.size() < 5) return 0;
+    const char x = text_[4];
+    std::size_t end = 5;
+    if (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') return 0;
+    if (x == '"' || x == '\n' || x == '\r') return 0;
+    at_ = end;
+    if (at_ < text_.size() && text_[at_++] == '\r' && at_ < text_.size() && text_[at_] == '\n') ++at_;
+    ++next_line_;
+    return x;
+  }
+
+  // The one of ',', ';' and tab that the first record that is not empty
+  // (records of blanks and separators alone are passed by) holds most
+  // often between fields, read as next() reads it (a quote opens a field
+  // only as its first character); `none` where it holds none.
+  char detect_separator(char none) const {
     constexpr char kCandidates[3] = {',', ';', '\t'};
-    std::size_t start = 0;
+    std::size_t start = at_;
     for (;;) {
       std::size_t end = text_.find_first_of("\r\n", start);
       std::string_view line = text_.substr(start, end == std::string_view::npos ? end : end - start);
@@ -83,16 +100,19 @@ class csv_records {
       start = end + 1;
     }
     std::size_t counts[3] = {};
-    bool quoted = false;
-    for (char c : text_.substr(start)) {
-      if (c == '"') quoted = !quoted;
-      if (!quoted && (c == '\n' || c == '\r')) break;
-      for (int k = 0; k < 3; ++k) counts[k] += !quoted && c == kCandidates[k];
+    for (int k = 0; k < 3; ++k) {
+      csv_records header(text_.substr(start), name_);
+      try {
+        std::optional<record> r = header.next(kCandidates[k], [](std::size_t, std::string_view) {});
+        counts[k] = r ? r->fields - 1 : 0;
+      } catch (const run_failure&) {
+        // not a record with this separator
+      }
     }
     int best = 0;
     for (int k = 1; k < 3; ++k)
       if (counts[k] > counts[best]) best = k;
-    return kCandidates[best];
+    return counts[best] == 0 ? none : kCandidates[best];
   }
 
   // The next record, each field handed to take(column from 0, text); none
@@ -164,9 +184,52 @@ class csv_records {
 
 std::string separator_text(char separator) { return separator == '\t' ? "tab" : std::string("'") + separator + "'"; }
 
+std::string_view trimmed(std::string_view s) {
+  constexpr std::string_view blanks = " \t";
+  std::size_t b = s.find_first_not_of(blanks);
+  if (b == std::string_view::npos) return {};
+  return s.substr(b, s.find_last_not_of(blanks) - b + 1);
+}
+
+// The no-break spaces (U+00A0, U+2007, U+202F), which a message shows as
+// blanks: a name that differs from the column by these alone has them
+// shown escaped.
+constexpr std::string_view kNoBreakSpaces[] = {"\xc2\xa0", "\xe2\x80\x87", "\xe2\x80\xaf"};
+
+std::string without_no_break_spaces(std::string_view name) {
+  std::string s(name);
+  for (std::string_view nb : kNoBreakSpaces)
+    for (std::size_t at; (at = s.find(nb)) != std::string::npos;) s.replace(at, nb.size(), " ");
+  return std::string(trimmed(s));
+}
+
+std::string shown_name(std::string_view name, const std::string& column) {
+  if (without_no_break_spaces(name) != trimmed(column)) return kostrel::message(outside{name, 20});
+  std::string shown;
+  std::size_t segment = 0;
+  for (std::size_t k = 0; k < name.size();) {
+    std::string_view nb;
+    for (std::string_view candidate : kNoBreakSpaces)
+      if (name.substr(k).starts_with(candidate)) nb = candidate;
+    if (nb.empty()) {
+      ++k;
+      continue;
+    }
+    shown += kostrel::message(outside{name.substr(segment, k - segment)});
+    for (char c : nb) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
+      shown += hex;
+    }
+    k += nb.size();
+    segment = k;
+  }
+  return shown + kostrel::message(outside{name.substr(segment)});
+}
+
 // The header's names for a message: each escaped and cut short, at most
 // eight of them.
-std::string names_text(const packed_fields& header) {
+std::string names_text(const packed_fields& header, const std::string& column) {
   constexpr std::size_t kShown = 8;
   std::string text;
   std::size_t k = 0;
@@ -175,17 +238,18 @@ std::string names_text(const packed_fields& header) {
       text += ", ... (" + std::to_string(header.size()) + " in all)";
       break;
     }
-    text += kostrel::message(k++ == 0 ? "'" : ", '", outside{n, 20}, "'");
+    text += (k++ == 0 ? "'" : ", '") + shown_name(n, column) + "'";
   }
   return text;
 }
 
+// The column whose name, blanks around it trimmed, is `column`'s.
 std::size_t column_of(const packed_fields& header, const std::string& column, const std::string& at,
                       char separator) {
   std::optional<std::size_t> found;
   std::size_t k = 0;
   for (std::string_view n : header.all()) {
-    if (n == column) {
+    if (trimmed(n) == trimmed(column)) {
       if (found) throw run_failure(at, ": column '", outside{column}, "' appears twice");
       found = k;
     }
@@ -193,7 +257,7 @@ std::size_t column_of(const packed_fields& header, const std::string& column, co
   }
   if (!found)
     throw run_failure(at, ": no column '", outside{column}, "' in the header (separator ", separator_text(separator),
-                      "; ", header.size() == 1 ? "column " : "columns ", names_text(header), ")");
+                      "; ", header.size() == 1 ? "column " : "columns ", names_text(header, column), ")");
   return *found;
 }
 
@@ -202,13 +266,16 @@ std::string fields_text(std::size_t n) { return std::to_string(n) + (n == 1 ? " 
 }  // namespace
 
 sample_table parse_sample_table(std::string_view text, const std::string& name, const std::string& column,
-                                char separator) {
+                                char separator, char decimal) {
   csv_records records(text, name);
-  if (separator == 0) separator = records.detect_separator();
+  const char from_line = records.separator_line();
+  if (separator == 0) separator = from_line;
+  // A table of decimal commas has its columns between semicolons.
+  if (separator == 0) separator = records.detect_separator(decimal == ',' ? ';' : ',');
   packed_fields header;
   std::optional<record> r;
   do {
-    header.cut(0, 0);
+    header.truncate(0, 0);
     r = records.next(separator, [&](std::size_t, std::string_view field) { header.append(field); });
   } while (r && r->empty);
   if (!r) throw run_failure(outside_name{name}, ": no header row");
@@ -229,7 +296,7 @@ sample_table parse_sample_table(std::string_view text, const std::string& name, 
     });
     if (!r) break;
     if (r->empty) {
-      t.fields.cut(row_bytes, row_count);
+      t.fields.truncate(row_bytes, row_count);
       continue;
     }
     const std::string at = where(name, r->line);
@@ -239,8 +306,9 @@ sample_table parse_sample_table(std::string_view text, const std::string& name, 
     if (t.epochs.size() == max_epochs)
       throw run_failure(at, ": more than ", max_epochs, " epochs");
     t.epochs.push_back(
-        listed_epoch(cell, kostrel::message(at, ": column ", epoch_column + 1, " (", outside{column}, ")")));
+        listed_epoch(cell, kostrel::message(at, ": column ", epoch_column + 1, " (", outside{column}, ")"), decimal));
     t.row_at.push_back(row_bytes);
+    t.lines.push_back(r->line);
   }
   return t;
 }

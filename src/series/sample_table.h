@@ -8,13 +8,18 @@
 // separator, quotes (written twice) and line ends. Rows whose fields are
 // all empty or blank and unquoted (blank lines, the ",," rows spreadsheets
 // leave) are skipped, above the header too; a quoted "" is a field. The
-// separator is `separator` (',', ';' or '\t'), or, where that is 0, the one
-// of the three that the header row holds most often outside quotes (','
-// where it holds none). Every record has as many fields as the header.
+// separator is `separator` (',', ';' or '\t'), or, where that is 0, the X
+// of a first line "sep=X" (as Excel writes it; that line is no record), or
+// else the one of the three that the header row holds most often between
+// its fields, read as the records are read (a quote opens a field only as
+// its first character): ',' where it holds none (';' with a decimal comma).
+// Every record has as many fields as the header.
 //
-// The epochs are the cells of the column whose header is `column`, read by
-// listed_epoch (epoch_text.h); the other fields are kept, in the input's
-// order, to be written in front of the coefficients. Bad data is a
+// The epochs are the cells of the column whose header, blanks (space, tab)
+// around it trimmed, is `column`'s, read by listed_epoch (epoch_text.h)
+// with the decimal mark `decimal` ('.' or ','); the other fields are kept,
+// in the input's order, to be written in front of the coefficients, and
+// the line where each row begins. Bad data is a
 // run_failure (status 1) naming the file, the line (from 1, where the
 // record begins) and the column (from 1):
 //   "samples.csv:3: column 2 (age): 'abc' is not a number"
@@ -23,7 +28,8 @@
 //   "samples.csv:2: column 1: text after the closing quote of a field"
 //   "samples.csv:2: column 1: a quoted field that does not end"
 //   "samples.csv:1: no column 'age' in the header (separator ';'; columns:
-//    'Age', 'id')"
+//    'Age', 'id')" (a name that differs from `column` by no-break spaces
+//    alone shows them escaped: 'age\xc2\xa0')
 //
 // Memory: the fields are kept packed, each after its length (one byte for
 // a field of up to 127 bytes), so the table takes about the size of its
@@ -77,7 +83,7 @@ class packed_fields {
   void append(std::string_view field);
   std::size_t size() const { return count_; }    // fields
   std::size_t bytes() const { return run_.size(); }
-  void cut(std::size_t bytes, std::size_t count);  // back to an earlier bytes() and size()
+  void truncate(std::size_t bytes, std::size_t count);  // back to an earlier bytes() and size()
   // The `count` fields between two earlier bytes().
   range between(std::size_t first, std::size_t last, std::size_t count) const {
     return range(iterator(run_.data() + first), iterator(run_.data() + last), count);
@@ -95,6 +101,7 @@ struct sample_table {
   packed_fields fields;              // row by row, names.size() to a row
   std::vector<std::size_t> row_at;   // where each row begins in `fields`
   std::vector<double> epochs;        // one to a row
+  std::vector<std::size_t> lines;    // where each row begins in the text (from 1)
 
   packed_fields::range row(std::size_t k) const {
     return fields.between(row_at[k], k + 1 < row_at.size() ? row_at[k + 1] : fields.bytes(), names.size());
@@ -108,6 +115,6 @@ struct sample_table {
 // Over decoded text (no size bound; no byte order mark or Ctrl+Z is taken
 // out here).
 sample_table parse_sample_table(std::string_view text, const std::string& name, const std::string& column,
-                                char separator);
+                                char separator, char decimal = '.');
 
 }  // namespace kostrel::series

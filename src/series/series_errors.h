@@ -9,6 +9,9 @@
 //                  or cell that is not an epoch, a malformed record); the
 //                  message on standard error
 // A table the library cannot read comes as kostrel::error (status 1).
+// Where a front end words a failure in its own terms (an option's name),
+// the error carries what went wrong: too_many_epochs below, epoch_error
+// (epoch_text.h).
 //
 // Each is made from the pieces of its message (kostrel/message.h): the
 // tool's own words and numbers, and text from outside as outside or
@@ -16,9 +19,12 @@
 //   throw usage_error(outside_name{name}, ":", line, ": '", outside{text}, "' is not a number");
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+
+#include <kostrel/kostrel.h>
 
 #include "kostrel/message.h"
 
@@ -49,6 +55,25 @@ struct run_failure : std::runtime_error {
   template <class... Pieces>
     requires message_pieces<run_failure, Pieces...>
   explicit run_failure(const Pieces&... pieces) : std::runtime_error(kostrel::message(pieces...)) {}
+};
+
+// A range of more epochs than a series may hold (epoch_list.h): the
+// step and the limit, for each front end to name its step in its own
+// terms. what() is "step 0.0001 gives more than 1000000 epochs".
+struct too_many_epochs : usage_error {
+  too_many_epochs(double s, std::size_t most, const std::string& step_text)
+      : usage_error("step ", step_text, " gives more than ", most, " epochs"), step(s), limit(most) {}
+  double step;
+  std::size_t limit;
+};
+
+// A failure of the computation (kostrel::error: an overflow, M6104 or
+// M6203) at the epoch of the series at `index` (from 0), so that a front
+// end can name where that epoch came from (a list's line); what() and
+// code() are the library's.
+struct evaluation_failure : kostrel::error {
+  evaluation_failure(const kostrel::error& e, std::size_t at) : kostrel::error(e.code(), e.what()), index(at) {}
+  std::size_t index;
 };
 
 }  // namespace kostrel::series

@@ -4,15 +4,36 @@
 #include <string>
 
 #include "series/block_pool.h"
+#include "series/series_errors.h"
 
 namespace kostrel::series {
 namespace {
 
-// The rows of `epochs` into `into` (as many), through the bulk evaluate.
-void compute(const kostrel::table& t, std::span<const double> epochs, std::span<kostrel::coefficients> into) {
+// The first epoch of `epochs` whose computation fails: its failure, with
+// its index in the series (`first` for epochs[0]).
+[[noreturn]] void fail_at(const kostrel::table& t, std::span<const double> epochs, std::size_t first,
+                          const kostrel::error& failure) {
+  for (std::size_t k = 0; k < epochs.size(); ++k) {
+    try {
+      (void)t.evaluate(epochs[k]);
+    } catch (const kostrel::error& e) {
+      throw evaluation_failure(e, first + k);
+    }
+  }
+  throw failure;
+}
+
+// The rows of `epochs` (from the series' `first` on) into `into` (as many),
+// through the bulk evaluate.
+void compute(const kostrel::table& t, std::span<const double> epochs, std::size_t first,
+             std::span<kostrel::coefficients> into) {
   constexpr std::size_t k9 = kostrel::coefficient_count;
   std::vector<double> values(k9 * epochs.size()), errors(k9 * epochs.size());
-  t.evaluate(epochs, values, errors, 1);
+  try {
+    t.evaluate(epochs, values, errors, 1);
+  } catch (const kostrel::error& e) {
+    fail_at(t, epochs, first, e);
+  }
   for (std::size_t k = 0; k < epochs.size(); ++k) {
     kostrel::coefficients& c = into[k];
     c.epoch = epochs[k];
@@ -27,7 +48,7 @@ std::span<const kostrel::coefficients> series_rows::block(std::size_t first, std
                                                           std::vector<kostrel::coefficients>& scratch) const {
   if (table_ == nullptr) return rows_.subspan(first, last - first);
   scratch.resize(last - first);
-  compute(*table_, epochs_.subspan(first, last - first), scratch);
+  compute(*table_, epochs_.subspan(first, last - first), first, scratch);
   return scratch;
 }
 
@@ -37,7 +58,7 @@ std::vector<kostrel::coefficients> evaluate_all(const kostrel::table& t, std::sp
   rows_in_order(
       epochs.size(), threads,
       [&](std::size_t first, std::size_t last, std::string&) {
-        compute(t, epochs.subspan(first, last - first), std::span(rows).subspan(first, last - first));
+        compute(t, epochs.subspan(first, last - first), first, std::span(rows).subspan(first, last - first));
       },
       [](std::string&) {});
   return rows;

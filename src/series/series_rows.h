@@ -6,8 +6,10 @@
 //
 // evaluate_all: every row, into memory, on `threads` threads.
 // check_all: every row computed and dropped, on `threads` threads, so that
-//   a failure of the computation (kostrel::error) is known before anything
-//   is written.
+//   a failure of the computation is known before anything is written.
+// A failure of the computation is an evaluation_failure (series_errors.h:
+// the library's kostrel::error with the index of its epoch), the earliest
+// one whatever the threads.
 #pragma once
 
 #include <kostrel/kostrel.h>

@@ -58,8 +58,13 @@ TEST(SeriesRanges, FromPlusIStepWhileNotAboveTo) {
   const row rows[] = {
       {{"--from", "1500", "--to", "1510", "--step", "2.5"}, {"1500", "1502.5", "1505", "1507.5", "1510"}},
       {{"--from", "1000", "--to", "1010", "--step", "4"}, {"1000", "1004", "1008"}},
-      // 0.1 + 2 * 0.1 is 0.30000000000000004, above 0.3
-      {{"--from", "0.1", "--to", "0.3", "--step", "0.1"}, {"0.1", "0.2"}},
+      // (0.3 - 0.1) / 0.1 is 1.9999999999999998, 2 but for rounding: 0.3 is
+      // the last epoch (0.1 + 2 * 0.1 would be 0.30000000000000004)
+      {{"--from", "0.1", "--to", "0.3", "--step", "0.1"}, {"0.1", "0.2", "0.3"}},
+      {{"--from", "0", "--to", "0.3", "--step", "0.1"}, {"0", "0.1", "0.2", "0.3"}},
+      {{"--from", "1500", "--to", "1500.3", "--step", "0.1"}, {"1500", "1500.1", "1500.2", "1500.3"}},
+      // 0.25 / 0.1 is 2.4999999999999996: no end, the epochs not above 0.35
+      {{"--from", "0.1", "--to", "0.35", "--step", "0.1"}, {"0.1", "0.2", "0.30000000000000004"}},
       // 0.1 + 6 * 0.1 and 0.1 + 7 * 0.1 (Python's repr); an accumulated sum
       // would give 0.7 and 0.7999999999999999 instead
       {{"--from", "0.1", "--to", "0.8", "--step", "0.1"}, {"0.1", "0.2", "0.30000000000000004", "0.4", "0.5", "0.6", "0.7000000000000001", "0.8"}},
@@ -131,7 +136,41 @@ TEST(SeriesUsageErrors, MessageAndUsageLineStatusTwoNothingOnStandardOutput) {
       {{"--from", "1000.5", "--to", "1000"}, "--from 1000.5 is above --to 1000"},
       {{"--format", "xml"}, "--format: 'xml' is not one of csv, json, none"},
       {{"--epochs", "ages.txt", "--from", "3"}, "--from excludes --epochs"},
-      {{"--step", "1e-4"}, "--step 0.0001 gives more than 1000000 epochs"},
+      // the step as typed, however it is written
+      {{"--step", "1e-4"}, "--step 1e-4 gives more than 1000000 epochs"},
+      {{"--step", "0.001899999999"}, "--step 0.001899999999 gives more than 1000000 epochs"},
+      {{"--step", "1e-320"}, "--step 1e-320 gives more than 1000000 epochs"},
+      // 1900 / 0.0019 is 1000000 but for rounding, so 1000001 epochs: both ends
+      {{"--step", "0.0019"}, "--step 0.0019 gives more than 1000000 epochs"},
+      // an exponent without its letter: a range typed for one epoch, never
+      // read as 1500e-1600 (0) or 1.45e-47
+      {{"--from", "1500-1600", "--to", "5"},
+       "--from: '1500-1600' looks like a range; as a number it would be 1500e-1600 (an exponent without its "
+       "letter), which is not taken here: give its two ends (--from 1500 --to 1600) or its midpoint as one epoch "
+       "(1550)"},
+      {{"--from", "1450-50"},
+       "--from: '1450-50' looks like a range; as a number it would be 1450e-50 (an exponent without its letter), "
+       "which is not taken here: give its two ends (--from and --to) or its midpoint as one epoch"},
+      {{"--to", "1500-1501"},
+       "--to: '1500-1501' looks like a range; as a number it would be 1500e-1501 (an exponent without its letter), "
+       "which is not taken here: give its two ends (--from 1500 --to 1501) or its midpoint as one epoch (1500.5)"},
+      {{"--to", "1.5+3"}, "--to: '1.5+3' has an exponent without its letter; write 1.5e+3"},
+      {{"--step", "5-1"}, "--step: '5-1' has an exponent without its letter; write 5e-1"},
+      {{"--step", "2.5-1"}, "--step: '2.5-1' has an exponent without its letter; write 2.5e-1"},
+      {{"--plot", "p.svg", "--width", "1+3"}, "--width: '1+3' has an exponent without its letter; write 1e+3"},
+      {{"--plot", "p.svg", "--height", "8-2"}, "--height: '8-2' has an exponent without its letter; write 8e-2"},
+      // decimal commas: refused, naming --decimal ,; with it, a point refused
+      {{"--from", "1502,5"},
+       "--from: '1502,5' has a comma; for a decimal comma give --decimal , (a thousands separator is not taken: "
+       "write the number without it)"},
+      {{"--step", "0,5"},
+       "--step: '0,5' has a comma; for a decimal comma give --decimal , (a thousands separator is not taken: "
+       "write the number without it)"},
+      {{"--from", "1.503", "--decimal", ","},
+       "--from: '1.503' has a point, which --decimal , does not take (a thousands separator is not taken: write "
+       "the number without it)"},
+      {{"--decimal", ",", "--from", "1,5,0"}, "--from: '1,5,0' is not a number"},
+      {{"--decimal", ";"}, "--decimal: ';' is not one of . ,"},
   };
   for (const row& r : rows) {
     run_result got = run_series(r.args);
@@ -269,11 +308,13 @@ TEST(SeriesBadData, ABadLineOfAnEpochListNamesTheFileAndTheLineStatusOne) {
       {"# ages\n\n1900.5\n", "3: 1900.5 is outside 0..1900 AD"},
       {"1500 1600\n", "1: '1500 1600' is not a number"},
       {"-1\n", "1: -1 is outside 0..1900 AD"},
-      {"1,5\n", "1: '1,5' is not a number"},
+      {"1,5\n", "1: '1,5' has a comma; for a decimal comma give --decimal , (a thousands separator is not taken: "
+                 "write the number without it)"},
+      {"1,5,0\n", "1: '1,5,0' is not a number"},
       {"1500\n1500-1600\n", "2: '1500-1600' looks like a range; as a number it would be 1500e-1600 (an exponent "
-                            "without its letter), which is not taken here"},
+                            "without its letter), which is not taken here: give one epoch, such as its midpoint 1550"},
       {"5-1\n", "1: '5-1' looks like a range; as a number it would be 5e-1 (an exponent without its letter), which "
-                 "is not taken here"},
+                 "is not taken here: give one epoch"},
       {" 1.5+3 # x\n", "1: '1.5+3' has an exponent without its letter; write 1.5e+3"},
       {"1500\r1600\rabc\r", "3: 'abc' is not a number"},
   };
@@ -463,6 +504,30 @@ TEST(SeriesThreads, TheSameOutputOnAnyNumberOfThreads) {
                            ": at epoch 1895.04 a result exceeds the largest double (floating-point error: overflow)\n");
     }
   }
+  // In a long list or a sample table, the failure names the epoch's line.
+  std::string list(200000 * 4, '\n');
+  for (std::size_t k = 0; k < list.size(); k += 4) list.replace(k, 3, "100");
+  list += "# the last\n1899\n";
+  write_file(dir / "ages.txt", list);
+  write_file(dir / "samples.csv", "id,age\nA,100\n\"B\nC\",1899\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string where;
+  } listed[] = {
+      {{"--epochs", dir / "ages.txt"}, dir / "ages.txt:200002: "},
+      {{"--epochs", dir / "ages.txt", "--plot", dir / "p.svg"}, dir / "ages.txt:200002: "},
+      {{"--epochs", dir / "samples.csv", "--column", "age", "--format", "json"}, dir / "samples.csv:3: "},
+  };
+  for (const auto& l : listed)
+    for (const char* n : {"1", "7"}) {
+      std::vector<std::string> args = l.args;
+      args.insert(args.end(), {"--table", dir / "big.inp", "--threads", n});
+      run_result r = run_series(args);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, "kostrel-series: " + l.where + (dir / "big.inp") +
+                           ": at epoch 1899 a result exceeds the largest double (floating-point error: overflow)\n");
+    }
   for (const char* bad : {"-1", "x", "4097", "1.5"}) {
     run_result r = run_series({"--table", kBundledTable, "--threads", bad});
     EXPECT_EQ(r.status, 2) << bad;

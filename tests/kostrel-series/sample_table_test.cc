@@ -62,6 +62,12 @@ TEST(SeriesSampleTable, TheFieldsOfEachRowComeBackInFrontOfTheModelsValues) {
       {"a Ctrl+Z line ends the table", "sample,site,age\r\nA1,\"Roma, Forum\",1250\r\nB2,\"say \"\"hi\"\"\",1502.5\r\n"
        "C3,\"two\nlines\",0\r\n\x1a\r\nD4,x,abc\r\n", {}},
       {"a final Ctrl+Z", "sample,site,age\nA1,\"Roma, Forum\",1250\nB2,\"say \"\"hi\"\"\",1502.5\nC3,\"two\nlines\",0\x1a", {}},
+      {"Excel's first line sep=;, which is no header", "sep=;\r\nsample;site;age\r\nA1;Roma, Forum;1250\r\n"
+       "B2;\"say \"\"hi\"\"\";1502.5\r\nC3;\"two\nlines\";0\r\n", {}},
+      {"sep=, over a header that holds more semicolons", "sep=,\nsample,site,age\nA1,\"Roma, Forum\",1250\n"
+       "B2,\"say \"\"hi\"\"\",1502.5\nC3,\"two\nlines\",0\n", {}},
+      {"blanks around the header's names", "sample ,site, age \nA1,\"Roma, Forum\",1250\nB2,\"say \"\"hi\"\"\",1502.5\n"
+       "C3,\"two\nlines\",0\n", {}},
       {"UTF-16 little-endian with its mark", utf16(u"sample\tsite\tage\r\nA1\t\"Roma, Forum\"\t1250\r\n"
        u"B2\t\"say \"\"hi\"\"\"\t1502.5\r\nC3\t\"two\nlines\"\t0\r\n", false), {}},
       {"UTF-16 big-endian with its mark", utf16(u"sample,site,age\nA1,\"Roma, Forum\",1250\n"
@@ -76,6 +82,7 @@ TEST(SeriesSampleTable, TheFieldsOfEachRowComeBackInFrontOfTheModelsValues) {
     EXPECT_EQ(got.status, 0) << r.what << ": " << got.err;
     std::vector<std::string> expected_fronts = fronts;
     if (std::string(r.what).starts_with("tabs")) expected_fronts[2] = "B2,\"say \"\"\"\"hi\"\"\"\"\",";  // unquoted there
+    if (std::string(r.what).starts_with("blanks around")) expected_fronts[0] = "sample ,site,";  // as they were
     EXPECT_EQ(got.out, with_fields(plain, expected_fronts)) << r.what;
   }
   // The same from standard input, and as JSON.
@@ -110,10 +117,10 @@ TEST(SeriesSampleTable, BadCellsAndTablesNameTheirLineAndColumn) {
       {"sample,\"x\ny\",age\n\"a\nb\",1,abc\n", "samples.csv:3: column 3 (age): 'abc' is not a number"},
       {"sample,age\nA,1500-1600\n",
        "samples.csv:2: column 2 (age): '1500-1600' looks like a range; as a number it would be 1500e-1600 (an "
-       "exponent without its letter), which is not taken here"},
+       "exponent without its letter), which is not taken here: give one epoch, such as its midpoint 1550"},
       {"sample;age\nA;1450-50\n",
        "samples.csv:2: column 2 (age): '1450-50' looks like a range; as a number it would be 1450e-50 (an "
-       "exponent without its letter), which is not taken here"},
+       "exponent without its letter), which is not taken here: give one epoch"},
       {"sample,age\nA,1.5+3\n", "samples.csv:2: column 2 (age): '1.5+3' has an exponent without its letter; write 1.5e+3"},
       {"\n,\nsample,years\nA,1250\n", "samples.csv:3: no column 'age' in the header (separator ','; columns 'sample', 'years')"},
       {"Age;id\n1500;a\n", "samples.csv:1: no column 'age' in the header (separator ';'; columns 'Age', 'id')"},
@@ -123,6 +130,24 @@ TEST(SeriesSampleTable, BadCellsAndTablesNameTheirLineAndColumn) {
       {std::string(30, 'n') + "\n", "samples.csv:1: no column 'age' in the header (separator ','; column '" +
        std::string(20, 'n') + "...')"},
       {"age,age\n1,2\n", "samples.csv:1: column 'age' appears twice"},
+      {"age, age\n1,2\n", "samples.csv:1: column 'age' appears twice"},
+      // a name that differs by a no-break space alone shows it escaped
+      {"id,age\xc2\xa0\n1,1500\n",
+       "samples.csv:1: no column 'age' in the header (separator ','; columns 'id', 'age\\xc2\\xa0')"},
+      {"id,\xe2\x80\xaf age\n1,1500\n",
+       "samples.csv:1: no column 'age' in the header (separator ','; columns 'id', '\\xe2\\x80\\xaf age')"},
+      {"id,\xc2\xa0" "ag\xc3\xa9\n1,1500\n",
+       "samples.csv:1: no column 'age' in the header (separator ','; columns 'id', '\xc2\xa0" "ag\xc3\xa9')"},
+      // the header after sep= is line 2
+      {"sep=;\nid;years\n", "samples.csv:2: no column 'age' in the header (separator ';'; columns 'id', 'years')"},
+      {"sep=;\nid;age\n1;x\n", "samples.csv:3: column 2 (age): 'x' is not a number"},
+      // a decimal comma without --decimal ,
+      {"sample;age\nA;1502,5\n",
+       "samples.csv:2: column 2 (age): '1502,5' has a comma; for a decimal comma give --decimal , (a thousands "
+       "separator is not taken: write the number without it)"},
+      // a CR LF in quotes is one line end: the lines after it count right
+      {"sample,age\n\"a\r\nb\r\nc\",1\r\nB,x\r\n", "samples.csv:5: column 2 (age): 'x' is not a number"},
+      {"sample,age\n\"a\rb\nc\",1\nB,x\n", "samples.csv:5: column 2 (age): 'x' is not a number"},
       {"sample,age\nA,1250,x\n", "samples.csv:2: column 3: 3 fields where the header has 2"},
       {"sample,age,site\nA,1250\n", "samples.csv:2: column 3: 2 fields where the header has 3"},
       {"sample,age\n\"A,1250\n", "samples.csv:2: column 1: a quoted field that does not end"},
@@ -151,6 +176,103 @@ TEST(SeriesSampleTable, BadCellsAndTablesNameTheirLineAndColumn) {
     run_result got = run_series(u.args);
     EXPECT_EQ(got.status, 2) << u.message;
     EXPECT_EQ(got.err, "kostrel-series: " + u.message + "\n" + kUsage);
+  }
+}
+
+// The separator is found as the records are read: a quote opens a field
+// only as its first character, so a stray quote inside a name hides no
+// separator after it.
+TEST(SeriesSampleTable, TheSeparatorIsFoundWithTheParsersQuoteRule) {
+  const std::string plain = plain_output("1000\n");
+  struct row {
+    std::string csv, fronts0, fronts1;
+  };
+  const row rows[] = {
+      {"size 5\";id;age\n1;a;1000\n", "\"size 5\"\"\",id,", "1,a,"},
+      {"\"a;b\",id,age\n1,a,1000\n", "a;b,id,", "1,a,"},
+      {"\"a,b\";id;age\n1;a;1000\n", "\"a,b\",id,", "1,a,"},
+  };
+  for (const row& r : rows) {
+    run_result got = run_series({"--table", kBundledTable, "--epochs", "-", "--column", "age"},
+                                run_options().with_input(r.csv));
+    EXPECT_EQ(got.status, 0) << r.csv << ": " << got.err;
+    EXPECT_EQ(got.out, with_fields(plain, {r.fronts0, r.fronts1})) << r.csv;
+  }
+}
+
+// The epochs plain_output gives, as --decimal , writes them: the numbers'
+// points as commas, the columns' commas as semicolons (the comment line
+// above the header as it is).
+std::string with_decimal_commas(const std::string& plain) {
+  std::size_t first = plain.starts_with("#") ? plain.find('\n') + 1 : 0;
+  std::string out = plain.substr(first);
+  for (char& c : out) c = c == '.' ? ',' : c == ',' ? ';' : c;
+  return plain.substr(0, first) + out;
+}
+
+TEST(SeriesDecimalComma, ReadAndWrittenWithTheSampleFieldsAsTheyWere) {
+  const std::string plain = plain_output("1502.5\n1250\n");
+  run_result got = run_series({"--table", kBundledTable, "--epochs", "-", "--column", "Alter", "--decimal", ","},
+                              run_options().with_input("Probe;Ort;Alter\nA1.5;K\xc3\xb6ln, Dom;1502,5\n"
+                                                       "B2;\"a;b\";1250\n"));
+  EXPECT_EQ(got.status, 0) << got.err;
+  const std::string want = with_decimal_commas(plain);
+  // A field that holds the separator is quoted; one that holds a comma too.
+  std::vector<std::string> fronts = {"Probe;Ort;", "A1.5;\"K\xc3\xb6ln, Dom\";", "B2;\"a;b\";"};
+  std::string expected;
+  std::size_t start = want.find('\n') + 1;  // after the comment line
+  expected = want.substr(0, start);
+  for (std::size_t k = 0; start < want.size(); ++k) {
+    std::size_t end = want.find('\n', start) + 1;
+    expected += fronts.at(k) + want.substr(start, end - start);
+    start = end;
+  }
+  EXPECT_EQ(got.out, expected);
+  EXPECT_EQ(got.out.substr(0, got.out.find('\n') + 1), kDemonstrationLine);
+
+  // One column: its cells' commas are no separator.
+  run_result one = run_series({"--table", kBundledTable, "--epochs", "-", "--column", "Alter", "--decimal", ","},
+                              run_options().with_input("Alter\n1502,5\n1250\n"));
+  EXPECT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.out, want);
+
+  // A list, a range and --decimals: the same numbers, with commas.
+  run_result list = run_series({"--table", kBundledTable, "--epochs", "-", "--decimal", ","},
+                               run_options().with_input("1502,5\n1250\n"));
+  EXPECT_EQ(list.out, want);
+  run_result range = run_series({"--table", kBundledTable, "--from", "1502,5", "--to", "1503", "--step", "0,5",
+                                 "--decimal", ","});
+  EXPECT_EQ(range.status, 0) << range.err;
+  EXPECT_EQ(range.out, with_decimal_commas(plain_output("1502.5\n1503\n")));
+  run_result places = run_series({"--table", kBundledTable, "--from", "1500", "--to", "1500", "--decimals", "4",
+                                  "--decimal", ","});
+  EXPECT_EQ(places.out.substr(places.out.rfind('\n', places.out.size() - 2) + 1, 16), "1500;33009,4100;");
+  // JSON stays JSON: its numbers keep their points.
+  run_result json = run_series({"--table", kBundledTable, "--epochs", "-", "--decimal", ",", "--format", "json"},
+                               run_options().with_input("1502,5\n"));
+  run_result json_point = run_series({"--table", kBundledTable, "--epochs", "-", "--format", "json"},
+                                     run_options().with_input("1502.5\n"));
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, json_point.out);
+
+  // With it, a point is refused, never read as 1.503.
+  struct row {
+    std::string input, message;
+  };
+  const row rows[] = {
+      {"1.503\n", "<stdin>:1: '1.503' has a point, which is not taken with a decimal comma (a thousands separator?)"},
+      {"1502,5\n1,5,0\n", "<stdin>:2: '1,5,0' is not a number"},
+      {"1500-1600\n", "<stdin>:1: '1500-1600' looks like a range; as a number it would be 1500e-1600 (an exponent "
+                      "without its letter), which is not taken here: give one epoch, such as its midpoint 1550"},
+      {"1502,5-1600\n", "<stdin>:1: '1502,5-1600' looks like a range; as a number it would be 1502,5e-1600 (an "
+                        "exponent without its letter), which is not taken here: give one epoch"},
+  };
+  for (const row& r : rows) {
+    run_result bad = run_series({"--table", kBundledTable, "--epochs", "-", "--decimal", ","},
+                                run_options().with_input(r.input));
+    EXPECT_EQ(bad.status, 1) << r.message;
+    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(bad.err, "kostrel-series: " + r.message + "\n");
   }
 }
 

@@ -38,7 +38,7 @@ inline const std::string kHeader =
     "epoch,g00,g10,g11,h11,g20,g21,h21,g22,h22,e_g00,e_g10,e_g11,e_h11,e_g20,e_g21,e_h21,e_g22,e_h22\n";
 inline const std::string kUsage =
     "usage: kostrel-series [--table FILE] [--from YEAR] [--to YEAR] [--step YEARS] "
-    "[--epochs FILE|- [--column NAME] [--separator ,|;|tab]] [--format csv|json|none] "
+    "[--epochs FILE|- [--column NAME] [--separator ,|;|tab]] [--decimal .|,] [--format csv|json|none] "
     "[--plot FILE.svg|.pdf|.png [--title TEXT] [--width W] [--height H]] [--decimals N] [--threads N] [--help] "
     "[--version]\n";
 inline const std::string kBundledTable = KOSTREL_SOURCE_DIR "/SCH_coeff_J-41.inp";

@@ -20,6 +20,7 @@
 #include "kostrel/kostrel.h"
 #include <kostrel/text.h>
 #include "support/scratch_dir.h"
+#include "support/utf16_text.h"
 
 namespace {
 
@@ -99,6 +100,37 @@ TEST(ParseTable, ReadsByTheFreeFormRules) {
   for (std::size_t bad : {std::size_t{0}, std::size_t{382}})
     expect_error([&] { (void)t.row(bad); }, "E0002", "row " + std::to_string(bad) + " is outside 1..381",
                  "row " + std::to_string(bad));
+}
+
+// A table saved with a byte order mark (UTF-8, UTF-16 of either order) is
+// the same table, bit for bit; its messages count lines and columns in
+// the text after the mark.
+TEST(ParseTable, ATextWithAByteOrderMarkIsTheSameTable) {
+  const std::string text = full_table();
+  const std::u16string wide(text.begin(), text.end());
+  const std::string plain = kostrel::parse_table(text, "t.inp").bytes();
+  test_support::scratch_workdir wd;
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-8", "\xef\xbb\xbf" + text},
+      {"UTF-16 little-endian", test_support::utf16(wide, false)},
+      {"UTF-16 big-endian", test_support::utf16(wide, true)},
+      {"a Ctrl+Z line after the table", text + "\x1a\r\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(kostrel::parse_table(c.bytes, "t.inp").bytes(), plain) << c.what;
+    std::ofstream("marked.inp", std::ios::binary) << c.bytes;
+    EXPECT_EQ(kostrel::load_table("marked.inp").bytes(), plain) << c.what;
+  }
+  expect_error([] { (void)kostrel::parse_table("\xef\xbb\xbf" "1 2\n3 abc 5\n", "t.inp"); }, "F6103",
+               "t.inp:2:3: invalid number 'abc'", "UTF-8 mark");
+  expect_error([] { (void)kostrel::parse_table(test_support::utf16(u"1 2\n3 abc 5\n", false), "t.inp"); }, "F6103",
+               "t.inp:2:3: invalid number 'abc'", "UTF-16 mark");
+  // A Ctrl+Z line ends the text, as it ends a list.
+  expect_error([] { (void)kostrel::parse_table("1 2\n\x1a\n3 4\n", "t.inp"); }, "F6501",
+               "t.inp: the table ended after 2 of 7620 numbers", "Ctrl+Z line");
 }
 
 TEST(LoadTable, FileFaultsAndNothingCreated) {

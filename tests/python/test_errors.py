@@ -154,7 +154,12 @@ OVERFLOWS = [
 def test_overflow_in_the_computation(row, code, message):
     t = kostrel.parse_table(table_text(301, row + " " + " ".join(ROW.split()[len(row.split()):])))
     assert error_of(t.evaluate, 1500.0) == (code, message)
-    assert error_of(t.evaluate, [0.0, 1500.0, 1900.0]) == (code, message)
+    # an array names the index of the first epoch that overflows, as E0001 does
+    at_index = message.replace("at epoch 1500 ", "at epoch 1500 at index 1 ")
+    assert at_index != message
+    assert error_of(t.evaluate, [0.0, 1500.0, 1900.0]) == (code, at_index)
+    assert error_of(t.evaluate, [[0.0, 0.0], [0.0, 1500.0]]) == (code, message.replace(
+        "at epoch 1500 ", "at epoch 1500 at index 3 "))
 
 
 def test_error_is_a_value_error_with_a_code():

@@ -228,3 +228,19 @@ def test_a_pickle_holds_the_numbers_little_endian():
         function("x", b"\x00" * 8)
     with pytest.raises(kostrel.Error, match=r"^x: row 1, column 1 is not finite \(nan\)$"):
         function("x", b"\x00\x00\x00\x00\x00\x00\xf8\x7f" * 7620)
+
+
+# A table saved with a byte order mark (UTF-8, UTF-16 of either order) is
+# the same table, bit for bit, from a file and from its text.
+@pytest.mark.parametrize("encode", [
+    lambda text: b"\xef\xbb\xbf" + text.encode("ascii"),
+    lambda text: text.encode("utf-16"),  # with the machine's mark
+    lambda text: b"\xfe\xff" + text.encode("utf-16-be"),
+])
+def test_a_byte_order_mark_gives_the_same_table(encode, tmp_path):
+    text = generated_table_text(3)
+    plain = kostrel.parse_table(text)
+    marked = tmp_path / "marked.inp"
+    marked.write_bytes(encode(text))
+    assert kostrel.load_table(marked).values.tobytes() == plain.values.tobytes()
+    assert kostrel.parse_table(encode(text)).values.tobytes() == plain.values.tobytes()

@@ -14,6 +14,9 @@
 #include "series/epoch_list.h"
 #include "series/epoch_text.h"
 #include "series/field_names.h"
+#include "series/input_text.h"
+#include "series/sample_table.h"
+#include "support/utf16_text.h"
 #include "series/series_errors.h"
 
 namespace kostrel::series {
@@ -25,16 +28,43 @@ std::string shortest(double x) {
   return s;
 }
 
-TEST(EpochRange, OneMultiplicationAndOneAdditionPerEpoch) {
+TEST(EpochRange, FromPlusKStepWithToWhereTheCountIsWholeButForRounding) {
   EXPECT_EQ(epoch_range(0, 1900, 5).size(), 381u);
   EXPECT_EQ(epoch_range(0, 1900, 5).back(), 1900.0);
   EXPECT_EQ(epoch_range(1000, 1010, 4), (std::vector<double>{1000, 1004, 1008}));
   EXPECT_EQ(epoch_range(7, 7, 1), (std::vector<double>{7}));
-  EXPECT_EQ(epoch_range(0.1, 0.3, 0.1), (std::vector<double>{0.1, 0.1 + 1 * 0.1}));
+  EXPECT_EQ(epoch_range(0.1, 0.3, 0.1), (std::vector<double>{0.1, 0.1 + 1 * 0.1, 0.3}));
+  EXPECT_EQ(epoch_range(0, 0.3, 0.1), (std::vector<double>{0, 0.1, 0.2, 0.3}));
+  EXPECT_EQ(epoch_range(0.1, 0.35, 0.1), (std::vector<double>{0.1, 0.1 + 1 * 0.1, 0.1 + 2 * 0.1}));
+  EXPECT_TRUE(epoch_range(5, 4, 1).empty());
   std::vector<double> tenths = epoch_range(0, 1900, 0.1);
   ASSERT_EQ(tenths.size(), 19001u);
   for (std::size_t i = 0; i < tenths.size(); ++i) ASSERT_EQ(tenths[i], 0 + static_cast<double>(i) * 0.1);
-  EXPECT_THROW(epoch_range(0, 1900, 1e-4), usage_error);
+  // Ends that are k steps apart in decimal, whatever their size; every
+  // epoch but `to` is from + k * step.
+  struct ends {
+    double from, to, step;
+    std::size_t count;
+  };
+  for (const ends& e : {ends{0, 1899.9, 0.1, 19000}, ends{1500, 1500.3, 0.1, 4}, ends{1899.7, 1900, 0.1, 4},
+                        ends{0.7, 1.9, 0.3, 5}, ends{0, 1900, 0.0019 * 2, 500001}, ends{100, 100.0003, 0.0001, 4}}) {
+    std::vector<double> got = epoch_range(e.from, e.to, e.step);
+    ASSERT_EQ(got.size(), e.count) << e.from << ' ' << e.to << ' ' << e.step;
+    EXPECT_EQ(got.back(), e.to);
+    for (std::size_t k = 0; k + 1 < got.size(); ++k) ASSERT_EQ(got[k], e.from + static_cast<double>(k) * e.step);
+  }
+  // At most max_epochs: 0 to 999999 by 1e-3 * 1.9 ... exactly the limit.
+  EXPECT_EQ(epoch_range(0, 1899.9981, 0.0019).size(), max_epochs);
+  try {
+    epoch_range(0, 1900, 1e-4);
+    ADD_FAILURE() << "no too_many_epochs";
+  } catch (const too_many_epochs& e) {
+    EXPECT_EQ(e.limit, max_epochs);
+    EXPECT_EQ(e.step, 1e-4);
+    EXPECT_STREQ(e.what(), "step 0.0001 gives more than 1000000 epochs");
+  }
+  EXPECT_THROW(epoch_range(0, 1900, 0.0019), too_many_epochs);
+  EXPECT_THROW(epoch_range(0, 1900, 1e-320), too_many_epochs);
 }
 
 TEST(NumberText, ShortestRoundTripAndWholeTextNumbers) {
@@ -51,6 +81,48 @@ TEST(NumberText, ShortestRoundTripAndWholeTextNumbers) {
   EXPECT_FALSE(std::signbit(*epoch_number("-0")));
 }
 
+// What a typed number is taken for, with either decimal mark; every empty
+// text, whatever its pointer, is empty.
+TEST(TypedNumber, TheProgramsSyntaxLessTheLetterlessExponentWithItsDecimalMark) {
+  struct row {
+    std::string_view text;
+    char decimal;
+    typed_fault fault;
+    double value;
+  };
+  const row rows[] = {
+      {"1502.5", '.', typed_fault::none, 1502.5},
+      {"1.5d3", '.', typed_fault::none, 1500},
+      {"1502,5", ',', typed_fault::none, 1502.5},
+      {"1,5e3", ',', typed_fault::none, 1500},
+      {"-0", '.', typed_fault::none, 0},
+      {"1500-1600", '.', typed_fault::range_like, 0},
+      {"1450-50", '.', typed_fault::range_like, 1.45e-47},
+      {"1450-50", ',', typed_fault::range_like, 1.45e-47},
+      {"1.5+3", '.', typed_fault::exponent_without_letter, 1500},
+      {"5.-1", '.', typed_fault::range_like, 0.5},
+      {"1502,5", '.', typed_fault::decimal_comma, 0},
+      {"1,503", '.', typed_fault::decimal_comma, 0},
+      {"1.503", ',', typed_fault::point_with_comma, 1.503},
+      {"1.502,5", ',', typed_fault::not_a_number, 0},
+      {"1,5,0", ',', typed_fault::not_a_number, 0},
+      {"1,5,0", '.', typed_fault::not_a_number, 0},
+      {"abc", '.', typed_fault::not_a_number, 0},
+      {"", '.', typed_fault::empty, 0},
+      {std::string_view(), '.', typed_fault::empty, 0},
+      {std::string_view(), ',', typed_fault::empty, 0},
+  };
+  for (const row& r : rows) {
+    typed_reading got = typed_number(r.text, r.decimal);
+    EXPECT_EQ(got.fault, r.fault) << r.text << ' ' << r.decimal;
+    if (r.fault == typed_fault::none || r.fault == typed_fault::exponent_without_letter ||
+        r.fault == typed_fault::point_with_comma || r.text == "1450-50") {
+      EXPECT_EQ(got.value, r.value) << r.text;
+    }
+  }
+  EXPECT_FALSE(std::signbit(typed_number("-0").value));
+}
+
 packed_fields packed(const std::vector<std::string>& fields) {
   packed_fields p;
   for (const std::string& f : fields) p.append(f);
@@ -62,9 +134,7 @@ packed_fields packed(const std::vector<std::string>& fields) {
 std::vector<std::string> shown_names(const std::vector<std::string>& names) {
   const packed_fields p = packed(names);
   const field_names f(p);
-  std::vector<std::string> shown;
-  for (std::size_t k = 0; k < names.size(); ++k) shown.push_back(f.shown(k, names[k]));
-  return shown;
+  return std::vector<std::string>(f.begin(), f.end());
 }
 
 TEST(FieldNames, NoOutputColumnNameRepeats) {
@@ -73,6 +143,8 @@ TEST(FieldNames, NoOutputColumnNameRepeats) {
   };
   const row rows[] = {
       {{"sample", "site"}, {"sample", "site"}},
+      {{"epoch"}, {"epoch_1"}},
+      {{"site", "e_g00"}, {"site_1", "e_g00_2"}},
       {{"Epoch", "G00", "e_g00_1", "id_2"}, {"Epoch", "G00", "e_g00_1", "id_2"}},
       {{"id", "id", "id"}, {"id_1", "id_2", "id_3"}},
       {{"id", "id", "epoch", "id_2"}, {"id_1", "id_2", "epoch_3", "id_2_4"}},
@@ -88,7 +160,83 @@ TEST(FieldNames, NoOutputColumnNameRepeats) {
   const packed_fields p = packed(many);
   const field_names f(p);
   EXPECT_TRUE(f.numbered());
-  EXPECT_EQ(f.shown(9'999'999, "x"), "x_10000000");
+  std::string last;
+  for (const std::string& name : f) last = name;
+  EXPECT_EQ(last, "x_10000000");
+}
+
+// The packed fields' lengths at the edges of their encoding (7 bits a
+// byte): each field comes back whole, in its place, however long.
+TEST(PackedFields, LengthsAtTheEdgesOfTheirEncoding) {
+  const std::size_t lengths[] = {0, 1, 127, 128, 129, 255, 256, 16383, 16384, 16385, 2097151, 2097152, 0};
+  packed_fields p;
+  std::vector<std::string> fields;
+  for (std::size_t k = 0; k < std::size(lengths); ++k) {
+    fields.push_back(std::string(lengths[k], static_cast<char>('a' + k)));
+    p.append(fields.back());
+  }
+  ASSERT_EQ(p.size(), fields.size());
+  std::size_t k = 0;
+  for (std::string_view f : p.all()) {
+    ASSERT_LT(k, fields.size());
+    EXPECT_EQ(f.size(), lengths[k]) << k;
+    EXPECT_TRUE(f == fields[k]) << lengths[k];
+    ++k;
+  }
+  EXPECT_EQ(k, fields.size());
+  // The same through a sample table: each row's fields, then its epoch.
+  std::string csv = "f,age\n";
+  for (std::size_t n : lengths) csv += std::string(n, 'x') + ",1500\n";
+  sample_table t = parse_sample_table(csv, "s.csv", "age", 0);
+  ASSERT_EQ(t.epochs.size(), std::size(lengths));
+  for (std::size_t r = 0; r < t.epochs.size(); ++r) {
+    std::vector<std::string_view> row(t.row(r).begin(), t.row(r).end());
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0].size(), lengths[r]);
+    EXPECT_EQ(t.epochs[r], 1500.0);
+  }
+}
+
+// A list or a sample table of max_epochs epochs is read; one more is
+// refused, naming its line.
+TEST(EpochLimit, ExactlyMaxEpochsAndOneMore) {
+  std::string list;
+  for (std::size_t k = 0; k < max_epochs; ++k) list += "1\n";
+  EXPECT_EQ(parse_epochs(list, "l.txt").size(), max_epochs);
+  try {
+    (void)parse_epochs(list + "# more\n2\n", "l.txt");
+    ADD_FAILURE() << "no failure";
+  } catch (const run_failure& e) {
+    EXPECT_STREQ(e.what(), "l.txt:1000002: more than 1000000 epochs");
+  }
+  std::string csv = "age\n" + list;
+  EXPECT_EQ(parse_sample_table(csv, "s.csv", "age", ',').epochs.size(), max_epochs);
+  try {
+    (void)parse_sample_table(csv + "2\n", "s.csv", "age", ',');
+    ADD_FAILURE() << "no failure";
+  } catch (const run_failure& e) {
+    EXPECT_STREQ(e.what(), "s.csv:1000002: more than 1000000 epochs");
+  }
+}
+
+// The text ends at a Ctrl+Z line: nothing after it is taken, whether the
+// caller stops or goes on (an odd last byte of UTF-16 after the end is no
+// U+FFFD of the text).
+TEST(InputText, NothingAfterTheCtrlZLineWhateverTheCallerDoes) {
+  const std::string bytes = test_support::utf16(u"1500\r\n\x1a\r\n1600\r\n", false) + "x";
+  EXPECT_EQ(decoded_text(bytes), "1500\r\n");
+  for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, bytes.size()}) {
+    std::string text;
+    input_text in([&](std::string_view p) { text.append(p); });
+    bool ended = false;
+    for (std::size_t at = 0; at < bytes.size(); at += piece) ended |= !in.take(bytes.substr(at, piece));
+    in.finish();
+    EXPECT_TRUE(ended) << piece;
+    EXPECT_EQ(text, "1500\r\n") << piece;
+  }
+  // Without the end, the odd last byte is U+FFFD, and a final Ctrl+Z goes.
+  EXPECT_EQ(decoded_text(test_support::utf16(u"1500\n", false) + "x"), "1500\n\xef\xbf\xbd");
+  EXPECT_EQ(decoded_text(test_support::utf16(u"1500\n\x1a", true)), "1500\n");
 }
 
 // The CSV of a sample table: each field that holds a comma, a quote, a CR,

@@ -1,8 +1,8 @@
-#include "series/input_text.h"
+#include "kostrel/input_text.h"
 
 #include <memory>
 
-namespace kostrel::series {
+namespace kostrel {
 namespace {
 
 constexpr char kCtrlZ = '\x1a';
@@ -18,11 +18,12 @@ class ctrl_z_end {
  public:
   explicit ctrl_z_end(const std::function<void(std::string_view)>& take) : take_(take) {}
 
-  // False where the text has ended.
+  // False where the text has ended (and for every piece after that).
   bool take(std::string_view text) {
+    if (ended_) return false;
     if (held_ && !text.empty()) {
       held_ = false;
-      if (held_at_line_start_ && (text[0] == '\n' || text[0] == '\r')) return false;
+      if (held_at_line_start_ && (text[0] == '\n' || text[0] == '\r')) return end();
       pass(std::string_view(&kCtrlZ, 1));
     }
     while (!text.empty()) {
@@ -40,7 +41,7 @@ class ctrl_z_end {
       }
       if (line_start && (text[z + 1] == '\n' || text[z + 1] == '\r')) {
         pass(text.substr(0, z));
-        return false;
+        return end();
       }
       pass(text.substr(0, z + 1));
       text.remove_prefix(z + 1);
@@ -48,16 +49,24 @@ class ctrl_z_end {
     return true;
   }
 
+  bool ended() const { return ended_; }
+
  private:
+  bool end() {
+    ended_ = true;
+    return false;
+  }
+
   void pass(std::string_view text) {
     if (text.empty()) return;
     at_line_start_ = text.back() == '\n' || text.back() == '\r';
     take_(text);
   }
 
-  const std::function<void(std::string_view)>& take_;
+  std::function<void(std::string_view)> take_;  // a copy: the caller's may be a temporary
   bool at_line_start_ = true;
   bool held_ = false, held_at_line_start_ = false;
+  bool ended_ = false;
 };
 
 }  // namespace detail
@@ -150,6 +159,7 @@ input_text::~input_text() = default;
 
 
 bool input_text::take(std::string_view bytes) {
+  if (text_->ended()) return false;
   if (!known_) {
     start_.append(bytes);
     if (!judge(false)) return true;
@@ -160,6 +170,7 @@ bool input_text::take(std::string_view bytes) {
 }
 
 void input_text::finish() {
+  if (text_->ended()) return;
   if (!known_) {
     judge(true);
     if (!text_->take(utf16_ ? utf16_->convert(start_) : std::string_view(start_))) return;
@@ -193,4 +204,4 @@ std::string decoded_text(std::string_view bytes) {
   return text;
 }
 
-}  // namespace kostrel::series
+}  // namespace kostrel

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "series/epoch_text.h"
+
 namespace kostrel::web {
 namespace {
 
@@ -36,11 +38,14 @@ double page_epoch(std::string_view typed) {
   // The value: without the comma that ends it and a repeat count before it.
   std::string_view value = item.substr(0, comma);
   if (std::size_t star = value.find('*'); star != std::string_view::npos) value.remove_prefix(star + 1);
-  // The exponent's sign follows the mantissa's last digit or point.
-  std::size_t sign = value.find_first_of("+-", 1);
-  if (sign != std::string_view::npos && (is_digit(value[sign - 1]) || value[sign - 1] == '.')) {
-    std::string as_exponent = shown_text(value.substr(0, sign)) + "e" + shown_text(value.substr(sign));
-    if (value[sign] == '-')
+  // An exponent without its letter, by the rule of every number typed
+  // outside the program's dialog (the series library's).
+  const series::typed_reading reading = series::typed_number(value);
+  if (reading.fault == series::typed_fault::range_like ||
+      reading.fault == series::typed_fault::exponent_without_letter) {
+    const std::size_t sign = reading.exponent_at;
+    std::string as_exponent = series::with_exponent_letter(value, sign);
+    if (reading.fault == series::typed_fault::range_like)
       refuse(quoted(value) + " looks like a range; as a number it would be " + as_exponent +
              " (an exponent without its letter), which is not taken here; type one epoch, such as " +
              shown_text(value.substr(0, sign)));

@@ -8,16 +8,14 @@
 
 namespace kostrel::core {
 
-namespace {
 #if KOSTREL_X87_PATH
+namespace {
 bool x87_in_use() {
   static const bool exact = x87_unit_is_exact();
   return exact;
 }
-#else
-constexpr bool x87_in_use() { return false; }
-#endif
 }  // namespace
+#endif
 
 void block_errors(const fast_rows& rows, double* egh, math_status* status, series_path path) {
 #if KOSTREL_X87_PATH

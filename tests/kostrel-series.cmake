@@ -3,6 +3,17 @@
 # plot rendered by rsvg-convert, and the program's pieces called directly.
 if(TARGET kostrel-series)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  # The pandas recipe's test needs an interpreter that has pandas: Debian's
+  # python3-pandas belongs to /usr/bin/python3, which need not be the first
+  # python3 on PATH.
+  set(KOSTREL_PANDAS_PYTHON "${Python3_EXECUTABLE}")
+  foreach(candidate IN ITEMS "${Python3_EXECUTABLE}" /usr/bin/python3)
+    execute_process(COMMAND ${candidate} -c "import pandas" RESULT_VARIABLE no_pandas OUTPUT_QUIET ERROR_QUIET)
+    if(no_pandas EQUAL 0)
+      set(KOSTREL_PANDAS_PYTHON "${candidate}")
+      break()
+    endif()
+  endforeach()
   # CI installs librsvg2-bin; without it the plot tests fail and say so.
   find_program(RSVG_CONVERT rsvg-convert)
   # CI installs poppler-utils: pdftoppm renders the PDF plots, pdftotext reads their text.
@@ -21,6 +32,7 @@ if(TARGET kostrel-series)
       KOSTREL_SERIES_BINARY="$<TARGET_FILE:kostrel-series>"
       KOSTREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       KOSTREL_PYTHON="${Python3_EXECUTABLE}"
+      KOSTREL_PANDAS_PYTHON="${KOSTREL_PANDAS_PYTHON}"
       KOSTREL_CHECK_PLOT="${CMAKE_CURRENT_SOURCE_DIR}/kostrel-series/check_plot.py"
       KOSTREL_RSVG_CONVERT="${RSVG_CONVERT}"
       KOSTREL_PDFTOPPM="${PDFTOPPM}"

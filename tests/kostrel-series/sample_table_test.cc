@@ -341,7 +341,7 @@ TEST(SeriesSampleTable, PandasReadsTheCsvWithItsCommentRecipe) {
       "for _, r in t.iterrows(): print(r['sample'], '|', r['site #'], '|', float(r['epoch']).hex(),\n"
       "                                 int(r.isna().sum()))\n";
   write_file(dir / "read.py", script);
-  const std::string command = std::string(KOSTREL_PYTHON) + " '" + (dir / "read.py") + "' '" + (dir / "out.csv") +
+  const std::string command = std::string(KOSTREL_PANDAS_PYTHON) + " '" + (dir / "read.py") + "' '" + (dir / "out.csv") +
                               "' > '" + (dir / "read.txt") + "' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << read_file(dir / "read.txt");
   EXPECT_EQ(read_file(dir / "read.txt"),

@@ -33,8 +33,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "mex.h"
@@ -209,20 +207,24 @@ void epoch_failure(const kostrel::table& t, double epoch, std::size_t index, std
   }
 }
 
-// The bulk evaluation writes epoch k's nine values at [9k, 9k+9); the
-// outputs are numel-by-9 matrices, column by column. Epochs [first, first
-// + count) are evaluated in steps of 512 into row-ordered buffers (the
-// library's bulk evaluate on this thread) and written into the columns.
+// The library's bulk evaluation writes epoch k's nine values at [9k,
+// 9k+9), on its own threads (one per processor the process may use, in
+// chunks of at least 8192 epochs); the outputs are numel-by-9 matrices,
+// column by column. So the epochs go to the library in blocks, each into
+// row-ordered buffers, and each block is then written into the columns. A
+// failure (an overflow: the epochs are all in the model) is the library's
+// for the first block that fails, which holds the first epoch that fails.
 constexpr std::size_t k9 = kostrel::coefficient_count;
-constexpr std::size_t kStep = 512;
+constexpr std::size_t kBlockEpochs = 1 << 17;
 
-void evaluate_range(const kostrel::table& t, const double* epochs, std::size_t n, std::size_t first,
-                    std::size_t count, double* values, double* errors) {
-  double v[kStep * k9], r[kStep * k9];
-  for (std::size_t begin = first; begin < first + count; begin += kStep) {
-    const std::size_t m = std::min(kStep, first + count - begin);
-    t.evaluate(std::span<const double>(epochs + begin, m), std::span<double>(v, m * k9),
-               std::span<double>(r, m * k9), 1);
+void evaluate_into(const kostrel::table& t, const double* epochs, std::size_t n, double* values,
+                   double* errors) {
+  const std::size_t block = std::min(n, kBlockEpochs);
+  std::vector<double> v(block * k9), r(block * k9);
+  for (std::size_t begin = 0; begin < n; begin += block) {
+    const std::size_t m = std::min(block, n - begin);
+    t.evaluate(std::span<const double>(epochs + begin, m), std::span<double>(v.data(), m * k9),
+               std::span<double>(r.data(), m * k9), 0);
     for (std::size_t j = 0; j < k9; ++j) {
       double* vc = values + j * n + begin;
       double* rc = errors + j * n + begin;
@@ -232,45 +234,6 @@ void evaluate_range(const kostrel::table& t, const double* epochs, std::size_t n
       }
     }
   }
-}
-
-// Chunks below this many epochs are not worth a thread.
-constexpr std::size_t kMinChunk = 8192;
-
-// All n epochs, cut into chunks [n·k/chunks, n·(k+1)/chunks) on up to one
-// thread per processor, so that the columns are written (and their pages
-// first touched) in parallel too. The values are the same bits for any
-// number of threads. A failure (an overflow in the computation: the epochs
-// are all in the model) is that of the earliest chunk that fails, which
-// holds the first epoch that fails, as the library's own threads have it.
-void evaluate_into(const kostrel::table& t, const double* epochs, std::size_t n, double* values,
-                   double* errors) {
-  const std::size_t processors = std::min<std::size_t>(kostrel::thread_count(0), 64);  // the CPU affinity's
-  const std::size_t chunks = std::min(processors, n / kMinChunk);
-  if (chunks <= 1) return evaluate_range(t, epochs, n, 0, n, values, errors);
-
-  std::vector<std::exception_ptr> failures(chunks);
-  std::vector<std::thread> helpers;
-  helpers.reserve(chunks);
-  auto work = [&](std::size_t k) {
-    try {
-      const std::size_t first = n * k / chunks, last = n * (k + 1) / chunks;
-      evaluate_range(t, epochs, n, first, last - first, values, errors);
-    } catch (const std::exception&) {  // no MEX call is made on these threads
-      failures[k] = std::current_exception();
-    }
-  };
-  for (std::size_t k = 0; k + 1 < chunks; ++k) {
-    try {
-      helpers.emplace_back(work, k);
-    } catch (const std::system_error&) {  // no thread to be had: this one does it
-      work(k);
-    }
-  }
-  work(chunks - 1);
-  for (std::thread& h : helpers) h.join();
-  for (const std::exception_ptr& failed : failures)
-    if (failed) std::rethrow_exception(failed);
 }
 
 // The library's part of 'evaluate': read the table, check the epochs,

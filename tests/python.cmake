@@ -8,10 +8,6 @@ if(TARGET kostrel_python)
                   RESULT_VARIABLE kostrel_py_status OUTPUT_QUIET ERROR_QUIET)
   if(kostrel_py_status EQUAL 0)
     message(STATUS "kostrel Python tests: run with ${kostrel_py_interpreter} -m pytest")
-    # The library's values as hex floats, for the bit-for-bit comparisons.
-    add_executable(python_reference_values ${CMAKE_CURRENT_SOURCE_DIR}/python/reference_values.cc)
-    target_link_libraries(python_reference_values PRIVATE kostrel::kostrel)
-
     file(GLOB kostrel_py_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/python/test_*.py)
     foreach(kostrel_py_test ${kostrel_py_tests})
       get_filename_component(kostrel_py_name ${kostrel_py_test} NAME_WE)
@@ -19,7 +15,7 @@ if(TARGET kostrel_python)
                COMMAND ${kostrel_py_interpreter} -m pytest -q -p no:cacheprovider ${kostrel_py_test})
       set_tests_properties(python_${kostrel_py_name} PROPERTIES
         TIMEOUT 600
-        ENVIRONMENT "PYTHONPATH=$<TARGET_FILE_DIR:kostrel_python>;PYTHONDONTWRITEBYTECODE=1;KOSTREL_SOURCE_DIR=${PROJECT_SOURCE_DIR};KOSTREL_BUILD_DIR=${PROJECT_BINARY_DIR};KOSTREL_PROGRAM=$<TARGET_FILE:kostrel>;KOSTREL_REFERENCE=$<TARGET_FILE:python_reference_values>;KOSTREL_CMAKE=${CMAKE_COMMAND}")
+        ENVIRONMENT "PYTHONPATH=$<TARGET_FILE_DIR:kostrel_python>;PYTHONDONTWRITEBYTECODE=1;KOSTREL_SOURCE_DIR=${PROJECT_SOURCE_DIR};KOSTREL_BUILD_DIR=${PROJECT_BINARY_DIR};KOSTREL_PROGRAM=$<TARGET_FILE:kostrel>;KOSTREL_REFERENCE=$<TARGET_FILE:reference_values>;KOSTREL_CMAKE=${CMAKE_COMMAND}")
     endforeach()
   else()
     message(WARNING "kostrel Python tests: not registered, ${kostrel_py_interpreter} cannot import pytest "

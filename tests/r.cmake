@@ -1,15 +1,13 @@
 # The R package's tests (cmake/r_package.cmake makes its tarball): what the
 # tarball holds; R CMD check on it; the testthat tests (r/tests/testthat) against an
 # install into a scratch library, with the library's own values beside
-# them (r_reference_values, as hex floats); the bits on aarch64; the
+# them (tests/support/reference_values.cc, as hex floats); the bits on aarch64; the
 # examples of the guide (docs/r.md) and the README.
 if(NOT TARGET kostrel_r_package)
   return()
 endif()
 set(kostrel_r_work ${CMAKE_CURRENT_BINARY_DIR}/r)
 set(kostrel_r_library ${kostrel_r_work}/library)
-add_executable(r_reference_values ${CMAKE_CURRENT_SOURCE_DIR}/r/r_reference_values.cc)
-target_link_libraries(r_reference_values PRIVATE kostrel::kostrel)
 
 # The binding compiled as the project compiles its own code (its warnings,
 # -Werror in CI), beside R CMD INSTALL's compilation with R's flags.
@@ -29,7 +27,7 @@ add_custom_command(OUTPUT ${kostrel_r_mixed}
 add_custom_target(r_mixed_table ALL DEPENDS ${kostrel_r_mixed})
 
 set(kostrel_r_env
-  "KOSTREL_R_REFERENCE=$<TARGET_FILE:r_reference_values>"
+  "KOSTREL_R_REFERENCE=$<TARGET_FILE:reference_values>"
   "KOSTREL_R_BUNDLED_TABLE=${PROJECT_SOURCE_DIR}/SCH_coeff_J-41.inp"
   "KOSTREL_R_MIXED_TABLE=${kostrel_r_mixed}"
   "MAKEFLAGS=-j4"
@@ -80,7 +78,7 @@ find_program(KOSTREL_QEMU_AARCH64 qemu-aarch64)
 if(KOSTREL_AARCH64_CXX AND KOSTREL_QEMU_AARCH64)
   add_test(NAME r_aarch64_bits
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/r/aarch64_bits.sh ${KOSTREL_R_TARBALL} ${kostrel_r_work}/aarch64
-            ${CMAKE_CURRENT_SOURCE_DIR}/r/r_reference_values.cc ${PROJECT_SOURCE_DIR}/SCH_coeff_J-41.inp
+            ${CMAKE_CURRENT_SOURCE_DIR}/support/reference_values.cc ${PROJECT_SOURCE_DIR}/SCH_coeff_J-41.inp
             ${kostrel_r_mixed})
   set_tests_properties(r_aarch64_bits PROPERTIES TIMEOUT 900 FIXTURES_REQUIRED r_installed
     ENVIRONMENT "R_LIBS=${kostrel_r_library}")

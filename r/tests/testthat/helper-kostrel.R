@@ -1,5 +1,5 @@
 # The library's own values, from the C++ reference program the build makes
-# (tests/r/r_reference_values.cc), as hex floats: tests that compare with
+# (tests/support/reference_values.cc), as hex floats: tests that compare with
 # them are skipped where it is not given (an R CMD check elsewhere).
 reference_program <- function() {
   program <- Sys.getenv("KOSTREL_R_REFERENCE")

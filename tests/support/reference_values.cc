@@ -1,10 +1,10 @@
-// The library's values for the R package's tests to compare with, bit for
-// bit, linked to kostrel::kostrel as any C++ program would be.
-//   r_reference_values TABLE < epochs    one line of 18 hex floats (%a) for
+// The library's values for the bindings' tests (Python, R) to compare with,
+// bit for bit, linked to kostrel::kostrel as any C++ program would be.
+//   reference_values TABLE < epochs    one line of 18 hex floats (%a) for
 //       each line of epochs (any text strtod reads; hex keeps every bit):
 //       the 9 values, then the 9 errors, in nT; "error CODE MESSAGE" for a
 //       failure
-//   r_reference_values --report TABLE EPOCH    the report's bytes
+//   reference_values --report TABLE EPOCH    the report's bytes
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -145,41 +145,33 @@ bool epochs_argument(const mxArray* a, failure& f, const char* what = "epochs") 
 
 // The n elements of a real numeric full array of class T, as doubles.
 template <class T>
-void convert(const void* data, std::size_t n, double* to) {
+bool convert(const void* data, std::size_t n, double* to) {
   const T* from = static_cast<const T*>(data);
   for (std::size_t k = 0; k < n; ++k) to[k] = static_cast<double>(from[k]);
+  return true;
 }
 
 bool convert_epochs(const mxArray* a, std::size_t n, double* to) {
   const void* data = mxGetData(a);
   switch (mxGetClassID(a)) {
     case mxSINGLE_CLASS:
-      convert<float>(data, n, to);
-      return true;
+      return convert<float>(data, n, to);
     case mxINT8_CLASS:
-      convert<std::int8_t>(data, n, to);
-      return true;
+      return convert<std::int8_t>(data, n, to);
     case mxUINT8_CLASS:
-      convert<std::uint8_t>(data, n, to);
-      return true;
+      return convert<std::uint8_t>(data, n, to);
     case mxINT16_CLASS:
-      convert<std::int16_t>(data, n, to);
-      return true;
+      return convert<std::int16_t>(data, n, to);
     case mxUINT16_CLASS:
-      convert<std::uint16_t>(data, n, to);
-      return true;
+      return convert<std::uint16_t>(data, n, to);
     case mxINT32_CLASS:
-      convert<std::int32_t>(data, n, to);
-      return true;
+      return convert<std::int32_t>(data, n, to);
     case mxUINT32_CLASS:
-      convert<std::uint32_t>(data, n, to);
-      return true;
+      return convert<std::uint32_t>(data, n, to);
     case mxINT64_CLASS:
-      convert<std::int64_t>(data, n, to);
-      return true;
+      return convert<std::int64_t>(data, n, to);
     case mxUINT64_CLASS:
-      convert<std::uint64_t>(data, n, to);
-      return true;
+      return convert<std::uint64_t>(data, n, to);
     default:
       return false;
   }

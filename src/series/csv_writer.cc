@@ -2,7 +2,6 @@
 
 #include <kostrel/text.h>
 
-#include "series/block_pool.h"
 #include "core/fixed_field.h"
 #include "series/epoch_text.h"
 #include "series/field_names.h"
@@ -94,17 +93,12 @@ void write_csv(const series_rows& rows, output_stream& out, const output_options
     }
   }
   append_header(out.buffer(), separator);
-  rows_in_order(
-      rows.size(), o.threads,
-      [&](std::size_t first, std::size_t last, std::string& text) {
-        std::vector<kostrel::coefficients> scratch;
-        std::span<const kostrel::coefficients> block = rows.block(first, last, scratch);
-        for (std::size_t k = first; k < last; ++k) {
-          if (samples != nullptr) append_fields(text, samples->row(k), separator);
-          append_row(text, block[k - first], o.decimals, o.decimal);
-        }
+  write_rows(
+      rows, o.threads, out,
+      [&](std::string& text, std::size_t k, const kostrel::coefficients& c) {
+        if (samples != nullptr) append_fields(text, samples->row(k), separator);
+        append_row(text, c, o.decimals, o.decimal);
       },
-      [&](std::string& text) { out.write(text); },
       [&](std::size_t k) {
         // The numbers (the shortest texts of 19 doubles, or up to 309
         // digits and 16 places each), and each field quoted, its quotes

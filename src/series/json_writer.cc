@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "series/block_pool.h"
 #include "series/epoch_text.h"
 #include "series/field_names.h"
 
@@ -89,17 +88,12 @@ void write_json(const series_rows& rows, std::string_view table_path, output_str
   const std::optional<field_names> names =
       samples != nullptr ? std::optional<field_names>(samples->names) : std::nullopt;
   append_head(out.buffer(), table_path, o.demonstration);
-  rows_in_order(
-      rows.size(), o.threads,
-      [&](std::size_t first, std::size_t last, std::string& text) {
-        std::vector<kostrel::coefficients> scratch;
-        std::span<const kostrel::coefficients> block = rows.block(first, last, scratch);
-        for (std::size_t k = first; k < last; ++k) {
-          text += k == 0 ? "\n    " : ",\n    ";
-          append_entry(text, block[k - first], samples, names ? &*names : nullptr, k);
-        }
+  write_rows(
+      rows, o.threads, out,
+      [&](std::string& text, std::size_t k, const kostrel::coefficients& c) {
+        text += k == 0 ? "\n    " : ",\n    ";
+        append_entry(text, c, samples, names ? &*names : nullptr, k);
       },
-      [&](std::string& text) { out.write(text); },
       [&](std::size_t k) {
         // The numbers (the shortest texts of 19 doubles and their keys), and
         // each field's name (numbered, as field_names.h says) and text,

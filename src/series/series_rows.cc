@@ -52,6 +52,18 @@ std::span<const kostrel::coefficients> series_rows::block(std::size_t first, std
   return scratch;
 }
 
+void write_rows(const series_rows& rows, unsigned threads, output_stream& out, const row_text& text,
+                const row_size& row_bytes) {
+  rows_in_order(
+      rows.size(), threads,
+      [&](std::size_t first, std::size_t last, std::string& block_text) {
+        std::vector<kostrel::coefficients> scratch;
+        std::span<const kostrel::coefficients> block = rows.block(first, last, scratch);
+        for (std::size_t k = first; k < last; ++k) text(block_text, k, block[k - first]);
+      },
+      [&](std::string& block_text) { out.write(block_text); }, row_bytes);
+}
+
 std::vector<kostrel::coefficients> evaluate_all(const kostrel::table& t, std::span<const double> epochs,
                                                 unsigned threads) {
   std::vector<kostrel::coefficients> rows(epochs.size());

@@ -4,6 +4,9 @@
 // a long series to standard output takes the memory of its blocks in
 // flight only.
 //
+// write_rows: the text of every row, made by row_text(text, k, row k) in
+//   blocks on `threads` threads (block_pool.h, with row_bytes(k) a bound on
+//   row k's text), each block going to `out` in the rows' order.
 // evaluate_all: every row, into memory, on `threads` threads.
 // check_all: every row computed and dropped, on `threads` threads, so that
 //   a failure of the computation is known before anything is written.
@@ -15,8 +18,13 @@
 #include <kostrel/kostrel.h>
 
 #include <cstddef>
+#include <functional>
 #include <span>
+#include <string>
 #include <vector>
+
+#include "series/block_pool.h"
+#include "series/output_stream.h"
 
 namespace kostrel::series {
 
@@ -36,6 +44,10 @@ class series_rows {
   std::span<const double> epochs_;
   std::span<const kostrel::coefficients> rows_;
 };
+
+using row_text = std::function<void(std::string&, std::size_t, const kostrel::coefficients&)>;
+void write_rows(const series_rows& rows, unsigned threads, output_stream& out, const row_text& text,
+                const row_size& row_bytes);
 
 std::vector<kostrel::coefficients> evaluate_all(const kostrel::table& t, std::span<const double> epochs,
                                                 unsigned threads);

@@ -9,20 +9,6 @@
 namespace kostrel::series {
 namespace {
 
-// The first epoch of `epochs` whose computation fails: its failure, with
-// its index in the series (`first` for epochs[0]).
-[[noreturn]] void fail_at(const kostrel::table& t, std::span<const double> epochs, std::size_t first,
-                          const kostrel::error& failure) {
-  for (std::size_t k = 0; k < epochs.size(); ++k) {
-    try {
-      (void)t.evaluate(epochs[k]);
-    } catch (const kostrel::error& e) {
-      throw evaluation_failure(e, first + k);
-    }
-  }
-  throw failure;
-}
-
 // The rows of `epochs` (from the series' `first` on) into `into` (as many),
 // through the bulk evaluate.
 void compute(const kostrel::table& t, std::span<const double> epochs, std::size_t first,
@@ -31,8 +17,8 @@ void compute(const kostrel::table& t, std::span<const double> epochs, std::size_
   std::vector<double> values(k9 * epochs.size()), errors(k9 * epochs.size());
   try {
     t.evaluate(epochs, values, errors, 1);
-  } catch (const kostrel::error& e) {
-    fail_at(t, epochs, first, e);
+  } catch (const kostrel::epoch_error& e) {
+    throw evaluation_failure(e, first + e.index());
   }
   for (std::size_t k = 0; k < epochs.size(); ++k) {
     kostrel::coefficients& c = into[k];

@@ -10,20 +10,6 @@
 namespace kostrel::series {
 namespace {
 
-// The first epoch of `epochs` whose computation fails: its failure, with
-// its index in the series (`first` for epochs[0]).
-[[noreturn]] void fail_at(const kostrel::table& t, std::span<const double> epochs, std::size_t first,
-                          const kostrel::error& failure) {
-  for (std::size_t k = 0; k < epochs.size(); ++k) {
-    try {
-      (void)t.evaluate(epochs[k]);
-    } catch (const kostrel::error& e) {
-      throw evaluation_failure(e, first + k);
-    }
-  }
-  throw failure;
-}
-
 // The rows of `epochs` (from the series' `first` on) into `into` (as many),
 // through the bulk evaluate: rows_at_once at a time, through arrays of the
 // caller's, so that no block of rows allocates.
@@ -36,8 +22,8 @@ void compute(const kostrel::table& t, std::span<const double> epochs, std::size_
     const std::span<const double> part = epochs.subspan(begin, n);
     try {
       t.evaluate(part, std::span(values).first(k9 * n), std::span(errors).first(k9 * n), 1);
-    } catch (const kostrel::error& e) {
-      fail_at(t, part, first + begin, e);
+    } catch (const kostrel::epoch_error& e) {
+      throw evaluation_failure(e, first + begin + e.index());
     }
     for (std::size_t k = 0; k < n; ++k) {
       kostrel::coefficients& c = into[begin + k];

@@ -16,88 +16,26 @@ folder (kostrel-page.png), for docs/page.md and the README.
 
 import argparse
 import base64
+import csv
+import io
 import json
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+
+from chromium_browser import end_browser, start_browser
+from page_answers import answer, wait_for
 
 ARGS = None
 
 # The URLs a page from disk may load: itself, and the data: and blob: URLs
 # it makes. Anything else is a network request.
 LOCAL_SCHEMES = ("file:", "data:", "blob:")
-
-
-def find_program(names, setting):
-    if os.environ.get(setting):
-        return os.environ[setting]
-    for name in names:
-        path = shutil.which(name)
-        if path:
-            return path
-    raise unittest.SkipTest(f"none of {', '.join(names)} is on PATH (or set {setting})")
-
-
-def group_members(group):
-    """The processes of a process group still running (not zombies)."""
-    members = []
-    for entry in os.listdir("/proc"):
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                stat = f.read()
-        except (OSError, ValueError):
-            continue
-        fields = stat[stat.rindex(")") + 2:].split()
-        if int(fields[2]) == group and fields[0] != "Z":
-            members.append(stat[:stat.rindex(")") + 1])
-    return members
-
-
-def end_browser(driver):
-    """Quits the browser and kills what is left of its process group; the
-    processes of the group that remain after that."""
-    try:
-        driver.quit()
-    finally:
-        try:
-            os.killpg(driver.kostrel_group, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-        end = time.time() + 5
-        while group_members(driver.kostrel_group) and time.time() < end:
-            time.sleep(0.02)
-    return group_members(driver.kostrel_group)
-
-
-def start_browser():
-    options = webdriver.ChromeOptions()
-    options.binary_location = find_program(["chromium-headless-shell", "chromium"], "KOSTREL_CHROMIUM")
-    for flag in ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync", "--window-size=1100,1500"]:
-        options.add_argument(flag)
-    # Chromium's sandbox does not start as root; a user's browser keeps it.
-    if hasattr(os, "geteuid") and os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
-    # chromedriver and the browser it starts in a session and process group
-    # of their own (chromedriver's pid), ended as one: driver.quit() leaves
-    # some of the browser's processes behind.
-    service = Service(find_program(["chromedriver"], "KOSTREL_CHROMEDRIVER"), popen_kw={"start_new_session": True})
-    driver = webdriver.Chrome(service=service, options=options)
-    driver.kostrel_group = service.process.pid
-    driver.execute_cdp_cmd("Network.enable", {})
-    driver.execute_cdp_cmd("Network.setBlockedURLs", {"urls": ["http://*", "https://*", "ws://*", "wss://*",
-                                                              "ftp://*"]})
-    return driver
 
 
 class Programs:
@@ -167,6 +105,7 @@ class PageTest(unittest.TestCase):
             raise AssertionError(f"the browser's process group outlived the test: {left}")
 
     def setUp(self):
+        # A page loaded anew: its Evaluate button starts disabled.
         self.driver.get(self.url)
         self.wait_for(lambda: self.driver.find_element(By.ID, "evaluate").is_enabled(), "the page to be ready")
 
@@ -183,12 +122,11 @@ class PageTest(unittest.TestCase):
     # ---- helpers --------------------------------------------------------
 
     def wait_for(self, condition, what, seconds=20):
-        end = time.time() + seconds
-        while time.time() < end:
-            if condition():
-                return
-            time.sleep(0.02)
-        self.fail(f"timed out waiting for {what}")
+        wait_for(condition, what, seconds)
+
+    def answer(self, kind, act, what, seconds=20):
+        """act(), then the page's answer to it (page_answers.py)."""
+        answer(self.driver, kind, act, what, seconds)
 
     def element(self, id_):
         return self.driver.find_element(By.ID, id_)
@@ -215,6 +153,20 @@ class PageTest(unittest.TestCase):
         self.assertFalse(data.startswith("failed"), data)
         return base64.b64decode(data)
 
+    def download_digest(self, id_):
+        """The size and SHA-256 of the bytes behind a download link, read in the page: for a download too
+        large to bring out whole."""
+        href = self.element(id_).get_attribute("href")
+        self.assertTrue(href, f"{id_} offers nothing")
+        got = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            fetch(arguments[0]).then((r) => r.arrayBuffer()).then((b) =>
+              crypto.subtle.digest("SHA-256", b).then((d) => done([b.byteLength,
+                [...new Uint8Array(d)].map((x) => x.toString(16).padStart(2, "0")).join("")])),
+              (e) => done(["failed: " + e, ""]));""", href)
+        self.assertIsInstance(got[0], int, got[0])
+        return got[0], got[1]
+
     def scratch_file(self, name, data):
         path = os.path.join(self.scratch, name)
         with open(path, "wb") as f:
@@ -222,21 +174,14 @@ class PageTest(unittest.TestCase):
         return path
 
     def use_table(self, path):
-        before = self.element("table-name").text
-        self.element("table-file").send_keys(path)
-        name = os.path.basename(path)
-        self.wait_for(lambda: self.element("table-name").text == name or self.message() != "" and
-                      self.element("table-name").text == before, "the table to be read")
+        self.answer("table", lambda: self.element("table-file").send_keys(path), f"the table {path} to be read")
 
-    def evaluate(self, answer):
-        self.set_text("epoch", answer)
-        self.element("evaluate").click()
+    def evaluate(self, epoch):
+        self.set_text("epoch", epoch)
+        self.answer("epoch", self.element("evaluate").click, f"the epoch {epoch!r}")
 
     def run_series(self):
-        self.driver.execute_script("document.getElementById('series-summary').textContent = '';"
-                                   "document.getElementById('message').textContent = '';")
-        self.element("series-run").click()
-        self.wait_for(lambda: self.message() != "" or self.element("series-summary").text != "", "the series")
+        self.answer("series", self.element("series-run").click, "the series", seconds=60)
 
     # ---- one epoch ------------------------------------------------------
 
@@ -289,6 +234,13 @@ class PageTest(unittest.TestCase):
                        "decimal point type 1502.5", ""),
             ("2*1500-1600", "Epoch: '1500-1600' looks like a range; as a number it would be 1500e-1600 (an "
                             "exponent without its letter), which is not taken here; type one epoch, such as 1500", ""),
+            # A decimal point is offered only where it gives a number, and not for two epochs.
+            ("1500,1600", "Epoch: '1500,1600' has a comma, which ends a number here (it would be read as 1500); "
+                          "type one epoch", ""),
+            ("1.5e3,1600", "Epoch: '1.5e3,1600' has a comma, which ends a number here (it would be read as "
+                           "1.5e3); type one epoch", ""),
+            ("1500,75", "Epoch: '1500,75' has a comma, which ends a number here (it would be read as 1500); for "
+                        "a decimal point type 1500.75", ""),
         ]
         self.evaluate("1250")
         report = self.download("report-download")
@@ -309,8 +261,8 @@ class PageTest(unittest.TestCase):
     def test_enter_in_the_epoch_field_evaluates(self):
         field = self.element("epoch")
         field.clear()
-        field.send_keys("1250\n")
-        self.wait_for(lambda: "Time:  1250.0AD" in self.element("report").text, "the report of 1250")
+        self.answer("epoch", lambda: field.send_keys("1250\n"), "the report of 1250")
+        self.assertIn("Time:  1250.0AD", self.element("report").text)
         self.assertEqual(self.download("report-download"), self.programs.report(self.bundled, "1250")[2])
 
     # ---- the table ------------------------------------------------------
@@ -353,6 +305,19 @@ class PageTest(unittest.TestCase):
                 self.run_series()
                 self.check_series(self.bundled, "SCH_coeff_J-41.inp", ["--from", f, "--to", t, "--step", s])
 
+    def test_a_long_series_downloads_in_full(self):
+        # 380,001 epochs: a CSV and a JSON of about 90 of the writer's blocks
+        # (4096 rows each), more than the 64 pieces that the workers gather
+        # into one Blob; each download compared in full with the tool's.
+        import hashlib
+        self.set_text("series-step", "0.005")
+        self.run_series()
+        self.assertEqual(self.message(), "")
+        for id_, extra in [("csv-download", []), ("json-download", ["--format", "json"])]:
+            with self.subTest(download=id_):
+                tool = self.programs.series_output(self.bundled, "SCH_coeff_J-41.inp", ["--step", "0.005"] + extra)
+                self.assertEqual(self.download_digest(id_), (len(tool), hashlib.sha256(tool).hexdigest()))
+
     def test_a_range_over_a_chosen_table(self):
         self.use_table(self.scratch_file("mixed form.inp", self.mixed))
         self.run_series()
@@ -376,6 +341,11 @@ class PageTest(unittest.TestCase):
                     self.run_series()
                     args = ["--epochs", name] + (["--column", column] if column else [])
                     self.check_series(self.bundled, "SCH_coeff_J-41.inp", args, {name: data})
+                    # The rows shown, their sample fields under their headings: the tool's CSV, 4 places.
+                    tool = self.programs.series_output(self.bundled, "SCH_coeff_J-41.inp", args + ["--decimals", "4"],
+                                                       {name: data}).decode()
+                    rows = list(csv.reader(io.StringIO(tool)))
+                    self.assertEqual(self.shown_rows(), [r for r in rows if not r[0].startswith("#")])
         self.assertEqual([c.text for c in self.driver.find_elements(By.CSS_SELECTOR, "#series-table thead th")][:2],
                          ["epoch", "g00"])
 
@@ -406,6 +376,43 @@ class PageTest(unittest.TestCase):
                 self.run_series()
                 self.assertEqual(self.message(), says)
                 self.assertIsNone(self.element("csv-download").get_attribute("href"))
+
+    def test_the_range_is_read_as_the_tool_reads_its_options(self):
+        # From, To and Step by the rule of a typed number: what kostrel-series
+        # refuses in --from, --to and --step is refused here, in the page's words.
+        cases = [
+            ("series-from", "1500-1600", "From: '1500-1600' looks like a range; as a number it would be 1500e-1600 "
+                                         "(an exponent without its letter), which is not taken here: type its two "
+                                         "ends (From 1500, To 1600) or its midpoint as one epoch (1550)"),
+            ("series-to", "1450-50", "To: '1450-50' looks like a range; as a number it would be 1450e-50 (an "
+                                     "exponent without its letter), which is not taken here: type its two ends in "
+                                     "From and To, or one epoch"),
+            ("series-step", "1.5+3", "Step: '1.5+3' has an exponent without its letter; type 1.5e+3"),
+            ("series-step", "5-1", "Step: '5-1' has an exponent without its letter; type 5e-1"),
+            ("series-from", "1502,5", "From: '1502,5' has a comma; for a decimal point type 1502.5"),
+            ("series-step", "0,5", "Step: '0,5' has a comma; for a decimal point type 0.5"),
+            ("series-to", "1500,1600", "To: '1500,1600' has a comma, which is not taken here"),
+            ("series-to", "1.5e3,1600", "To: '1.5e3,1600' is not a number"),
+        ]
+        option = {"series-from": "--from", "series-to": "--to", "series-step": "--step"}
+        for id_, typed, says in cases:
+            with self.subTest(field=id_, typed=typed):
+                for other, value in [("series-from", "0"), ("series-to", "1900"), ("series-step", "5")]:
+                    self.set_text(other, typed if other == id_ else value)
+                self.run_series()
+                self.assertEqual(self.message(), says)
+                self.assertIsNone(self.element("csv-download").get_attribute("href"))
+                tool = subprocess.run([self.programs.series, "--table", os.path.join(ARGS.source, "SCH_coeff_J-41.inp"),
+                                       option[id_], typed], capture_output=True, timeout=60)
+                self.assertEqual(tool.returncode, 2, tool.stderr)
+        # What the rule takes is taken, as the tool takes it.
+        for f, t, s in [("1.5e3", "1.6E3", "2.5e1"), (" 1500 ", "1600", "+25")]:
+            with self.subTest(range=(f, t, s)):
+                self.set_text("series-from", f)
+                self.set_text("series-to", t)
+                self.set_text("series-step", s)
+                self.run_series()
+                self.check_series(self.bundled, "SCH_coeff_J-41.inp", ["--from", f.strip(), "--to", t, "--step", s])
 
     # ---- the figure -----------------------------------------------------
 
@@ -470,8 +477,8 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(self.driver.execute_script(
                     "return document.getElementById('samples-file').files.length;"), 0)
         # On the table's area: the table.
-        self.drop("table-heading", "mine.inp", self.mixed)
-        self.wait_for(lambda: self.element("table-name").text == "mine.inp", "the dropped table")
+        self.answer("table", lambda: self.drop("table-heading", "mine.inp", self.mixed), "the dropped table")
+        self.assertEqual(self.element("table-name").text, "mine.inp")
         self.assertEqual(self.message(), "")
         # Text dragged into the paste box is pasted; elsewhere it is not.
         self.drop("samples-text", text="1250\n1500\n")
@@ -519,6 +526,27 @@ class PageTest(unittest.TestCase):
         self.run_series()
         self.assertEqual(self.message(), "big.csv: more than 64 MiB")
         os.remove(big)
+        # A sample table of exactly the bound is read whole; one byte more is refused, never cut at the bound.
+        head = b"sample,age\nA1,1250\n"
+        for size, says in [(bound, None), (bound + 1, "edge.csv: more than 64 MiB")]:
+            with self.subTest(size=size):
+                data = head + b"\n" * (size - len(head) - len(b"A2,1500\n")) + b"A2,1500\n"
+                self.assertEqual(len(data), size)
+                self.element("samples-clear").click()
+                self.element("samples-file").send_keys(self.scratch_file("edge.csv", data))
+                self.set_text("samples-column", "age")
+                self.run_series()
+                if says:
+                    self.assertEqual(self.message(), says)
+                    run = subprocess.run([self.programs.series, "--table", os.path.join(ARGS.source, "SCH_coeff_J-41.inp"),
+                                          "--epochs", os.path.join(self.scratch, "edge.csv"), "--column", "age"],
+                                         capture_output=True, timeout=60)
+                    self.assertEqual(run.returncode, 1)
+                    self.assertIn(b"more than 64 MiB", run.stderr)
+                else:
+                    self.check_series(self.bundled, "SCH_coeff_J-41.inp", ["--epochs", "edge.csv", "--column", "age"],
+                                      {"edge.csv": data})
+        os.remove(os.path.join(self.scratch, "edge.csv"))
         # An epochs list has no bound of bytes but of epochs, as in the tool.
         self.element("samples-clear").click()
         many = self.scratch_file("many.txt", b"1250\n" * 1000001)
@@ -554,6 +582,7 @@ class PageTest(unittest.TestCase):
         self.assertFalse(finished)
         self.assertTrue(shown)
         self.assertTrue(self.element("series-cancel").is_displayed())
+        # The series asked for above set the bar to 0; its workers move it.
         self.wait_for(lambda: float(self.element("series-progress").get_attribute("value")) > 0, "progress")
         self.element("series-cancel").click()
         self.assertEqual(self.element("series-summary").text, "The series was cancelled.")
@@ -566,6 +595,11 @@ class PageTest(unittest.TestCase):
         self.check_series(self.bundled, "SCH_coeff_J-41.inp", [])
 
     # ---- for people reading it ------------------------------------------
+
+    def shown_rows(self):
+        """The series table on the page: its heading row, then each row's cells."""
+        return self.driver.execute_script(
+            "return [...document.querySelectorAll('#series-table tr')].map((r) => [...r.cells].map((c) => c.textContent));")
 
     def shown_numbers(self, selector):
         return self.driver.execute_script(
@@ -587,10 +621,9 @@ class PageTest(unittest.TestCase):
         self.check_series(self.bundled, "SCH_coeff_J-41.inp", [])
         for chosen, args in [("2", ["--decimals", "2"]), ("0", ["--decimals", "0"]), ("all", [])]:
             with self.subTest(decimals=chosen):
-                self.driver.execute_script("const d = document.getElementById('decimals'); d.value = arguments[0];"
-                                           "document.getElementById('series-summary').textContent = '';"
-                                           "d.dispatchEvent(new Event('change'));", chosen)
-                self.wait_for(lambda: self.element("series-summary").text != "", "the series again")
+                self.answer("series", lambda: self.driver.execute_script(
+                    "const d = document.getElementById('decimals'); d.value = arguments[0];"
+                    "d.dispatchEvent(new Event('change'));", chosen), "the series again")
                 self.assertEqual(self.download("csv-download"),
                                  self.programs.series_output(self.bundled, "SCH_coeff_J-41.inp", args))
                 self.assertEqual(self.download("json-download"),
@@ -646,11 +679,13 @@ class PageTest(unittest.TestCase):
     def test_downloads_are_named_for_the_range_and_the_figure_is_a_png_too(self):
         self.set_text("series-from", "1500")
         self.set_text("series-to", "1600")
+        self.assertIsNone(self.element("png-download").get_attribute("href"))
         self.run_series()
         for id_, name in [("csv-download", "kostrel-series-1500-1600.csv"),
                           ("json-download", "kostrel-series-1500-1600.json"),
                           ("svg-download", "kostrel-series-1500-1600.svg"),
                           ("png-download", "kostrel-series-1500-1600.png")]:
+            # The PNG is drawn after the series is shown: its link had none before.
             self.wait_for(lambda: self.element(id_).get_attribute("href"), id_)
             self.assertEqual(self.element(id_).get_attribute("download"), name)
         png = self.download("png-download")
@@ -801,9 +836,12 @@ class PageTest(unittest.TestCase):
             # A phone; 1100 pixels at 200% zoom.
             for width in (360, 550):
                 with self.subTest(width=width):
+                    # The width the window's own resize event gives, none before it.
+                    self.driver.execute_script("window.kostrelResized = null;"
+                                               "window.onresize = () => { window.kostrelResized = innerWidth; };")
                     self.driver.set_window_size(width, 800)
-                    self.wait_for(lambda: self.driver.execute_script("return window.innerWidth;") <= width,
-                                  "the narrow window")
+                    self.wait_for(lambda: (self.driver.execute_script("return window.kostrelResized;") or
+                                           width + 1) <= width, "the narrow window")
                     widths = self.driver.execute_script(
                         "return [document.documentElement.scrollWidth, window.innerWidth];")
                     self.assertLessEqual(widths[0], widths[1])
@@ -822,8 +860,8 @@ class PageTest(unittest.TestCase):
 
     def test_the_keyboard_alone_runs_a_series(self):
         self.element("series-from").click()
-        self.element("series-from").send_keys("\n")  # Enter in a field submits its form
-        self.wait_for(lambda: self.element("csv-download").get_attribute("href"), "the series")
+        # Enter in a field submits its form.
+        self.answer("series", lambda: self.element("series-from").send_keys("\n"), "the series")
         self.assertEqual(self.download("csv-download"),
                          self.programs.series_output(self.bundled, "SCH_coeff_J-41.inp", []))
 

@@ -1,6 +1,6 @@
 # Makes the Octave package kostrel-VERSION.tar.gz (cmake -P, from
 # octave/CMakeLists.txt):
-#   DESCRIPTION  from DESCRIPTION.in, with the project's version
+#   DESCRIPTION  from DESCRIPTION.in, with the fields of metadata.json
 #   COPYING      the project's LICENSE
 #   INDEX
 #   inst/        the m-files (private/ too) and the bundled table
@@ -21,7 +21,8 @@ file(REMOVE_RECURSE ${stage})
 file(MAKE_DIRECTORY ${root}/inst/private ${root}/src/include/kostrel ${root}/src/core ${root}/src/kostrel
      ${root}/src/platform)
 
-set(PROJECT_VERSION ${VERSION})
+# The DESCRIPTION's fields: metadata.json.
+include(${SOURCE_DIR}/cmake/metadata.cmake)
 configure_file(${SOURCE_DIR}/octave/DESCRIPTION.in ${root}/DESCRIPTION @ONLY)
 file(COPY_FILE ${SOURCE_DIR}/LICENSE ${root}/COPYING)
 file(COPY_FILE ${SOURCE_DIR}/octave/INDEX ${root}/INDEX)
@@ -58,5 +59,5 @@ endforeach()
 file(WRITE ${root}/src/kostrel_library.cc ${unity})
 
 file(REMOVE ${OUTPUT})
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar czf ${OUTPUT} --mtime=2026-12-18 ${name}
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar czf ${OUTPUT} --mtime=${KOSTREL_METADATA_DATE} ${name}
                 WORKING_DIRECTORY ${stage} COMMAND_ERROR_IS_FATAL ANY)

@@ -224,6 +224,7 @@ class PageTest(unittest.TestCase):
 
     def use_table(self, path):
         before = self.element("table-name").text
+        self.driver.execute_script("document.getElementById('message').textContent = '';")
         self.element("table-file").send_keys(path)
         name = os.path.basename(path)
         self.wait_for(lambda: self.element("table-name").text == name or self.message() != "" and

@@ -19,6 +19,7 @@ import base64
 import html
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -614,12 +615,10 @@ class PageTest(unittest.TestCase):
         """The page printed to PDF on A4 paper (the page's own orientation), as
         poppler's pdftotext reads it: each page's width and its words, with
         their left and right edges in points."""
-        import re
         pdf = self.driver.execute_cdp_cmd("Page.printToPDF", {"paperWidth": 8.27, "paperHeight": 11.69,
                                                               "preferCSSPageSize": True})
         path = self.scratch_file("printed.pdf", base64.b64decode(pdf["data"]))
-        text = subprocess.run([find_program(["pdftotext"], "KOSTREL_PDFTOTEXT"), "-bbox", path, "-"],
-                              capture_output=True, check=True, text=True).stdout
+        text = subprocess.run(["pdftotext", "-bbox", path, "-"], capture_output=True, check=True, text=True).stdout
         pages = []
         for page in text.split("<page ")[1:]:
             width = float(re.match(r'width="([\d.]+)"', page).group(1))

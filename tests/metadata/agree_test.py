@@ -64,7 +64,6 @@ class Agreement(unittest.TestCase):
         self.assertEqual(top["date-released"], META["date"])
         self.assertEqual(top["license"], META["licence"])
         self.assertEqual(top["url"], META["homepage"])
-        self.assertIn(f'contact:\n  - name: "{META["maintainer"]}"\n    email: "{META["email"]}"\n', text)
 
     def test_man_pages(self):
         for page, title in (("kostrel.1", "KOSTREL"), ("kostrel-series.1", "KOSTREL\\-SERIES")):

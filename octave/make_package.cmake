@@ -44,7 +44,8 @@ endforeach()
 list(JOIN cff_authors " and " authors)
 string(SUBSTRING "${cff_date-released}" 0 4 year)
 
-#   DESCRIPTION  from DESCRIPTION.in, with the fields of metadata.json
+# The DESCRIPTION's fields: metadata.json.
+include(${SOURCE_DIR}/cmake/metadata.cmake)
 configure_file(${SOURCE_DIR}/octave/DESCRIPTION.in ${root}/DESCRIPTION @ONLY)
 file(WRITE ${root}/CITATION
   "${cff_message}\n"

@@ -131,8 +131,8 @@ def _shortest(x):
     return text[:-2] if text.endswith(".0") else text
 
 
-def plot(frame, ax=None):
-    """plot(frame, ax=None) -> matplotlib.figure.Figure
+def plot(frame, ax=None, *, title=None):
+    """plot(frame, ax=None, *, title=None) -> matplotlib.figure.Figure
 
     The nine coefficients of a frame of dataframe or samples (or any frame
     with its columns epoch, g00 ... h22, e_g00 ... e_h22) in a 3 x 3 grid,
@@ -145,7 +145,10 @@ def plot(frame, ax=None):
     `ax`: an array of nine matplotlib Axes (any shape, taken in C order) to
     draw into; the figure's title is then set only where it has none.
     None: a new figure of 10 x 7.46 inches (pyplot's, so that show() shows
-    it). Needs matplotlib (Debian: python3-matplotlib)."""
+    it). `title`: the figure's title in place of the default one ("KOSTREL.J-41
+    Gauss coefficients and their 95% bands", "... 95% error bars"), as
+    kostrel-series --title gives it. Needs matplotlib (Debian:
+    python3-matplotlib)."""
     import numpy as np
     _optional("matplotlib", "python3-matplotlib", "plot")
     lacking = [c for c in ("epoch",) + MODEL_COLUMNS if c not in getattr(frame, "columns", ())]
@@ -200,8 +203,9 @@ def plot(frame, ax=None):
             if t[-1] != t[0]:
                 summary += "\u2013" + _shortest(t[-1])
             summary += " AD"
-        title = ("KOSTREL.J-41 Gauss coefficients and their 95% error bars" if markers
-                 else "KOSTREL.J-41 Gauss coefficients and their 95% bands")
+        if title is None:
+            title = ("KOSTREL.J-41 Gauss coefficients and their 95% error bars" if markers
+                     else "KOSTREL.J-41 Gauss coefficients and their 95% bands")
         fig.suptitle(title, x=0.015, y=0.965, ha="left", va="baseline", fontsize=14, fontweight="bold")
         fig.text(0.015, 0.925, f"{what}{source} \u00b7 {summary}", fontsize=11, va="baseline")
         fig.supxlabel("epoch (years AD)", fontsize=12, y=0.01)

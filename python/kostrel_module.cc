@@ -137,7 +137,8 @@ double object_epoch(py::handle x, std::size_t k, bool single) {
     if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
     return d;
   }
-  throw py::type_error("epochs must be real numbers, not " + type_name(x) + where);
+  throw py::type_error("epochs must be real numbers, not " + (x.is_none() ? std::string("None") : type_name(x)) +
+                       where);
 }
 
 // The epochs of a call, as one rule for every function that takes them:

@@ -217,23 +217,16 @@ constexpr std::size_t kSignalBlock = std::size_t{1} << 17;
 // first bad epoch and its index in the whole array; a pending signal ends
 // the call with its exception (KeyboardInterrupt), the outputs dropped.
 // An overflow in the computation (M6104, M6203) of epochs [begin, ...) of
-// the array, named with the index of its first epoch that overflows, as an
-// epoch outside the model is: "at epoch 1500 at index 7 a result ...".
-[[noreturn]] void fail_with_index(const kostrel::table& t, std::span<const double> e, std::size_t begin,
-                                  const kostrel::error& failure) {
-  for (std::size_t k = begin; k < e.size(); ++k) {
-    try {
-      (void)t.evaluate(e[k]);
-    } catch (const kostrel::error& at) {
-      std::string epoch;
-      kostrel::append_shortest(epoch, e[k]);
-      std::string text = at.what();
-      const std::string before = t.source() + ": at epoch " + epoch;
-      if (text.starts_with(before)) text.insert(before.size(), " at index " + std::to_string(k));
-      throw kostrel::error(at.code(), text);
-    }
-  }
-  throw failure;
+// the array, named with the index of its first epoch that overflows (the
+// library's index within the block, from `begin`), as an epoch outside the
+// model is: "at epoch 1500 at index 7 a result ...".
+[[noreturn]] void fail_with_index(const kostrel::table& t, std::size_t begin, const kostrel::epoch_error& at) {
+  std::string epoch;
+  kostrel::append_shortest(epoch, at.epoch());
+  std::string text = at.what();
+  const std::string before = t.source() + ": at epoch " + epoch;
+  if (text.starts_with(before)) text.insert(before.size(), " at index " + std::to_string(begin + at.index()));
+  throw kostrel::error(at.code(), text);
 }
 
 void evaluate_blocks(const kostrel::table& t, std::span<const double> e, std::span<double> v,
@@ -254,8 +247,8 @@ void evaluate_blocks(const kostrel::table& t, std::span<const double> e, std::sp
       try {
         t.evaluate(e.subspan(begin, count), v.subspan(k9 * begin, k9 * count),
                    r.subspan(k9 * begin, k9 * count), threads);
-      } catch (const kostrel::error& failure) {
-        fail_with_index(t, e, begin, failure);
+      } catch (const kostrel::epoch_error& failure) {
+        fail_with_index(t, begin, failure);
       }
     }
     if (PyErr_CheckSignals() != 0) throw py::error_already_set();

@@ -13,7 +13,8 @@
 // program prints from: the table is read by the program's own reader and
 // number conversion, and the coefficients come from the same arithmetic.
 //
-// Failures throw `kostrel::error`. Nothing here prints, exits or writes a
+// Failures throw `kostrel::error` (a failing epoch `kostrel::epoch_error`,
+// which carries the epoch, its index and the fault). Nothing here prints, exits or writes a
 // file. A table is immutable once made; copies share one read-only store,
 // and a table may be evaluated from several threads at once.
 #pragma once
@@ -21,6 +22,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -82,7 +84,8 @@ std::string_view version() noexcept;
 //   open failures, "F6500" a refused read, "M6203" / "M6104" an overflow in
 //   the computation; "E0001" for an epoch outside 0..1900 AD or not a
 //   number (the program asks again instead), "E0002" a row number outside
-//   1..381, "E0003" output spans of the wrong size.
+//   1..381, "E0003" output spans of the wrong size, "E0006" a read that its
+//   caller stopped (load_table with a stop check).
 // what(): a message a person can act on, e.g.
 //   "SCH_coeff_J-41.inp:12:31: invalid number 'abc'"
 //   "SCH_coeff_J-41.inp: the table ended after 7000 of 7620 numbers"
@@ -97,6 +100,37 @@ class error : public std::runtime_error {
 
  private:
   std::string code_;
+};
+
+// The failure of an evaluation at one epoch, a kostrel::error whose code()
+// and what() are those above (E0001, M6104, M6203), with what a front end
+// needs to word it in its own terms (count from 1, name a list's line):
+//   epoch()  the failing epoch as given (NaN, ±inf or any other double)
+//   index()  its index in the span given to table::evaluate, from 0 (0 for
+//            the one epoch of kostrel::evaluate)
+//   fault()  what is wrong with it: outside the model, not a number, or an
+//            overflow in the computation (M6104 a result, M6203 a square in
+//            the error formula beyond the largest double)
+// Catch it as kostrel::error where the fields are not wanted.
+enum class epoch_fault {
+  outside_model,    // E0001, "epoch 2000 at index 3 is outside 0..1900 AD"
+  not_a_number,     // E0001, "epoch nan at index 3 is not a number"
+  result_overflow,  // M6104
+  square_overflow,  // M6203
+};
+
+class epoch_error : public error {
+ public:
+  epoch_error(std::string code, const std::string& message, double epoch, std::size_t index,
+              epoch_fault fault);
+  double epoch() const noexcept { return epoch_; }
+  std::size_t index() const noexcept { return index_; }
+  epoch_fault fault() const noexcept { return fault_; }
+
+ private:
+  double epoch_;
+  std::size_t index_;
+  epoch_fault fault_;
 };
 
 // The model at one epoch.
@@ -136,6 +170,22 @@ inline constexpr std::string_view report_file_name = "coeff_kostrel.j-41.dat";
 // on Windows): for a UTF-8 name on every system, make the path from a
 // std::u8string.
 table load_table(const std::filesystem::path& path);
+
+// The same read, which its caller may stop while it waits: for a FIFO's
+// writer, or for the next bytes of a slow pipe or a terminal. `stop` is
+// called on the calling thread before each block of the file is read and
+// about every 20 ms while the read waits; when it returns true, the file is
+// closed, nothing more is read (a writer that comes later finds no reader),
+// and E0006 is thrown: "tables/x.fifo: the read was stopped". An exception
+// that `stop` throws passes through, the file closed. A front end gives it
+// its own interrupt check (Ctrl+C):
+//   kostrel::load_table(path, [] { return interrupt_pending(); });
+// An empty `stop` is load_table(path). On POSIX systems the open does not
+// wait either (a FIFO without a writer waits in the read instead, with the
+// same effect). On Windows only the reads of a file that has its bytes can
+// be stopped: a read of a pipe or a console that waits for bytes is not
+// stopped until they come.
+table load_table(const std::filesystem::path& path, const std::function<bool()>& stop);
 
 // Reads a table from its text (taken as load_table takes a file's bytes);
 // `name` stands for the source in messages.
@@ -209,14 +259,18 @@ class table {
   std::string bytes() const;
 
   // The model at `epoch` (years AD, 0..1900); the same as kostrel::evaluate.
+  // Throws epoch_error (index 0) as the bulk form does, without " at index".
   coefficients evaluate(double epoch) const;
 
   // The model at each of `epochs`: values and errors of epoch k at
   // [9k, 9k+9) of `values` and `errors`, which hold 9 · epochs.size()
-  // doubles each. All epochs are checked before any is computed; an epoch
-  // outside 0..1900 AD throws (E0001, naming the epoch and its index) and
-  // leaves the outputs untouched. An overflow in the computation (M6203,
-  // M6104) throws, naming the first epoch that overflows.
+  // doubles each. All epochs are checked before any is computed; the first
+  // epoch outside 0..1900 AD or not a number throws epoch_error (E0001,
+  // naming the epoch and its index) and leaves the outputs untouched. An
+  // overflow in the computation throws epoch_error (M6203, M6104) for the
+  // first epoch that overflows, whatever the threads; the outputs before
+  // it may be written. The error's index() is found where the failure is,
+  // without evaluating again.
   //
   // `threads`: the epochs are cut into chunks of at least 8192, evaluated
   // on up to this many threads (0: one per processor the process may use).

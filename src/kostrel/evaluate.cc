@@ -27,21 +27,29 @@ std::string shortest(double x) {
   return text;
 }
 
-[[noreturn]] void fail_epoch(double epoch, std::string where) {
-  std::string what = std::isnan(epoch) ? " is not a number" : " " + outside_model_words();
-  throw error("E0001", "epoch " + shortest(epoch) + where + what);
+// An epoch outside the model or not a number; `where` is " at index k"
+// in the bulk form, empty in the scalar one.
+[[noreturn]] void fail_epoch(double epoch, std::size_t index, bool bulk) {
+  const bool nan = std::isnan(epoch);
+  std::string what = nan ? " is not a number" : " " + outside_model_words();
+  std::string where = bulk ? " at index " + std::to_string(index) : "";
+  throw epoch_error("E0001", "epoch " + shortest(epoch) + where + what, epoch, index,
+                    nan ? epoch_fault::not_a_number : epoch_fault::outside_model);
 }
 
-[[noreturn]] void fail_math(const table& t, double epoch, core::math_status st) {
-  if (st == core::math_status::power_overflow)
-    throw failure_error(core::failure::math_power_overflow,
-                        message(outside_name{t.source()}, ": at epoch ", shortest(epoch),
-                                " a square in the error formula exceeds the largest double (",
-                                failure_text(core::failure::math_power_overflow), ")"));
-  throw failure_error(core::failure::math_overflow,
+[[noreturn]] void fail_math(const table& t, double epoch, std::size_t index, core::math_status st) {
+  if (st == core::math_status::power_overflow) {
+    const core::failure f = core::failure::math_power_overflow;
+    throw epoch_error(std::string(core::failure_code(f).view()),
                       message(outside_name{t.source()}, ": at epoch ", shortest(epoch),
-                              " a result exceeds the largest double (", failure_text(core::failure::math_overflow),
-                              ")"));
+                              " a square in the error formula exceeds the largest double (", failure_text(f), ")"),
+                      epoch, index, epoch_fault::square_overflow);
+  }
+  const core::failure f = core::failure::math_overflow;
+  throw epoch_error(std::string(core::failure_code(f).view()),
+                    message(outside_name{t.source()}, ": at epoch ", shortest(epoch),
+                            " a result exceeds the largest double (", failure_text(f), ")"),
+                    epoch, index, epoch_fault::result_overflow);
 }
 
 static_assert(coefficient_count == core::kGaussCount);
@@ -58,12 +66,12 @@ void compute_range(const table& t, const table::data& d, std::span<const double>
     const std::size_t n = std::min(kStep, first + count - begin);
     for (std::size_t k = 0; k < n; ++k) {
       local[k] = epochs[begin + k];
-      if (!core::in_model(local[k])) fail_epoch(local[k], " at index " + std::to_string(begin + k));
+      if (!core::in_model(local[k])) fail_epoch(local[k], begin + k, true);
     }
     core::series_outcome r =
         core::compute_series(local, n, d.values, d.prepared, values + begin * coefficient_count,
                              errors + begin * coefficient_count);
-    if (r.status != core::math_status::ok) fail_math(t, local[r.failed_at], r.status);
+    if (r.status != core::math_status::ok) fail_math(t, local[r.failed_at], begin + r.failed_at, r.status);
   }
 }
 
@@ -83,12 +91,12 @@ void append_shortest(std::string& out, double x) {
 // exception flag of the caller's changes.
 coefficients table::evaluate(double epoch) const {
   core::fp_environment_guard guard;
-  if (!core::in_model(epoch)) fail_epoch(epoch, "");
+  if (!core::in_model(epoch)) fail_epoch(epoch, 0, false);
   coefficients c;
   c.epoch = epoch;
   core::series_outcome r =
       core::compute_series(&epoch, 1, data_->values, data_->prepared, c.values.data(), c.errors.data());
-  if (r.status != core::math_status::ok) fail_math(*this, epoch, r.status);
+  if (r.status != core::math_status::ok) fail_math(*this, epoch, 0, r.status);
   return c;
 }
 
@@ -109,7 +117,7 @@ void table::evaluate(std::span<const double> epochs, std::span<double> values, s
                              std::to_string(n * coefficient_count) + " values and errors");
   for (std::size_t k = 0; k < n; ++k) {
     double epoch = epochs[k];
-    if (!core::in_model(epoch)) fail_epoch(epoch, " at index " + std::to_string(k));
+    if (!core::in_model(epoch)) fail_epoch(epoch, k, true);
   }
   const std::size_t workers = thread_count(threads);
   const std::size_t chunks = std::min(workers, n / kMinChunk);

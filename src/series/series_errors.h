@@ -67,12 +67,14 @@ struct too_many_epochs : usage_error {
   std::size_t limit;
 };
 
-// A failure of the computation (kostrel::error: an overflow, M6104 or
-// M6203) at the epoch of the series at `index` (from 0), so that a front
-// end can name where that epoch came from (a list's line); what() and
-// code() are the library's.
-struct evaluation_failure : kostrel::error {
-  evaluation_failure(const kostrel::error& e, std::size_t at) : kostrel::error(e.code(), e.what()), index(at) {}
+// A failure of the computation (the library's kostrel::epoch_error: an
+// overflow, M6104 or M6203) at the epoch of the series at `index` (from 0;
+// the library's index is within the block it was given), so that a front
+// end can name where that epoch came from (a list's line); what(), code()
+// and the fields are the library's.
+struct evaluation_failure : kostrel::epoch_error {
+  evaluation_failure(const kostrel::epoch_error& e, std::size_t at)
+      : kostrel::epoch_error(e.code(), e.what(), e.epoch(), at, e.fault()), index(at) {}
   std::size_t index;
 };
 

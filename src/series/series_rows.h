@@ -2,7 +2,8 @@
 // block at a time: held in memory (for a plot, which needs them all), or
 // computed by the library's bulk evaluate as each block is written, so that
 // a long series to standard output takes the memory of its blocks in
-// flight only.
+// flight only. Computed rows go rows_at_once at a time through arrays on
+// the stack (about 20 KB each): no block allocates for them.
 //
 // write_rows: the text of every row, made by row_text(text, k, row k) in
 //   blocks on `threads` threads (block_pool.h, with row_bytes(k) a bound on
@@ -28,6 +29,8 @@
 
 namespace kostrel::series {
 
+inline constexpr std::size_t rows_at_once = 128;
+
 class series_rows {
  public:
   series_rows(const kostrel::table& t, std::span<const double> epochs) : table_(&t), epochs_(epochs) {}
@@ -35,9 +38,10 @@ class series_rows {
 
   std::size_t size() const { return table_ != nullptr ? epochs_.size() : rows_.size(); }
 
-  // Rows [first, last): held ones in place, others computed into `scratch`.
-  std::span<const kostrel::coefficients> block(std::size_t first, std::size_t last,
-                                               std::vector<kostrel::coefficients>& scratch) const;
+  // visit(k, row k) for the rows [first, last) in order: held ones in
+  // place, others as they are computed.
+  using row_visit = std::function<void(std::size_t, const kostrel::coefficients&)>;
+  void each_row(std::size_t first, std::size_t last, const row_visit& visit) const;
 
  private:
   const kostrel::table* table_ = nullptr;

@@ -218,9 +218,12 @@ TEST(Evaluate, TheFailureNamesItsEpochAtEverySlot) {
     try {
       t.evaluate(epochs, values, errors, 1);
       ADD_FAILURE() << "no failure at slot " << c.slot;
-    } catch (const kostrel::error& e) {
+    } catch (const kostrel::epoch_error& e) {
       EXPECT_EQ(e.code(), "M6104");
       EXPECT_STREQ(e.what(), c.message);
+      EXPECT_EQ(e.index(), c.slot);
+      EXPECT_EQ(e.epoch(), 1000.0 + static_cast<double>(c.slot) / 100.0);
+      EXPECT_EQ(e.fault(), kostrel::epoch_fault::result_overflow);
     }
   }
 }

@@ -132,18 +132,53 @@ TEST(Threads, AFailureIsThatOfTheFirstEpochThatFails) {
     try {
       t.evaluate(epochs, v, e, threads);
       ADD_FAILURE() << "no overflow";
-    } catch (const kostrel::error& err) {
+    } catch (const kostrel::epoch_error& err) {
       EXPECT_EQ(err.code(), "M6203");
       EXPECT_STREQ(err.what(), "hot: at epoch 1502.5 a square in the error formula exceeds the largest double "
                                "(**: OVERFLOW error)");
+      EXPECT_EQ(err.index(), 30000u);
+      EXPECT_EQ(err.epoch(), 1502.5);
+      EXPECT_EQ(err.fault(), kostrel::epoch_fault::square_overflow);
     }
   }
-  epochs[30000] = 1900.5;
+  // The fields of a refused epoch: as given, its index, its fault.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double epoch;
+    std::size_t index;
+    kostrel::epoch_fault fault;
+    const char* message;
+  } refused[] = {
+      {1900.5, 30000, kostrel::epoch_fault::outside_model, "epoch 1900.5 at index 30000 is outside 0..1900 AD"},
+      {-1e-300, 8191, kostrel::epoch_fault::outside_model, "epoch -1e-300 at index 8191 is outside 0..1900 AD"},
+      {nan, 0, kostrel::epoch_fault::not_a_number, "epoch nan at index 0 is not a number"},
+      {-std::numeric_limits<double>::infinity(), 40959, kostrel::epoch_fault::outside_model,
+       "epoch -inf at index 40959 is outside 0..1900 AD"},
+  };
+  for (const auto& r : refused) {
+    std::vector<double> given(epochs.size(), 100.0);
+    given[r.index] = r.epoch;
+    try {
+      t.evaluate(given, v, e, 4);
+      ADD_FAILURE() << "no range error";
+    } catch (const kostrel::epoch_error& err) {
+      EXPECT_EQ(err.code(), "E0001");
+      EXPECT_STREQ(err.what(), r.message);
+      EXPECT_EQ(err.index(), r.index);
+      EXPECT_EQ(std::isnan(err.epoch()), std::isnan(r.epoch));
+      if (!std::isnan(r.epoch)) {
+        EXPECT_EQ(err.epoch(), r.epoch);
+      }
+      EXPECT_EQ(err.fault(), r.fault);
+    }
+  }
   try {
-    t.evaluate(epochs, v, e, 4);
+    (void)t.evaluate(2000.0);
     ADD_FAILURE() << "no range error";
-  } catch (const kostrel::error& err) {
-    EXPECT_STREQ(err.what(), "epoch 1900.5 at index 30000 is outside 0..1900 AD");
+  } catch (const kostrel::epoch_error& err) {
+    EXPECT_STREQ(err.what(), "epoch 2000 is outside 0..1900 AD");
+    EXPECT_EQ(err.index(), 0u);
+    EXPECT_EQ(err.epoch(), 2000.0);
   }
 }
 

@@ -82,11 +82,20 @@ std::string path_bytes(const py::object& path) {
   return bytes;
 }
 
+// The file is read without the GIL; while the read waits (a FIFO without a
+// writer, a slow pipe) the library asks about every 20 ms whether to stop,
+// and a pending signal's exception (Ctrl+C: KeyboardInterrupt) ends the
+// read, the file closed.
 py_table load(const py::object& path) {
   if (path.is_none()) return bundled();
   std::filesystem::path name(path_bytes(path));
+  auto signalled = [] {
+    py::gil_scoped_acquire gil;
+    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+    return false;
+  };
   py::gil_scoped_release nogil;
-  return {kostrel::load_table(name)};
+  return {kostrel::load_table(name, signalled)};
 }
 
 py_table parse(const std::string& text, const py::str& name) {
@@ -446,12 +455,15 @@ in years AD:
 The values are the same doubles, bit for bit, as those the kostrel program
 prints from. Failures raise kostrel.Error, a ValueError with a `code`.)";
 
-const char* const load_table_doc = R"(load_table(path: str | bytes | os.PathLike) -> Table
+const char* const load_table_doc = R"(load_table(path: str | bytes | os.PathLike | None = None) -> Table
 
 Reads a coefficient table file with the kostrel program's rules, up to the
 line of its 7620th number and no further. A missing file raises
 kostrel.Error with code "F6416"; nothing is created. A FIFO is read like a
-file: opening one that has no writer waits for a writer.)";
+file: opening one that has no writer waits for a writer, and Ctrl+C stops
+the wait (KeyboardInterrupt). A name holding a NUL raises ValueError.
+Without a path (None): the bundled made-up table SCH_coeff_J-41.inp, built
+into the module.)";
 
 const char* const parse_table_doc = R"(parse_table(text: str | bytes, name: str = '<text>') -> Table
 

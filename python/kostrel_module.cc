@@ -222,22 +222,11 @@ unsigned thread_count(const py::object& threads) {
 constexpr std::size_t kSignalBlock = std::size_t{1} << 17;
 
 // All epochs, block by block. Epochs that are not all in the model go
-// through one library call over the whole array, whose message names the
+// through one library call over the whole array, whose error gives the
 // first bad epoch and its index in the whole array; a pending signal ends
 // the call with its exception (KeyboardInterrupt), the outputs dropped.
-// An overflow in the computation (M6104, M6203) of epochs [begin, ...) of
-// the array, named with the index of its first epoch that overflows (the
-// library's index within the block, from `begin`), as an epoch outside the
-// model is: "at epoch 1500 at index 7 a result ...".
-[[noreturn]] void fail_with_index(const kostrel::table& t, std::size_t begin, const kostrel::epoch_error& at) {
-  std::string epoch;
-  kostrel::append_shortest(epoch, at.epoch());
-  std::string text = at.what();
-  const std::string before = t.source() + ": at epoch " + epoch;
-  if (text.starts_with(before)) text.insert(before.size(), " at index " + std::to_string(begin + at.index()));
-  throw kostrel::error(at.code(), text);
-}
-
+// An overflow in the computation (M6104, M6203) in the block from `begin`
+// is the library's error with its index in the whole array.
 void evaluate_blocks(const kostrel::table& t, std::span<const double> e, std::span<double> v,
                      std::span<double> r, unsigned threads) {
   constexpr std::size_t k9 = kostrel::coefficient_count;
@@ -257,11 +246,57 @@ void evaluate_blocks(const kostrel::table& t, std::span<const double> e, std::sp
         t.evaluate(e.subspan(begin, count), v.subspan(k9 * begin, k9 * count),
                    r.subspan(k9 * begin, k9 * count), threads);
       } catch (const kostrel::epoch_error& failure) {
-        fail_with_index(t, begin, failure);
+        throw kostrel::epoch_error(failure.code(), failure.what(), failure.epoch(), begin + failure.index(),
+                                   failure.fault());
       }
     }
     if (PyErr_CheckSignals() != 0) throw py::error_already_set();
   }
+}
+
+// The epoch at flat index k of what was given, as the message shows it:
+// an integer (of an integer dtype, or a Python or NumPy integer in an
+// object array) as that integer, any other as the shortest text of its
+// double, as the library writes numbers.
+std::string given_text(const epoch_array& a, std::size_t k, double epoch) {
+  const char kind = a.given.dtype().kind();
+  if (kind == 'i' || kind == 'u' || kind == 'O') {
+    py::object x = a.given.attr("ravel")()[py::int_(k)];
+    if (!PyBool_Check(x.ptr()) && PyIndex_Check(x.ptr()) && !PyFloat_Check(x.ptr()))
+      return py::str(py::reinterpret_steal<py::object>(PyNumber_Index(x.ptr()))).cast<std::string>();
+  }
+  std::string text;
+  kostrel::append_shortest(text, epoch);
+  return text;
+}
+
+// A failing epoch, worded from the library's fields: the epoch as given,
+// its index in C order over all axes (for an array), the fault.
+//   "epoch 2000 at index 3 is outside 0..1900 AD"
+//   "epoch 9223372036854775807 is outside 0..1900 AD"
+//   "epoch nan at index 1 is not a number"
+//   "tab.inp: at epoch 1500 at index 1 a result exceeds the largest double (M6104)"
+//   "tab.inp: at epoch 1500 a square in the error formula exceeds the largest double (M6203)"
+[[noreturn]] void fail_epoch(const kostrel::epoch_error& e, const epoch_array& a, const kostrel::table& t) {
+  const bool bulk = a.values.ndim() != 0;
+  const std::size_t k = bulk ? e.index() : 0;
+  const std::string at = "epoch " + given_text(a, k, e.epoch()) + (bulk ? " at index " + std::to_string(k) : "");
+  std::string bound_a, bound_b;
+  kostrel::append_shortest(bound_a, kostrel::first_epoch);
+  kostrel::append_shortest(bound_b, kostrel::last_epoch);
+  const std::string where = kostrel::shown_text(t.source(), std::string::npos) + ": at " + at;
+  switch (e.fault()) {
+    case kostrel::epoch_fault::outside_model:
+      throw kostrel::error(e.code(), at + " is outside " + bound_a + ".." + bound_b + " AD");
+    case kostrel::epoch_fault::not_a_number:
+      throw kostrel::error(e.code(), at + " is not a number");
+    case kostrel::epoch_fault::result_overflow:
+      throw kostrel::error(e.code(), where + " a result exceeds the largest double (" + e.code() + ")");
+    case kostrel::epoch_fault::square_overflow:
+      throw kostrel::error(e.code(),
+                           where + " a square in the error formula exceeds the largest double (" + e.code() + ")");
+  }
+  throw e;
 }
 
 // The model at each epoch: values (gh) and errors (egh), in arrays of the
@@ -282,17 +317,21 @@ py::object evaluate(const py_table& self, py::handle epochs, const py::object& t
   py::array_t<double> egh(shape);
   const std::size_t n = static_cast<std::size_t>(in.size());
   const std::size_t m = n * kostrel::coefficient_count;
-  if (in.ndim() == 0) {
-    if (a.mask.is_none() || !*static_cast<const bool*>(py::array(a.mask).data())) {
-      kostrel::coefficients c = self.table.evaluate(*in.data());
-      std::copy(c.values.begin(), c.values.end(), gh.mutable_data());
-      std::copy(c.errors.begin(), c.errors.end(), egh.mutable_data());
+  try {
+    if (in.ndim() == 0) {
+      if (a.mask.is_none() || !*static_cast<const bool*>(py::array(a.mask).data())) {
+        kostrel::coefficients c = self.table.evaluate(*in.data());
+        std::copy(c.values.begin(), c.values.end(), gh.mutable_data());
+        std::copy(c.errors.begin(), c.errors.end(), egh.mutable_data());
+      }
+    } else if (n > 0) {
+      std::span<const double> e(in.data(), n);
+      std::span<double> v(gh.mutable_data(), m);
+      std::span<double> r(egh.mutable_data(), m);
+      evaluate_blocks(self.table, e, v, r, workers);
     }
-  } else if (n > 0) {
-    std::span<const double> e(in.data(), n);
-    std::span<double> v(gh.mutable_data(), m);
-    std::span<double> r(egh.mutable_data(), m);
-    evaluate_blocks(self.table, e, v, r, workers);
+  } catch (const kostrel::epoch_error& e) {
+    fail_epoch(e, a, self.table);
   }
   if (a.mask.is_none()) return py::make_tuple(std::move(gh), std::move(egh));
 
@@ -325,14 +364,19 @@ py::array_t<double> epoch_values(py::handle epochs) {
   return out;
 }
 
-// One epoch for a report: by evaluate's rule, a single number (a 0-d array).
-double single_epoch(py::handle epoch) {
+// The report for one epoch, taken by evaluate's rule and a single number
+// (a 0-d array).
+py::bytes report(const py_table& t, py::handle epoch) {
   epoch_array a = epochs_of(epoch);
   if (!a.mask.is_none() || a.values.ndim() != 0)
     throw py::type_error("epoch must be a single number, not " +
                          (a.mask.is_none() ? std::string("an array of shape ") : std::string("a masked array of shape ")) +
                          py::str(a.given.attr("shape")).cast<std::string>());
-  return *a.values.data();
+  try {
+    return py::bytes(kostrel::report(t.table, *a.values.data()));
+  } catch (const kostrel::epoch_error& e) {
+    fail_epoch(e, a, t.table);
+  }
 }
 
 // A sample table's columns by the series library's rules, for
@@ -498,8 +542,11 @@ An epoch outside 0..1900 AD or NaN raises kostrel.Error (code "E0001")
 for the whole call; for an array the message names the first bad epoch and
 its index k in C order over all axes, so that numpy.asarray(epochs).flat[k]
 is that epoch; an overflow in the computation (code "M6104" or "M6203")
-names the first epoch that overflows and its index likewise. Booleans,
-complex numbers, text and objects raise TypeError.
+names the first epoch that overflows and its index likewise. An epoch
+given as an integer is named as that integer. Booleans, complex numbers,
+text and objects other than numbers raise TypeError. A masked array's
+masked epochs are not evaluated: the results are then masked arrays, with
+those rows masked.
 The loop over an array runs in C++ with the GIL released, cut into chunks
 of at least 8192 epochs on up to `threads` threads (None: one per processor
 this process may use); the results do not depend on the number of threads.
@@ -588,10 +635,7 @@ def _table_from_pickle(source, numbers):
   m.def("parse_table", &parse, py::arg("text"), py::arg("name") = "<text>", parse_table_doc);
   m.def(
       "report",
-      [](const py_table& t, py::handle epoch) {
-        std::string text = kostrel::report(t.table, single_epoch(epoch));
-        return py::bytes(text);
-      },
+      &report,
       py::arg("table"), py::arg("epoch"), report_doc);
   m.def("parse_number", [](const std::string& text) { return kostrel::parse_number(text); }, py::arg("text"),
         parse_number_doc);

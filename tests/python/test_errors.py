@@ -146,9 +146,9 @@ def test_not_real_epochs(bundled, epochs, message):
 # A table whose numbers make the computation overflow: row values, code, message.
 OVERFLOWS = [
     ("1e200 0.5", "M6203", "<text>: at epoch 1500 a square in the error formula exceeds the largest double "
-                           "(**: OVERFLOW error)"),
+                           "(M6203)"),
     ("1e300 1e300 1e300", "M6104", "<text>: at epoch 1500 a result exceeds the largest double "
-                                   "(floating-point error: overflow)"),
+                                   "(M6104)"),
 ]
 
 
@@ -246,3 +246,26 @@ def test_a_path_of_another_type_is_named():
     with pytest.raises(TypeError) as info:
         kostrel.load_table(3)
     assert str(info.value) == "path must be a str, bytes or os.PathLike, or None for the bundled table, not int"
+
+
+# An epoch given as an integer is named as that integer, not as its double.
+@pytest.mark.parametrize("epochs, message", [
+    (np.int64(9007199254740993), "epoch 9007199254740993 is outside 0..1900 AD"),
+    (np.array([1500, 2**63 - 1], dtype=np.int64), "epoch 9223372036854775807 at index 1 is outside 0..1900 AD"),
+    (np.array([[2**64 - 1]], dtype=np.uint64), "epoch 18446744073709551615 at index 0 is outside 0..1900 AD"),
+    (10**30, "epoch 1000000000000000000000000000000 is outside 0..1900 AD"),
+    ([1500, -10**30], "epoch -1000000000000000000000000000000 at index 1 is outside 0..1900 AD"),
+    ([1500.0, 10**400], "epoch " + str(10**400) + " at index 1 is outside 0..1900 AD"),
+    (np.array([1500, np.int16(-3)], dtype=object), "epoch -3 at index 1 is outside 0..1900 AD"),
+    (np.float64(1e30), "epoch 1e+30 is outside 0..1900 AD"),
+    (np.ma.masked_array(np.array([7, 2000, 9], dtype=np.int32), mask=[1, 0, 0]),
+     "epoch 2000 at index 1 is outside 0..1900 AD"),
+])
+def test_an_integer_epoch_is_named_as_given(bundled, epochs, message):
+    assert error_of(bundled.evaluate, epochs) == ("E0001", message)
+
+
+def test_a_reports_integer_epoch_is_named_as_given(bundled):
+    assert error_of(kostrel.report, bundled, np.int64(2**62 + 1)) == (
+        "E0001", "epoch 4611686018427387905 is outside 0..1900 AD")
+    assert error_of(kostrel.report, bundled, float("nan")) == ("E0001", "epoch nan is not a number")

@@ -43,6 +43,12 @@ elseif(STEP STREQUAL "tests")
   # The test blocks of the installed m-files, then octave/kostrel_test.m.
   run_octave("${use_package} pkg load kostrel; n = 0; m = 0; for f = {'kostrel_evaluate', 'kostrel_table', 'kostrel_names', 'kostrel_version', 'kostrel_report', '${SOURCE_DIR}/octave/kostrel_test.m'}, [a, b] = test(f{1}, 'quiet', stdout); n += a; m += b; end; printf('%d passed, %d failed\\n', n, m - n); exit(n != m || m == 0)")
   message("${out}")
+elseif(STEP STREQUAL "conformance")
+  # The shared cases, octave/kostrel_conformance_test.m.
+  set(ENV{KOSTREL_CONFORMANCE} ${SOURCE_DIR}/tests/conformance)
+  set(ENV{KOSTREL_TABLE} ${SOURCE_DIR}/SCH_coeff_J-41.inp)
+  run_octave("${use_package} pkg load kostrel; [n, m] = test('${SOURCE_DIR}/octave/kostrel_conformance_test.m', 'quiet', stdout); printf('%d passed, %d failed\\n', n, m - n); exit(n != m || m == 0)")
+  message("${out}")
 elseif(STEP STREQUAL "guide_example")
   # The example of docs/octave.md: the code of its first ```matlab block
   # run, its output equal to the text below and to the guide's next block.

@@ -29,7 +29,7 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
-from page_test import start_browser  # noqa: E402  the tests' browser, flags and all
+from chromium_browser import end_browser, start_browser  # noqa: E402  the tests' browser, flags and all
 
 
 def wait_ready(driver):
@@ -48,11 +48,13 @@ def run_series(driver, step, start="0"):
         set('series-from', arguments[1]); set('series-to', '1900'); set('series-step', arguments[0]);
         set('samples-text', '');
         const summary = document.getElementById('series-summary');
-        summary.textContent = '';
+        // The page's count of series answered (tests/web/page_answers.py), moved by this one.
+        const answers = () => Number(document.documentElement.dataset.answersSeries || 0);
+        const before = answers();
         const t0 = performance.now();
         document.getElementById('series-run').click();
         (function wait() {
-          if (summary.textContent === '') { setTimeout(wait, 1); return; }
+          if (answers() === before) { setTimeout(wait, 1); return; }
           document.getElementById('figure').getBoundingClientRect();
           const last = (name) => performance.getEntriesByName(name).slice(-1)[0].duration;
           requestAnimationFrame(() => done([performance.now() - t0, summary.textContent,
@@ -168,7 +170,11 @@ def main():
         series = [run_series(driver, "0.019") for _ in range(3)]
         memory = measure_memory(driver, url)
     finally:
-        driver.quit()
+        # The browser and all it started, as one process group: quit alone
+        # leaves some of them running.
+        left = end_browser(driver)
+    if left:
+        raise RuntimeError(f"the browser's process group outlived the benchmark: {left}")
     table = os.path.join(ROOT, "SCH_coeff_J-41.inp")
     native = native_series(args.linux_build, table)
     wasm = subprocess.run(["node", os.path.join(args.web_build, "web", "web_evaluate.js"), table],

@@ -1,22 +1,14 @@
 # The R package `kostrel` (r/): its source tarball kostrel_VERSION.tar.gz in
 # the build folder, made by R CMD build from a staging copy that holds the
-# library's sources and cpp11's headers (cmake/r_stage.cmake), so that it
-# compiles offline with nothing but R and a compiler. Skipped, with a
-# message, without R or its cpp11 package.
+# library's sources (cmake/r_stage.cmake), so that it compiles offline with
+# nothing but R and a compiler: its binding uses R's own C API alone.
+# Skipped, with a message, without R.
 find_program(KOSTREL_R_EXECUTABLE R)
 if(NOT KOSTREL_R_EXECUTABLE)
-  message(STATUS "kostrel R package: skipped, no R (install r-base-dev and r-cran-cpp11)")
+  message(STATUS "kostrel R package: skipped, no R (install r-base-dev)")
   return()
 endif()
-# cpp11's headers go into the tarball (src/vendor), so that installing it
-# needs R and a compiler only.
-execute_process(COMMAND ${KOSTREL_R_EXECUTABLE} --vanilla --quiet -s -e "cat(system.file(package = 'cpp11'))"
-  OUTPUT_VARIABLE KOSTREL_R_CPP11 OUTPUT_STRIP_TRAILING_WHITESPACE)
-if(NOT KOSTREL_R_CPP11 OR NOT EXISTS ${KOSTREL_R_CPP11}/include/cpp11.hpp)
-  message(STATUS "kostrel R package: skipped, R has no cpp11 package (install r-cran-cpp11)")
-  return()
-endif()
-message(STATUS "kostrel R package: kostrel_${PROJECT_VERSION}.tar.gz with ${KOSTREL_R_EXECUTABLE}, cpp11 from ${KOSTREL_R_CPP11}")
+message(STATUS "kostrel R package: kostrel_${PROJECT_VERSION}.tar.gz with ${KOSTREL_R_EXECUTABLE}")
 
 set(KOSTREL_R_STAGE ${PROJECT_BINARY_DIR}/r-package)
 set(KOSTREL_R_TARBALL ${PROJECT_BINARY_DIR}/kostrel_${PROJECT_VERSION}.tar.gz)
@@ -25,7 +17,7 @@ file(GLOB_RECURSE kostrel_r_inputs CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/src/platform/* ${PROJECT_SOURCE_DIR}/include/kostrel/*)
 add_custom_command(OUTPUT ${KOSTREL_R_TARBALL}
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBINARY_DIR=${PROJECT_BINARY_DIR}
-          -DSTAGE=${KOSTREL_R_STAGE} -DVERSION=${PROJECT_VERSION} -DCPP11=${KOSTREL_R_CPP11} -P ${PROJECT_SOURCE_DIR}/cmake/r_stage.cmake
+          -DSTAGE=${KOSTREL_R_STAGE} -DVERSION=${PROJECT_VERSION} -P ${PROJECT_SOURCE_DIR}/cmake/r_stage.cmake
   COMMAND ${CMAKE_COMMAND} -E chdir ${PROJECT_BINARY_DIR} ${KOSTREL_R_EXECUTABLE} --vanilla --quiet CMD build
           --no-manual ${KOSTREL_R_STAGE}/kostrel
   DEPENDS ${kostrel_r_inputs} ${PROJECT_BINARY_DIR}/include/kostrel/version.h

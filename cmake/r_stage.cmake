@@ -1,11 +1,10 @@
 # Lays out the R package's source in STAGE/kostrel for R CMD build: the
 # package's own files (r/), with the library's C++ sources and headers in
 # src/lib, the generated version.h, the bundled table for
-# kostrel_table(NULL), inst/CITATION from CITATION.cff, and the headers of
-# the installed R package cpp11 (CPP11: its folder) in src/vendor. Whole folders
+# kostrel_table(NULL) and inst/CITATION from CITATION.cff. Whole folders
 # are copied by pattern, so that a file added to the library is in the
 # package without naming it here.
-#   cmake -DSOURCE_DIR=... -DBINARY_DIR=... -DSTAGE=... -DVERSION=... -DCPP11=... -P r_stage.cmake
+#   cmake -DSOURCE_DIR=... -DBINARY_DIR=... -DSTAGE=... -DVERSION=... -P r_stage.cmake
 set(package ${STAGE}/kostrel)
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${package})
@@ -20,19 +19,6 @@ file(COPY ${platform} DESTINATION ${package}/src/lib/platform)
 file(GLOB headers ${SOURCE_DIR}/include/kostrel/*.h)
 file(COPY ${headers} ${BINARY_DIR}/include/kostrel/version.h DESTINATION ${package}/src/lib/include/kostrel)
 file(COPY ${SOURCE_DIR}/SCH_coeff_J-41.inp DESTINATION ${package}/inst/extdata)
-# cpp11 (header-only, MIT) with its version and licence; the fmt headers
-# beside it are not used.
-file(COPY ${CPP11}/include/cpp11 ${CPP11}/include/cpp11.hpp DESTINATION ${package}/src/vendor)
-file(STRINGS ${CPP11}/DESCRIPTION cpp11_version REGEX "^Version:")
-if(EXISTS ${CPP11}/LICENSE)
-  file(READ ${CPP11}/LICENSE cpp11_licence)
-elseif(EXISTS /usr/share/doc/r-cran-cpp11/copyright)
-  file(READ /usr/share/doc/r-cran-cpp11/copyright cpp11_licence)
-else()
-  message(FATAL_ERROR "no licence of cpp11 found in ${CPP11}")
-endif()
-file(WRITE ${package}/src/vendor/cpp11/COPYRIGHT
-  "The headers of the R package cpp11 (${cpp11_version}), copied from ${CPP11}/include.\n\n${cpp11_licence}")
 # The version is the project's.
 file(READ ${package}/DESCRIPTION description)
 string(REGEX REPLACE "\nVersion: [^\n]*" "\nVersion: ${VERSION}" description "${description}")

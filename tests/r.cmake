@@ -11,7 +11,7 @@ set(kostrel_r_library ${kostrel_r_work}/library)
 
 # The binding compiled as the project compiles its own code (its warnings,
 # -Werror in CI), beside R CMD INSTALL's compilation with R's flags.
-execute_process(COMMAND ${KOSTREL_R_EXECUTABLE} --vanilla --quiet -s -e "cat(R.home('include'), system.file('include', package = 'cpp11'), sep = ';')"
+execute_process(COMMAND ${KOSTREL_R_EXECUTABLE} --vanilla --quiet -s -e "cat(R.home('include'))"
   OUTPUT_VARIABLE kostrel_r_includes OUTPUT_STRIP_TRAILING_WHITESPACE)
 add_library(r_binding_warnings OBJECT ${PROJECT_SOURCE_DIR}/r/src/kostrel_r.cpp)
 target_include_directories(r_binding_warnings SYSTEM PRIVATE ${kostrel_r_includes})

@@ -13,9 +13,9 @@ bash "$root/tools/ensure-packages.sh" cmake ninja-build g++ libgtest-dev libbenc
   valgrind python3 e2fsprogs libcli11-dev librsvg2-bin groff-base pkgconf dpkg-dev lintian libcairo2-dev fonts-dejavu-core poppler-utils \
   python3-dev python3-numpy python3-pybind11 pybind11-dev python3-pytest python3-matplotlib python3-venv python3-pandas \
   g++-mingw-w64-x86-64-posix googletest wine wine64 \
-  emscripten chromium-headless-shell chromium-driver python3-selenium firefox-esr nodejs desktop-file-utils \
+  emscripten libfmt-dev chromium-headless-shell chromium-driver python3-selenium firefox-esr nodejs desktop-file-utils \
   g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-i686-linux-gnu qemu-user \
-  r-base-dev r-cran-cpp11 r-cran-testthat \
+  r-base-dev r-cran-testthat r-cran-processx r-cran-tibble r-cran-data.table r-cran-knitr r-cran-markdown \
   octave liboctave-dev gnuplot-nox ghostscript fonts-freefont-otf
 # npm, for the page's tests in Firefox (tests/web/package.json): Debian's,
 # unless a nodejs of another source (which carries its own npm) is there.

@@ -22,6 +22,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -83,7 +84,8 @@ std::string_view version() noexcept;
 //   open failures, "F6500" a refused read, "M6203" / "M6104" an overflow in
 //   the computation; "E0001" for an epoch outside 0..1900 AD or not a
 //   number (the program asks again instead), "E0002" a row number outside
-//   1..381, "E0003" output spans of the wrong size.
+//   1..381, "E0003" output spans of the wrong size, "E0006" a read that its
+//   caller stopped (load_table with a stop check).
 // what(): a message a person can act on, e.g.
 //   "SCH_coeff_J-41.inp:12:31: invalid number 'abc'"
 //   "SCH_coeff_J-41.inp: the table ended after 7000 of 7620 numbers"
@@ -168,6 +170,22 @@ inline constexpr std::string_view report_file_name = "coeff_kostrel.j-41.dat";
 // on Windows): for a UTF-8 name on every system, make the path from a
 // std::u8string.
 table load_table(const std::filesystem::path& path);
+
+// The same read, which its caller may stop while it waits: for a FIFO's
+// writer, or for the next bytes of a slow pipe or a terminal. `stop` is
+// called on the calling thread before each block of the file is read and
+// about every 20 ms while the read waits; when it returns true, the file is
+// closed, nothing more is read (a writer that comes later finds no reader),
+// and E0006 is thrown: "tables/x.fifo: the read was stopped". An exception
+// that `stop` throws passes through, the file closed. A front end gives it
+// its own interrupt check (Ctrl+C):
+//   kostrel::load_table(path, [] { return interrupt_pending(); });
+// An empty `stop` is load_table(path). On POSIX systems the open does not
+// wait either (a FIFO without a writer waits in the read instead, with the
+// same effect). On Windows only the reads of a file that has its bytes can
+// be stopped: a read of a pipe or a console that waits for bytes is not
+// stopped until they come.
+table load_table(const std::filesystem::path& path, const std::function<bool()>& stop);
 
 // Reads a table from its text (taken as load_table takes a file's bytes);
 // `name` stands for the source in messages.

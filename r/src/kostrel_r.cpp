@@ -1,7 +1,8 @@
-// The R package's entry points over kostrel::kostrel (cpp11 for R's C API).
+// The R package's entry points over kostrel::kostrel, with R's documented
+// C API alone (r_calls.h: R's jumps never cross a C++ frame).
 //
-// Each entry point runs inside cpp11's BEGIN_CPP11 ... END_CPP11, so that no
-// C++ exception leaves into R and R's own errors unwind through C++ frames
+// Each entry point runs inside entry_point, so that no C++ exception
+// leaves into R and R's own errors and interrupts unwind through C++ frames
 // safely. A kostrel::error comes back as a value (a list of class
 // "kostrel_failure" with its code and message), which the R side raises as
 // a condition of class kostrel_error; anything else (an allocation that
@@ -11,16 +12,6 @@
 // library's 60960 bytes and an external pointer to the kostrel::table made
 // from them. A pointer that is empty (the list was saved and read back by
 // another session) or not ours is made again from the bytes.
-#include <cpp11/declarations.hpp>
-#include <cpp11/doubles.hpp>
-#include <cpp11/list.hpp>
-#include <cpp11/protect.hpp>
-#include <cpp11/raws.hpp>
-#include <cpp11/strings.hpp>
-
-#include <R_ext/Rdynload.h>
-#include <R_ext/Visibility.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -33,9 +24,19 @@
 #include <kostrel/kostrel.h>
 #include <kostrel/text.h>
 
+#include "r_calls.h"  // R's headers, without their short names
+
+#include <R_ext/Rdynload.h>
+#include <R_ext/Visibility.h>
+
 namespace {
 
 using kostrel::coefficient_count;
+using kostrel_r::allocate;
+using kostrel_r::entry_point;
+using kostrel_r::kept;
+using kostrel_r::r_call;
+using kostrel_r::r_string;
 
 // An argument the R side should have refused: a kostrel_error with code NA.
 struct argument_error : std::invalid_argument {
@@ -44,13 +45,29 @@ struct argument_error : std::invalid_argument {
 
 // The R side's failure value: list(code = , message = ), class
 // "kostrel_failure"; an empty code is NA.
+// A list with these names, its elements to be set.
+SEXP named_list(std::initializer_list<const char*> names) {
+  return r_call([&] {
+    SEXP out = PROTECT(Rf_allocVector(VECSXP, static_cast<R_xlen_t>(names.size())));
+    SEXP n = PROTECT(Rf_allocVector(STRSXP, static_cast<R_xlen_t>(names.size())));
+    R_xlen_t i = 0;
+    for (const char* name : names) SET_STRING_ELT(n, i++, Rf_mkCharCE(name, CE_UTF8));
+    Rf_setAttrib(out, R_NamesSymbol, n);
+    UNPROTECT(2);
+    return out;
+  });
+}
+
 SEXP failure(const std::string& code, const std::string& message) {
-  cpp11::writable::list out(2);
-  out[0] = code.empty() ? cpp11::safe[Rf_ScalarString](NA_STRING) : cpp11::as_sexp(code.c_str());
-  out[1] = cpp11::as_sexp(message.c_str());
-  out.names() = {"code", "message"};
-  out.attr("class") = "kostrel_failure";
-  return out;
+  kept out(named_list({"code", "message"}));
+  SET_VECTOR_ELT(out.get(), 0, code.empty() ? r_call([] { return Rf_ScalarString(NA_STRING); })
+                                            : r_string(code, CE_UTF8));
+  SET_VECTOR_ELT(out.get(), 1, r_string(message, CE_UTF8));
+  r_call([&] {
+    Rf_setAttrib(out.get(), R_ClassSymbol, Rf_mkString("kostrel_failure"));
+    return R_NilValue;
+  });
+  return out.get();
 }
 
 template <class F>
@@ -69,12 +86,12 @@ SEXP guarded(F&& f) {
 std::string native_text(SEXP x, const char* what) {
   if (TYPEOF(x) != STRSXP || Rf_xlength(x) != 1 || STRING_ELT(x, 0) == NA_STRING)
     throw argument_error(std::string(what) + " must be a single string");
-  return cpp11::safe[Rf_translateChar](STRING_ELT(x, 0));
-}
-
-SEXP native_string(const std::string& s) {
-  return cpp11::safe[Rf_ScalarString](
-      cpp11::safe[Rf_mkCharLenCE](s.data(), static_cast<int>(s.size()), CE_NATIVE));
+  const char* text = nullptr;
+  r_call([&] {
+    text = Rf_translateChar(STRING_ELT(x, 0));
+    return R_NilValue;
+  });
+  return text;
 }
 
 void release_table(SEXP pointer) {
@@ -82,30 +99,37 @@ void release_table(SEXP pointer) {
   R_ClearExternalPtr(pointer);
 }
 
-SEXP table_tag() { return cpp11::safe[Rf_install]("kostrel_table"); }
+SEXP table_tag() {
+  return r_call([] { return Rf_install("kostrel_table"); });
+}
 
-SEXP pointer_to(const kostrel::table& t) {
+// An external pointer that owns a copy of `t`, set as element `at` of `list`.
+void set_pointer(SEXP list, R_xlen_t at, const kostrel::table& t) {
   auto held = std::make_unique<kostrel::table>(t);
-  SEXP p = PROTECT(cpp11::safe[R_MakeExternalPtr](held.get(), table_tag(), R_NilValue));
+  SEXP tag = table_tag();
+  r_call([&] {
+    SEXP p = PROTECT(R_MakeExternalPtr(held.get(), tag, R_NilValue));
+    SET_VECTOR_ELT(list, at, p);
+    R_RegisterCFinalizerEx(p, release_table, TRUE);
+    UNPROTECT(1);
+    return R_NilValue;
+  });
   held.release();
-  R_RegisterCFinalizerEx(p, release_table, TRUE);
-  UNPROTECT(1);
-  return p;
 }
 
 // The R object of a table: list(source, demonstration, bytes, pointer),
 // each element in place before the next is made.
 SEXP table_object(const kostrel::table& t) {
   std::string bytes = t.bytes();
-  cpp11::writable::list out(4);
-  out[0] = native_string(t.source());
-  out[1] = cpp11::as_sexp(t.demonstration());
-  cpp11::writable::raws raw(static_cast<R_xlen_t>(bytes.size()));
+  kept out(named_list({"source", "demonstration", "bytes", "pointer"}));
+  SET_VECTOR_ELT(out.get(), 0, r_string(t.source(), CE_NATIVE));
+  const bool demonstration = t.demonstration();
+  SET_VECTOR_ELT(out.get(), 1, r_call([&] { return Rf_ScalarLogical(demonstration ? TRUE : FALSE); }));
+  SEXP raw = allocate(RAWSXP, static_cast<R_xlen_t>(bytes.size()));
+  SET_VECTOR_ELT(out.get(), 2, raw);
   std::memcpy(RAW(raw), bytes.data(), bytes.size());
-  out[2] = raw;
-  out[3] = pointer_to(t);
-  out.names() = {"source", "demonstration", "bytes", "pointer"};
-  return out;
+  set_pointer(out.get(), 3, t);
+  return out.get();
 }
 
 SEXP element(SEXP list, const char* name) {
@@ -130,10 +154,14 @@ const kostrel::table& table_of(SEXP object) {
   auto made = std::make_unique<kostrel::table>(kostrel::table_from_bytes(
       std::string_view(reinterpret_cast<const char*>(RAW(bytes)), static_cast<std::size_t>(Rf_xlength(bytes))),
       native_text(element(object, "source"), "the table's source")));
-  R_ClearExternalPtr(pointer);
-  R_SetExternalPtrTag(pointer, table_tag());
-  R_SetExternalPtrAddr(pointer, made.get());
-  R_RegisterCFinalizerEx(pointer, release_table, TRUE);
+  SEXP tag = table_tag();
+  r_call([&] {
+    R_ClearExternalPtr(pointer);
+    R_SetExternalPtrTag(pointer, tag);
+    R_SetExternalPtrAddr(pointer, made.get());
+    R_RegisterCFinalizerEx(pointer, release_table, TRUE);
+    return R_NilValue;
+  });
   made.release();
   return *static_cast<const kostrel::table*>(R_ExternalPtrAddr(pointer));
 }
@@ -142,6 +170,16 @@ std::string shortest(double x) {
   std::string text;
   kostrel::append_shortest(text, x);
   return text;
+}
+
+// A double as R prints it where it is not a plain number: Inf, -Inf, NA,
+// NaN; else the shortest text that reads back as it.
+std::string r_number(double x) {
+  if (ISNA(x)) return "NA";
+  if (ISNAN(x)) return "NaN";
+  if (x == R_PosInf) return "Inf";
+  if (x == R_NegInf) return "-Inf";
+  return shortest(x);
 }
 
 const double* epochs_of(SEXP epochs) {
@@ -154,7 +192,7 @@ const double* epochs_of(SEXP epochs) {
 void check_epochs(const double* e, R_xlen_t n) {
   for (R_xlen_t k = 0; k < n; ++k)
     if (!ISNAN(e[k]) && !kostrel::in_model(e[k]))
-      throw kostrel::error("E0001", "epoch " + shortest(e[k]) + " at index " + std::to_string(k + 1) + " " +
+      throw kostrel::error("E0001", "epoch " + r_number(e[k]) + " at index " + std::to_string(k + 1) + " " +
                                         kostrel::outside_model_words());
 }
 
@@ -166,121 +204,146 @@ constexpr std::size_t kBlock = 4096;
 // The entry points, called by R through .Call (registered below).
 
 SEXP kostrel_r_version() {
-  BEGIN_CPP11
-  return cpp11::as_sexp(std::string(kostrel::version()).c_str());
-  END_CPP11
+  return entry_point([] { return r_string(std::string(kostrel::version()), CE_UTF8); });
 }
 
+// The table file at `path`, read so that Ctrl+C stops a read that waits (a
+// FIFO without a writer, a slow pipe): the read asks R whether the user has
+// interrupted, and R's interrupt goes on from there, the file closed.
 SEXP kostrel_r_load(SEXP path) {
-  BEGIN_CPP11
-  return guarded([&] { return table_object(kostrel::load_table(native_text(path, "path"))); });
-  END_CPP11
+  return entry_point([&] {
+    return guarded([&] {
+      return table_object(kostrel::load_table(native_text(path, "path"), [] {
+        kostrel_r::check_interrupt();
+        return false;
+      }));
+    });
+  });
 }
 
 // A table from the bytes of its text, `name` standing for it in messages.
 SEXP kostrel_r_parse(SEXP text, SEXP name) {
-  BEGIN_CPP11
-  return guarded([&] {
-    if (TYPEOF(text) != RAWSXP) throw argument_error("text must be a raw vector");
-    std::string_view bytes(reinterpret_cast<const char*>(RAW(text)), static_cast<std::size_t>(Rf_xlength(text)));
-    return table_object(kostrel::parse_table(bytes, native_text(name, "name")));
+  return entry_point([&] {
+    return guarded([&] {
+      if (TYPEOF(text) != RAWSXP) throw argument_error("text must be a raw vector");
+      std::string_view bytes(reinterpret_cast<const char*>(RAW(text)), static_cast<std::size_t>(Rf_xlength(text)));
+      return table_object(kostrel::parse_table(bytes, native_text(name, "name")));
+    });
   });
-  END_CPP11
 }
 
 // The 18 columns g00 .. h22, e_g00 .. e_h22 at each epoch (a double
 // vector); NA rows for missing epochs.
 SEXP kostrel_r_evaluate(SEXP table, SEXP epochs) {
-  BEGIN_CPP11
-  return guarded([&]() -> SEXP {
-    const kostrel::table& t = table_of(table);
-    const double* e = epochs_of(epochs);
-    const R_xlen_t n = Rf_xlength(epochs);
-    check_epochs(e, n);
-    cpp11::writable::list out(2 * coefficient_count);
-    double* column[2 * coefficient_count];
-    for (std::size_t j = 0; j < 2 * coefficient_count; ++j) {
-      cpp11::writable::doubles c(n);
-      column[j] = REAL(c);
-      out[static_cast<R_xlen_t>(j)] = c;
-    }
-    std::vector<double> given(kBlock), values(kBlock * coefficient_count), errors(kBlock * coefficient_count);
-    std::vector<R_xlen_t> at(kBlock);
-    R_xlen_t k = 0;
-    for (std::size_t blocks = 1; k < n; ++blocks) {
-      std::size_t m = 0;
-      for (; k < n && m < kBlock; ++k) {
-        if (ISNAN(e[k])) {
-          for (double* c : column) c[k] = NA_REAL;
-          continue;
-        }
-        given[m] = e[k];
-        at[m++] = k;
+  return entry_point([&] {
+    return guarded([&]() -> SEXP {
+      const kostrel::table& t = table_of(table);
+      const double* e = epochs_of(epochs);
+      const R_xlen_t n = Rf_xlength(epochs);
+      check_epochs(e, n);
+      kept out(allocate(VECSXP, 2 * coefficient_count));
+      double* column[2 * coefficient_count];
+      for (std::size_t j = 0; j < 2 * coefficient_count; ++j) {
+        SEXP c = allocate(REALSXP, n);
+        SET_VECTOR_ELT(out.get(), static_cast<R_xlen_t>(j), c);
+        column[j] = REAL(c);
       }
-      std::span<const double> block(given.data(), m);
-      t.evaluate(block, std::span<double>(values.data(), m * coefficient_count),
-                 std::span<double>(errors.data(), m * coefficient_count));
-      for (std::size_t j = 0; j < coefficient_count; ++j) {
-        double* v = column[j];
-        double* r = column[coefficient_count + j];
-        for (std::size_t i = 0; i < m; ++i) {
-          v[at[i]] = values[i * coefficient_count + j];
-          r[at[i]] = errors[i * coefficient_count + j];
+      std::vector<double> given(kBlock), values(kBlock * coefficient_count), errors(kBlock * coefficient_count);
+      std::vector<R_xlen_t> at(kBlock);
+      R_xlen_t k = 0;
+      for (std::size_t blocks = 1; k < n; ++blocks) {
+        std::size_t m = 0;
+        for (; k < n && m < kBlock; ++k) {
+          if (ISNAN(e[k])) {
+            for (double* c : column) c[k] = NA_REAL;
+            continue;
+          }
+          given[m] = e[k];
+          at[m++] = k;
         }
+        std::span<const double> block(given.data(), m);
+        t.evaluate(block, std::span<double>(values.data(), m * coefficient_count),
+                   std::span<double>(errors.data(), m * coefficient_count));
+        for (std::size_t j = 0; j < coefficient_count; ++j) {
+          double* v = column[j];
+          double* r = column[coefficient_count + j];
+          for (std::size_t i = 0; i < m; ++i) {
+            v[at[i]] = values[i * coefficient_count + j];
+            r[at[i]] = errors[i * coefficient_count + j];
+          }
+        }
+        if (blocks % 64 == 0) kostrel_r::check_interrupt();  // Ctrl+C within a fraction of a second
       }
-      if (blocks % 64 == 0) cpp11::check_user_interrupt();  // Ctrl+C within a fraction of a second
-    }
-    return out;
+      return out.get();
+    });
   });
-  END_CPP11
 }
 
 // The program's report for one epoch, as its bytes.
 SEXP kostrel_r_report(SEXP table, SEXP epoch) {
-  BEGIN_CPP11
-  return guarded([&]() -> SEXP {
-    const kostrel::table& t = table_of(table);
-    if (Rf_xlength(epoch) != 1) throw argument_error("epoch must be a single number");
-    const double x = epochs_of(epoch)[0];
-    std::string text = kostrel::report(t, x);
-    cpp11::writable::raws raw(static_cast<R_xlen_t>(text.size()));
-    std::memcpy(RAW(raw), text.data(), text.size());
-    return raw;
+  return entry_point([&] {
+    return guarded([&]() -> SEXP {
+      const kostrel::table& t = table_of(table);
+      if (Rf_xlength(epoch) != 1) throw argument_error("epoch must be a single number");
+      const double x = epochs_of(epoch)[0];
+      if (!kostrel::in_model(x))
+        throw kostrel::error("E0001", "epoch " + r_number(x) + " " +
+                                          (ISNAN(x) ? std::string("is not a number") : kostrel::outside_model_words()));
+      std::string text = kostrel::report(t, x);
+      SEXP raw = allocate(RAWSXP, static_cast<R_xlen_t>(text.size()));
+      std::memcpy(RAW(raw), text.data(), text.size());
+      return raw;
+    });
   });
-  END_CPP11
 }
 
 // The shortest text that reads back as each double, as the library writes it.
 SEXP kostrel_r_shortest(SEXP x) {
-  BEGIN_CPP11
-  const double* v = epochs_of(x);
-  const R_xlen_t n = Rf_xlength(x);
-  cpp11::writable::strings out(n);
-  for (R_xlen_t i = 0; i < n; ++i) {
-    std::string text = shortest(v[i]);
-    SET_STRING_ELT(out, i, cpp11::safe[Rf_mkCharLenCE](text.data(), static_cast<int>(text.size()), CE_UTF8));
-  }
-  return out;
-  END_CPP11
+  return entry_point([&] {
+    const double* v = epochs_of(x);
+    const R_xlen_t n = Rf_xlength(x);
+    kept out(allocate(STRSXP, n));
+    for (R_xlen_t i = 0; i < n; ++i) {
+      std::string text = shortest(v[i]);
+      r_call([&] {
+        SET_STRING_ELT(out.get(), i, Rf_mkCharLenCE(text.data(), static_cast<int>(text.size()), CE_UTF8));
+        return R_NilValue;
+      });
+    }
+    return out.get();
+  });
 }
 
 // For the names of a sample table's columns beside the model's: each name
 // as the outputs' readers see it, bytes that are not UTF-8 as U+FFFD.
 SEXP kostrel_r_valid_utf8(SEXP names) {
-  BEGIN_CPP11
-  if (TYPEOF(names) != STRSXP) throw std::invalid_argument("names must be strings");
-  const R_xlen_t n = Rf_xlength(names);
-  cpp11::writable::strings out(n);
-  for (R_xlen_t i = 0; i < n; ++i) {
-    SEXP s = STRING_ELT(names, i);
-    std::string text = s == NA_STRING                ? std::string("NA")
-                       : Rf_getCharCE(s) == CE_LATIN1 ? std::string(cpp11::safe[Rf_translateCharUTF8](s))
-                                                      : std::string(CHAR(s), static_cast<std::size_t>(LENGTH(s)));
-    std::string valid = kostrel::valid_utf8(text);
-    SET_STRING_ELT(out, i, cpp11::safe[Rf_mkCharLenCE](valid.data(), static_cast<int>(valid.size()), CE_UTF8));
-  }
-  return out;
-  END_CPP11
+  return entry_point([&] {
+    if (TYPEOF(names) != STRSXP) throw std::invalid_argument("names must be strings");
+    const R_xlen_t n = Rf_xlength(names);
+    kept out(allocate(STRSXP, n));
+    for (R_xlen_t i = 0; i < n; ++i) {
+      SEXP s = STRING_ELT(names, i);
+      std::string text;
+      if (s == NA_STRING) {
+        text = "NA";
+      } else if (Rf_getCharCE(s) == CE_LATIN1) {
+        const char* utf8 = nullptr;
+        r_call([&] {
+          utf8 = Rf_translateCharUTF8(s);
+          return R_NilValue;
+        });
+        text = utf8;
+      } else {
+        text = CHAR(s);
+      }
+      std::string valid = kostrel::valid_utf8(text);
+      r_call([&] {
+        SET_STRING_ELT(out.get(), i, Rf_mkCharLenCE(valid.data(), static_cast<int>(valid.size()), CE_UTF8));
+        return R_NilValue;
+      });
+    }
+    return out.get();
+  });
 }
 
 template <class F>

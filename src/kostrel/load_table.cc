@@ -1,8 +1,10 @@
 // Reading a table file: block by block through the program's reader, up to
 // the line of the table's last number and no further. Nothing is created:
-// a missing file is an error.
+// a missing file is an error. A read that its caller may stop opens without
+// waiting and waits for bytes in short slices, asking the caller between.
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,8 +34,10 @@ namespace {
 // on every way out.
 class file_reader final : public detail::chunk_reader {
  public:
-  explicit file_reader(const std::string& name) : name_(name) {
-    if (int error = platform::open_to_read(name.c_str(), &handle_); error != 0) fail_open(name, error);
+  file_reader(const std::string& name, const std::function<bool()>& stop) : name_(name), stop_(stop) {
+    int error = stop_ ? platform::open_to_read_without_waiting(name.c_str(), &handle_)
+                      : platform::open_to_read(name.c_str(), &handle_);
+    if (error != 0) fail_open(name, error);
     blocks_in_ = platform::block_reader(handle_);
   }
   file_reader(const file_reader&) = delete;
@@ -42,8 +46,10 @@ class file_reader final : public detail::chunk_reader {
 
   std::string_view next() override {
     blocks_.push_back(std::make_unique<char[]>(platform::block_bytes));
-    platform::block_reader::result r = blocks_in_.next(blocks_.back().get());
+    platform::block_reader::result r =
+        stop_ ? blocks_in_.next(blocks_.back().get(), stop_) : blocks_in_.next(blocks_.back().get());
     using enum platform::block_reader::outcome;
+    if (r.what == stopped) throw error("E0006", message(outside_name{name_}, ": the read was stopped"));
     if (r.what == refused)
       throw failure_error(core::failure::read_failed,
                           message(outside_name{name_}, ": ", failure_text(core::failure::read_failed), ": ",
@@ -58,6 +64,7 @@ class file_reader final : public detail::chunk_reader {
 
  private:
   const std::string& name_;
+  const std::function<bool()>& stop_;
   platform::os_handle handle_ = platform::kNoHandle;
   platform::block_reader blocks_in_{platform::kNoHandle};
   std::vector<std::unique_ptr<char[]>> blocks_;
@@ -65,12 +72,14 @@ class file_reader final : public detail::chunk_reader {
 
 }  // namespace
 
-table load_table(const std::filesystem::path& path) {
+table load_table(const std::filesystem::path& path, const std::function<bool()>& stop) {
   // Names are UTF-8 on every system (a path's own encoding on POSIX).
   std::u8string utf8 = path.u8string();
   std::string name(utf8.begin(), utf8.end());
-  file_reader reader(name);
+  file_reader reader(name, stop);
   return detail::read_table(reader, name);
 }
+
+table load_table(const std::filesystem::path& path) { return load_table(path, {}); }
 
 }  // namespace kostrel

@@ -4,9 +4,12 @@
 // next(buffer) reads up to block_bytes into `buffer` (one read, retried
 // while interrupted) and tells what came: a block, the end (no bytes), a
 // refused read with the system's error, or more than `limit` bytes in all
-// (nothing of the block that passes the bound is given).
+// (nothing of the block that passes the bound is given). next(buffer, stop)
+// does the same for a handle opened without waiting, and asks its caller
+// whether to stop while it waits.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -27,9 +30,13 @@ inline std::string bound_text(std::size_t bytes) {
 
 inline constexpr std::size_t block_bytes = 65536;
 
+// How long a read that may be stopped waits for bytes between two
+// questions to its caller.
+inline constexpr unsigned stop_check_ms = 20;
+
 class block_reader {
  public:
-  enum class outcome : unsigned char { block, end, refused, over_limit };
+  enum class outcome : unsigned char { block, end, refused, over_limit, stopped };
   struct result {
     outcome what = outcome::end;
     std::string_view bytes;  // the block
@@ -45,6 +52,25 @@ class block_reader {
     if (got > limit_ - total_) return {outcome::over_limit, {}, 0};
     total_ += got;
     return {outcome::block, std::string_view(buffer, got), 0};
+  }
+
+  // For a handle opened without waiting: `stop()` is asked before the block
+  // and after every stop_check_ms that pass without bytes; when it says
+  // true, the outcome is `stopped` and nothing more is read. What `stop`
+  // throws passes through.
+  template <typename Stop>
+  result next(char* buffer, Stop& stop) {
+    for (;;) {
+      if (stop()) return {outcome::stopped, {}, 0};
+      bool ready = false;
+      int error = calls().wait_readable(handle_, stop_check_ms, &ready);
+      if (error == EINTR) continue;
+      if (error != 0) return {outcome::refused, {}, error};
+      if (!ready) continue;
+      result r = next(buffer);
+      if (r.what == outcome::refused && (r.error == EAGAIN || r.error == EWOULDBLOCK)) continue;
+      return r;
+    }
   }
 
  private:

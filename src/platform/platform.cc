@@ -31,6 +31,10 @@ int open_to_read(const char* name, os_handle* out) {
   return open_not_directory(name, file_access::read_only, file_disposition::open_existing, out);
 }
 
+int open_to_read_without_waiting(const char* name, os_handle* out) {
+  return open_not_directory(name, file_access::read_only, file_disposition::open_existing_without_waiting, out);
+}
+
 int open_not_directory(const char* name, file_access access, file_disposition disposition, os_handle* out) {
   os_handle h = kNoHandle;
   int error;

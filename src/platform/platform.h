@@ -48,8 +48,12 @@ struct file_status {
 enum class file_access : unsigned char { read_write, read_only, write_only };
 
 // open_existing: the file must exist. create_new: a new empty file, refused
-// (EEXIST) when the name is taken by then.
-enum class file_disposition : unsigned char { open_existing, create_new };
+// (EEXIST) when the name is taken by then. open_existing_without_waiting:
+// as open_existing, but the open and the reads never wait on POSIX: a FIFO
+// that has no writer opens at once, and a read of a pipe, FIFO or terminal
+// that has no bytes yet fails with EAGAIN (wait_readable waits for them).
+// On Windows it is open_existing (its reads wait).
+enum class file_disposition : unsigned char { open_existing, create_new, open_existing_without_waiting };
 
 struct call_table {
   // The file a name leads to, links followed. ENOENT: nothing is there.
@@ -62,6 +66,12 @@ struct call_table {
   int (*handle_status)(os_handle h, file_status* out);
   // One read of at most n bytes; *got is 0 at the end of the input.
   int (*read_file)(os_handle h, void* buf, std::size_t n, std::size_t* got);
+  // Waits at most `milliseconds` until a read of `h` would not wait (bytes
+  // have come, the end, a fault; on POSIX also a FIFO's first writer
+  // arriving with bytes or leaving): *ready says whether it came. EINTR: a
+  // signal came first. Windows cannot tell for its handles: *ready is true
+  // at once, and the read that follows waits.
+  int (*wait_readable)(os_handle h, unsigned milliseconds, bool* ready);
   // One write of at most n bytes; *done may be short.
   int (*write_file)(os_handle h, const void* buf, std::size_t n, std::size_t* done);
   // Cuts the file at `length` bytes.
@@ -121,6 +131,9 @@ int open_not_directory(const char* name, file_access access, file_disposition di
 
 // Opens a file to read: read-only, existing, and not a directory.
 int open_to_read(const char* name, os_handle* out);
+
+// The same, opened without waiting (file_disposition::open_existing_without_waiting).
+int open_to_read_without_waiting(const char* name, os_handle* out);
 
 // Gives the file that `name` finally names (links followed) the n bytes at
 // `data` as its whole content. A file on disk, or a name not taken yet,

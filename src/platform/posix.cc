@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -48,6 +49,7 @@ int posix_open(const char* name, file_access access, file_disposition dispositio
               : access == file_access::read_only ? O_RDONLY
                                                  : O_WRONLY;
   if (disposition == file_disposition::create_new) flags |= O_CREAT | O_EXCL;
+  if (disposition == file_disposition::open_existing_without_waiting) flags |= O_NONBLOCK;
   int fd = ::open(name, flags | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) return errno;
   *out = fd;
@@ -65,6 +67,16 @@ int posix_read(os_handle h, void* buf, std::size_t n, std::size_t* got) {
   ssize_t r = ::read(fd_of(h), buf, n);
   if (r < 0) return errno;
   *got = static_cast<std::size_t>(r);
+  return 0;
+}
+
+// A FIFO opened without waiting and never since joined by a writer is not
+// ready (Linux keeps it waiting for its first writer, as a blocking open would).
+int posix_wait_readable(os_handle h, unsigned milliseconds, bool* ready) {
+  struct pollfd p = {.fd = fd_of(h), .events = POLLIN, .revents = 0};
+  int r = ::poll(&p, 1, static_cast<int>(std::min(milliseconds, 1u << 30)));
+  if (r < 0) return errno;
+  *ready = r > 0;
   return 0;
 }
 
@@ -127,6 +139,7 @@ constexpr call_table kPosix = {
     .open_file = posix_open,
     .handle_status = posix_handle_status,
     .read_file = posix_read,
+    .wait_readable = posix_wait_readable,
     .write_file = posix_write,
     .cut_file = posix_cut,
     .close_file = posix_close,

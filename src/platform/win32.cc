@@ -163,6 +163,13 @@ int win32_read(os_handle h, void* buf, std::size_t n, std::size_t* got) {
   return 0;
 }
 
+// Whether a read would wait is not known here for pipes, consoles and
+// devices alike: the read that follows waits, and cannot be stopped.
+int win32_wait_readable(os_handle, unsigned, bool* ready) {
+  *ready = true;
+  return 0;
+}
+
 int win32_write(os_handle h, const void* buf, std::size_t n, std::size_t* done) {
   DWORD written = 0;
   *done = 0;
@@ -247,6 +254,7 @@ constexpr call_table kWin32 = {
     .open_file = win32_open,
     .handle_status = win32_handle_status,
     .read_file = win32_read,
+    .wait_readable = win32_wait_readable,
     .write_file = win32_write,
     .cut_file = win32_cut,
     .close_file = win32_close,

@@ -31,7 +31,7 @@ for source in $(find lib -name '*.cc' | LC_ALL=C sort); do
   $cxx -std=gnu++20 -O2 $flags -Ilib -Ilib/include -DKOSTREL_LIBRARY_ONLY -c "$source" -o "$object"
   objects+=("$object")
 done
-$cxx -std=gnu++20 -O2 $flags -Ivendor -Ilib -Ilib/include -I/usr/share/R/include -DKOSTREL_LIBRARY_ONLY \
+$cxx -std=gnu++20 -O2 $flags -Ilib -Ilib/include -I/usr/share/R/include -DKOSTREL_LIBRARY_ONLY \
   -c kostrel_r.cpp -o "$work/obj/kostrel_r.o"
 count=$(for o in "${objects[@]}" "$work/obj/kostrel_r.o"; do aarch64-linux-gnu-objdump -d "$o"; done | grep -cE "$fused" || true)
 echo "fused multiply-add instructions in the package's aarch64 objects: $count"

@@ -21,6 +21,8 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { parseArgs } from 'node:util';
 
+import { answer, waitFor } from './page_answers.mjs';
+
 const { values: args } = parseArgs({
   options: {
     page: { type: 'string' },
@@ -150,19 +152,11 @@ after(async () => {
 
 // ---- the page --------------------------------------------------------------
 
-async function waitFor(condition, what, seconds = 20) {
-  const end = Date.now() + seconds * 1000;
-  while (Date.now() < end) {
-    if (await condition()) return;
-    await sleep(20);
-  }
-  assert.fail(`timed out waiting for ${what}`);
-}
 const text = (id) => page.$eval(`#${id}`, (e) => e.textContent);
 const setValue = (id, value) => page.$eval(`#${id}`, (e, v) => { e.value = v; }, value);
-const clear = (...ids) => page.evaluate((ids) => { for (const id of ids) document.getElementById(id).textContent = ''; }, ids);
 
 async function open() {
+  // A page loaded anew: its Evaluate button starts disabled.
   await page.goto(`file://${path.resolve(args.page)}`);
   await waitFor(() => page.$eval('#evaluate', (e) => !e.disabled), 'the page to be ready');
   assert.deepEqual(requests, [], 'the page made network requests');
@@ -182,17 +176,17 @@ async function download(id) {
   return Buffer.from(got.data, 'base64');
 }
 
-async function evaluate(answer) {
-  await clear('report', 'message');
-  await setValue('epoch', answer);
-  await page.click('#evaluate');
-  await waitFor(async () => (await text('message')) !== '' || (await text('report')) !== '', `the epoch ${answer}`);
+async function evaluate(epoch) {
+  await setValue('epoch', epoch);
+  await answer(page, 'epoch', () => page.click('#evaluate'), `the epoch '${epoch}'`);
 }
 
 async function runSeries() {
-  await clear('series-summary', 'message');
-  await page.click('#series-run');
-  await waitFor(async () => (await text('message')) !== '' || (await text('series-summary')) !== '', 'the series');
+  await answer(page, 'series', () => page.click('#series-run'), 'the series', 60);
+}
+
+async function useTable(file) {
+  await answer(page, 'table', async () => (await page.$('#table-file')).uploadFile(file), `the table ${file} to be read`);
 }
 
 async function checkSeries(options, files = {}) {
@@ -233,9 +227,9 @@ test('reports of a chosen table are the program\'s', async () => {
   assert.equal(r.status, 0, `gen_mixed_table.py: ${r.stderr}`);
   const mixed = fs.readFileSync(made);
   await open();
-  await (await page.$('#table-file')).uploadFile(path.join(folder({ [TABLE]: mixed }), TABLE));
+  await useTable(path.join(folder({ [TABLE]: mixed }), TABLE));
   // The same name as the bundled table's: the demonstration label goes.
-  await waitFor(() => page.$eval('#table-kind', (e) => e.hidden), 'the chosen table');
+  assert.equal(await page.$eval('#table-kind', (e) => e.hidden), true);
   assert.equal(await text('table-name'), TABLE);
   assert.equal(await text('message'), '');
   for (const answer of ['1500', '0', '1900', '1502.5', '1234.56789']) {
@@ -244,8 +238,7 @@ test('reports of a chosen table are the program\'s', async () => {
   }
   // A table that ends early is refused with the library's message and changes nothing.
   const before = await download('report-download');
-  await (await page.$('#table-file')).uploadFile(path.join(folder({ 'short.inp': '1 2 3\n' }), 'short.inp'));
-  await waitFor(async () => (await text('message')) !== '', 'the short table\'s message');
+  await useTable(path.join(folder({ 'short.inp': '1 2 3\n' }), 'short.inp'));
   assert.match(await text('message'), /short\.inp/);
   assert.equal(await text('table-name'), TABLE);
   sameBytes(await download('report-download'), before, 'the report after a refused table');
@@ -321,12 +314,12 @@ test('the keyboard reaches the controls in order and runs a series', async () =>
   await page.keyboard.down('Control');
   await page.keyboard.press('a');
   await page.keyboard.up('Control');
-  await page.keyboard.type('1250\n');
-  await waitFor(async () => (await text('report')).includes('Time:  1250.0AD'), 'the report of 1250');
+  await answer(page, 'epoch', () => page.keyboard.type('1250\n'), 'the report of 1250');
+  assert.match(await text('report'), /Time: {2}1250\.0AD/);
   sameBytes(await download('report-download'), programReport('1250'), 'report-download');
   await page.focus('#series-from');
-  await page.keyboard.press('Enter'); // Enter in a field submits its form
-  await waitFor(() => page.$eval('#csv-download', (a) => !!a.getAttribute('href')), 'the series');
+  // Enter in a field submits its form.
+  await answer(page, 'series', () => page.keyboard.press('Enter'), 'the series');
   sameBytes(await download('csv-download'), seriesOutput([]), 'csv-download');
 });
 

@@ -1,5 +1,6 @@
 # The Linux programs the page is compared with, built where they are not
-# yet (a clean clone): the release preset's kostrel and kostrel-series.
+# yet (a clean clone): the release preset's kostrel and kostrel-series, and
+# the printer of the shortest texts' corpus (tests/web_compat.cmake).
 #   cmake -DSOURCE=<source tree> -DBUILD=<linux build> -P linux_programs.cmake
 if(NOT EXISTS ${BUILD}/CMakeCache.txt)
   if(NOT BUILD STREQUAL "${SOURCE}/build/release")
@@ -10,7 +11,7 @@ if(NOT EXISTS ${BUILD}/CMakeCache.txt)
     message(FATAL_ERROR "cmake --preset release failed (${status})")
   endif()
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target kostrel kostrel-series RESULT_VARIABLE status)
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target kostrel kostrel-series web_compat_to_chars_corpus RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "building kostrel and kostrel-series in ${BUILD} failed (${status})")
+  message(FATAL_ERROR "building kostrel, kostrel-series and web_compat_to_chars_corpus in ${BUILD} failed (${status})")
 endif()

@@ -19,85 +19,21 @@ import base64
 import json
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+
+from chromium_browser import end_browser, start_browser
+from page_answers import answer, wait_for
 
 ARGS = None
 
 # The URLs a page from disk may load: itself, and the data: and blob: URLs
 # it makes. Anything else is a network request.
 LOCAL_SCHEMES = ("file:", "data:", "blob:")
-
-
-def find_program(names, setting):
-    if os.environ.get(setting):
-        return os.environ[setting]
-    for name in names:
-        path = shutil.which(name)
-        if path:
-            return path
-    raise unittest.SkipTest(f"none of {', '.join(names)} is on PATH (or set {setting})")
-
-
-def group_members(group):
-    """The processes of a process group still running (not zombies)."""
-    members = []
-    for entry in os.listdir("/proc"):
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                stat = f.read()
-        except (OSError, ValueError):
-            continue
-        fields = stat[stat.rindex(")") + 2:].split()
-        if int(fields[2]) == group and fields[0] != "Z":
-            members.append(stat[:stat.rindex(")") + 1])
-    return members
-
-
-def end_browser(driver):
-    """Quits the browser and kills what is left of its process group; the
-    processes of the group that remain after that."""
-    try:
-        driver.quit()
-    finally:
-        try:
-            os.killpg(driver.kostrel_group, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-        end = time.time() + 5
-        while group_members(driver.kostrel_group) and time.time() < end:
-            time.sleep(0.02)
-    return group_members(driver.kostrel_group)
-
-
-def start_browser():
-    options = webdriver.ChromeOptions()
-    options.binary_location = find_program(["chromium-headless-shell", "chromium"], "KOSTREL_CHROMIUM")
-    for flag in ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync", "--window-size=1100,1500"]:
-        options.add_argument(flag)
-    # Chromium's sandbox does not start as root; a user's browser keeps it.
-    if hasattr(os, "geteuid") and os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
-    # chromedriver and the browser it starts in a session and process group
-    # of their own (chromedriver's pid), ended as one: driver.quit() leaves
-    # some of the browser's processes behind.
-    service = Service(find_program(["chromedriver"], "KOSTREL_CHROMEDRIVER"), popen_kw={"start_new_session": True})
-    driver = webdriver.Chrome(service=service, options=options)
-    driver.kostrel_group = service.process.pid
-    driver.execute_cdp_cmd("Network.enable", {})
-    driver.execute_cdp_cmd("Network.setBlockedURLs", {"urls": ["http://*", "https://*", "ws://*", "wss://*",
-                                                              "ftp://*"]})
-    return driver
 
 
 class Programs:
@@ -167,6 +103,7 @@ class PageTest(unittest.TestCase):
             raise AssertionError(f"the browser's process group outlived the test: {left}")
 
     def setUp(self):
+        # A page loaded anew: its Evaluate button starts disabled.
         self.driver.get(self.url)
         self.wait_for(lambda: self.driver.find_element(By.ID, "evaluate").is_enabled(), "the page to be ready")
 
@@ -183,12 +120,11 @@ class PageTest(unittest.TestCase):
     # ---- helpers --------------------------------------------------------
 
     def wait_for(self, condition, what, seconds=20):
-        end = time.time() + seconds
-        while time.time() < end:
-            if condition():
-                return
-            time.sleep(0.02)
-        self.fail(f"timed out waiting for {what}")
+        wait_for(condition, what, seconds)
+
+    def answer(self, kind, act, what, seconds=20):
+        """act(), then the page's answer to it (page_answers.py)."""
+        answer(self.driver, kind, act, what, seconds)
 
     def element(self, id_):
         return self.driver.find_element(By.ID, id_)
@@ -222,21 +158,14 @@ class PageTest(unittest.TestCase):
         return path
 
     def use_table(self, path):
-        before = self.element("table-name").text
-        self.element("table-file").send_keys(path)
-        name = os.path.basename(path)
-        self.wait_for(lambda: self.element("table-name").text == name or self.message() != "" and
-                      self.element("table-name").text == before, "the table to be read")
+        self.answer("table", lambda: self.element("table-file").send_keys(path), f"the table {path} to be read")
 
-    def evaluate(self, answer):
-        self.set_text("epoch", answer)
-        self.element("evaluate").click()
+    def evaluate(self, epoch):
+        self.set_text("epoch", epoch)
+        self.answer("epoch", self.element("evaluate").click, f"the epoch {epoch!r}")
 
     def run_series(self):
-        self.driver.execute_script("document.getElementById('series-summary').textContent = '';"
-                                   "document.getElementById('message').textContent = '';")
-        self.element("series-run").click()
-        self.wait_for(lambda: self.message() != "" or self.element("series-summary").text != "", "the series")
+        self.answer("series", self.element("series-run").click, "the series", seconds=60)
 
     # ---- one epoch ------------------------------------------------------
 
@@ -309,8 +238,8 @@ class PageTest(unittest.TestCase):
     def test_enter_in_the_epoch_field_evaluates(self):
         field = self.element("epoch")
         field.clear()
-        field.send_keys("1250\n")
-        self.wait_for(lambda: "Time:  1250.0AD" in self.element("report").text, "the report of 1250")
+        self.answer("epoch", lambda: field.send_keys("1250\n"), "the report of 1250")
+        self.assertIn("Time:  1250.0AD", self.element("report").text)
         self.assertEqual(self.download("report-download"), self.programs.report(self.bundled, "1250")[2])
 
     # ---- the table ------------------------------------------------------
@@ -470,8 +399,8 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(self.driver.execute_script(
                     "return document.getElementById('samples-file').files.length;"), 0)
         # On the table's area: the table.
-        self.drop("table-heading", "mine.inp", self.mixed)
-        self.wait_for(lambda: self.element("table-name").text == "mine.inp", "the dropped table")
+        self.answer("table", lambda: self.drop("table-heading", "mine.inp", self.mixed), "the dropped table")
+        self.assertEqual(self.element("table-name").text, "mine.inp")
         self.assertEqual(self.message(), "")
         # Text dragged into the paste box is pasted; elsewhere it is not.
         self.drop("samples-text", text="1250\n1500\n")
@@ -554,6 +483,7 @@ class PageTest(unittest.TestCase):
         self.assertFalse(finished)
         self.assertTrue(shown)
         self.assertTrue(self.element("series-cancel").is_displayed())
+        # The series asked for above set the bar to 0; its workers move it.
         self.wait_for(lambda: float(self.element("series-progress").get_attribute("value")) > 0, "progress")
         self.element("series-cancel").click()
         self.assertEqual(self.element("series-summary").text, "The series was cancelled.")
@@ -587,10 +517,9 @@ class PageTest(unittest.TestCase):
         self.check_series(self.bundled, "SCH_coeff_J-41.inp", [])
         for chosen, args in [("2", ["--decimals", "2"]), ("0", ["--decimals", "0"]), ("all", [])]:
             with self.subTest(decimals=chosen):
-                self.driver.execute_script("const d = document.getElementById('decimals'); d.value = arguments[0];"
-                                           "document.getElementById('series-summary').textContent = '';"
-                                           "d.dispatchEvent(new Event('change'));", chosen)
-                self.wait_for(lambda: self.element("series-summary").text != "", "the series again")
+                self.answer("series", lambda: self.driver.execute_script(
+                    "const d = document.getElementById('decimals'); d.value = arguments[0];"
+                    "d.dispatchEvent(new Event('change'));", chosen), "the series again")
                 self.assertEqual(self.download("csv-download"),
                                  self.programs.series_output(self.bundled, "SCH_coeff_J-41.inp", args))
                 self.assertEqual(self.download("json-download"),
@@ -646,11 +575,13 @@ class PageTest(unittest.TestCase):
     def test_downloads_are_named_for_the_range_and_the_figure_is_a_png_too(self):
         self.set_text("series-from", "1500")
         self.set_text("series-to", "1600")
+        self.assertIsNone(self.element("png-download").get_attribute("href"))
         self.run_series()
         for id_, name in [("csv-download", "kostrel-series-1500-1600.csv"),
                           ("json-download", "kostrel-series-1500-1600.json"),
                           ("svg-download", "kostrel-series-1500-1600.svg"),
                           ("png-download", "kostrel-series-1500-1600.png")]:
+            # The PNG is drawn after the series is shown: its link had none before.
             self.wait_for(lambda: self.element(id_).get_attribute("href"), id_)
             self.assertEqual(self.element(id_).get_attribute("download"), name)
         png = self.download("png-download")
@@ -801,9 +732,12 @@ class PageTest(unittest.TestCase):
             # A phone; 1100 pixels at 200% zoom.
             for width in (360, 550):
                 with self.subTest(width=width):
+                    # The width the window's own resize event gives, none before it.
+                    self.driver.execute_script("window.kostrelResized = null;"
+                                               "window.onresize = () => { window.kostrelResized = innerWidth; };")
                     self.driver.set_window_size(width, 800)
-                    self.wait_for(lambda: self.driver.execute_script("return window.innerWidth;") <= width,
-                                  "the narrow window")
+                    self.wait_for(lambda: (self.driver.execute_script("return window.kostrelResized;") or
+                                           width + 1) <= width, "the narrow window")
                     widths = self.driver.execute_script(
                         "return [document.documentElement.scrollWidth, window.innerWidth];")
                     self.assertLessEqual(widths[0], widths[1])
@@ -822,8 +756,8 @@ class PageTest(unittest.TestCase):
 
     def test_the_keyboard_alone_runs_a_series(self):
         self.element("series-from").click()
-        self.element("series-from").send_keys("\n")  # Enter in a field submits its form
-        self.wait_for(lambda: self.element("csv-download").get_attribute("href"), "the series")
+        # Enter in a field submits its form.
+        self.answer("series", lambda: self.element("series-from").send_keys("\n"), "the series")
         self.assertEqual(self.download("csv-download"),
                          self.programs.series_output(self.bundled, "SCH_coeff_J-41.inp", []))
 

@@ -2,8 +2,9 @@
 // it, for a C++ library that lacks the floating-point to_chars (the
 // WebAssembly toolchain's libc++): the fewest significant digits that read
 // back (round to nearest, ties to even) as the same double, the nearest to
-// x of those (ties to an even last digit), written as printf's %f or %e
-// would write those digits, whichever is shorter (%f on a tie):
+// x of those (ties to an even last digit), as {fmt}'s Dragonbox conversion
+// finds them, written as printf's %f or %e would write those digits,
+// whichever is shorter (%f on a tie):
 //   1502.5 -> "1502.5"   0.1 -> "0.1"     -0.0 -> "-0"   1e+20 -> "1e+20"
 //   123456 -> "123456"   1e-05 -> "1e-05" 5e-324 -> "5e-324"
 //   NaN -> "nan" ("-nan" with its sign set), infinities -> "inf", "-inf".

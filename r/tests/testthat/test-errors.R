@@ -44,8 +44,8 @@ test_that("epochs outside the model name the first one and its index, counted fr
   cases <- list(
     list(2000, "epoch 2000 at index 1 is outside 0..1900 AD"),
     list(c(1500, NA, NaN, -1, 3000), "epoch -1 at index 4 is outside 0..1900 AD"),
-    list(c(0, Inf), "epoch inf at index 2 is outside 0..1900 AD"),
-    list(c(NA, -Inf), "epoch -inf at index 2 is outside 0..1900 AD"),
+    list(c(0, Inf), "epoch Inf at index 2 is outside 0..1900 AD"),
+    list(c(NA, -Inf), "epoch -Inf at index 2 is outside 0..1900 AD"),
     list(1900 + 2^-42, "epoch 1900.0000000000002 at index 1 is outside 0..1900 AD"),
     list(-2^-1074, "epoch -5e-324 at index 1 is outside 0..1900 AD"))
   for (case in cases) {
@@ -54,7 +54,10 @@ test_that("epochs outside the model name the first one and its index, counted fr
   d <- data.frame(age = c(1000, NA, 2500))
   expect_kostrel_error(kostrel_samples(d, "age"), "E0001", "epoch 2500 at index 3 is outside 0..1900 AD")
   expect_kostrel_error(kostrel_report(2000), "E0001", "epoch 2000 is outside 0..1900 AD")
-  expect_kostrel_error(kostrel_report(NA), "E0001", "epoch nan is not a number")
+  # In R's words: Inf, -Inf, NA and NaN.
+  expect_kostrel_error(kostrel_report(NA), "E0001", "epoch NA is not a number")
+  expect_kostrel_error(kostrel_report(NaN), "E0001", "epoch NaN is not a number")
+  expect_kostrel_error(kostrel_report(-Inf), "E0001", "epoch -Inf is outside 0..1900 AD")
 })
 
 test_that("arguments of the wrong type are refused, naming their type (code NA)", {

@@ -3,14 +3,12 @@
 // bytes for every kind of double.
 #include "compat/shortest_text.h"
 
+#include "compat/shortest_text_corpus.h"
+
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <charconv>
-#include <cmath>
-#include <cstdint>
 #include <limits>
-#include <random>
 #include <string>
 
 namespace kostrel::web {
@@ -49,6 +47,11 @@ TEST(ShortestText, Examples) {
       {std::numeric_limits<double>::infinity(), "inf"},
       {-std::numeric_limits<double>::infinity(), "-inf"},
       {std::numeric_limits<double>::quiet_NaN(), "nan"},
+      {-std::numeric_limits<double>::quiet_NaN(), "-nan"},
+      {123456789012345680000.0, "123456789012345683968"},
+      {1e21, "1e+21"},
+      {0.001, "0.001"},
+      {1e-4, "1e-04"},
   };
   for (const auto& c : cases) EXPECT_EQ(ours(c.x), c.text) << c.text;
 }
@@ -60,28 +63,11 @@ TEST(ShortestText, NoRoomIsRefused) {
 }
 
 TEST(ShortestText, SameAsToCharsForEveryKindOfDouble) {
-  std::mt19937_64 random(41);
   long checked = 0;
-  auto check = [&](double x) {
+  for_each_corpus_double([&](double x) {
     ASSERT_EQ(ours(x), reference(x)) << std::hexfloat << x;
     ++checked;
-  };
-  for (int i = 0; i < 200000; ++i) {
-    const std::uint64_t bits = random();
-    if (i % 4 == 0) check(std::bit_cast<double>(bits));                // any bits
-    check(std::uniform_real_distribution<double>(-1e5, 1e5)(random));  // the model's magnitudes
-    const std::uint64_t exponent = 1023 + random() % 120 - 60;          // near 1
-    check(std::bit_cast<double>((bits & 0x800fffffffffffffu) | exponent << 52));
-  }
-  for (int i = 0; i < 20000; ++i) check(std::bit_cast<double>(random() & 0x800fffffffffffffu));  // subnormals
-  for (std::uint64_t e = 1; e < 2047; ++e)  // each binade's edges, where the lower gap is half the upper
-    for (int d = -3; d <= 3; ++d) check(std::bit_cast<double>((e << 52) + static_cast<std::uint64_t>(d)));
-  for (int i = 0; i < 20000; ++i) {  // short decimals, ties of the last digit among them
-    check(i * 0.1);
-    check(i / 8.0);
-    check(i * 1e15);
-    check(i * 1e-20);
-  }
+  });
   EXPECT_GT(checked, 500000);
 }
 

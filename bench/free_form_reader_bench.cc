@@ -12,6 +12,7 @@
 //                      file/ less blocks/ is the reading itself
 //   from_chars/<form>  skip blanks, std::from_chars, over the text in memory
 //   strtod/<form>      the same with strtod
+// and the bundled table itself, library/bundled beside from_chars/bundled.
 // from_chars and strtod know neither the exponent letters D and d nor an
 // exponent written without a letter, nor (from_chars) a leading "+": they
 // read the same numbers written with "e" and without "+", a text of the
@@ -207,7 +208,62 @@ void strtod(benchmark::State& state, const number_form* f) {
   });
 }
 
+// The bundled table (plain decimals, as read by both), its text in memory.
+const std::string& bundled_text() {
+  static const std::string text = [] {
+    std::FILE* in = std::fopen(KOSTREL_SOURCE_DIR "/SCH_coeff_J-41.inp", "rb");
+    if (in == nullptr) std::abort();
+    std::string t;
+    char block[4096];
+    while (std::size_t n = std::fread(block, 1, sizeof block, in)) t.append(block, n);
+    std::fclose(in);
+    return t;
+  }();
+  return text;
+}
+
+void library_bundled(benchmark::State& state) {
+  const std::string& text = bundled_text();
+  clock_type::duration spent{};
+  bool demonstration = false;
+  for (auto _ : state) {
+    clock_type::time_point start = clock_type::now();
+    kostrel::table table = kostrel::parse_table(text, "bench");
+    demonstration = table.demonstration();
+    benchmark::DoNotOptimize(table);
+    spent += clock_type::now() - start;
+  }
+  if (!demonstration) state.SkipWithError("the bundled table is not the demonstration table");
+  report(state, text.size(), spent);
+}
+
+void from_chars_bundled(benchmark::State& state) {
+  const std::string& text = bundled_text();
+  clock_type::duration spent{};
+  for (auto _ : state) {
+    clock_type::time_point start = clock_type::now();
+    const char* p = text.data();
+    const char* end = p + text.size();
+    double sum = 0;
+    std::size_t n = 0;
+    for (;;) {
+      while (p < end && is_blank(*p)) ++p;
+      if (p == end) break;
+      double v = 0;
+      p = std::from_chars(p, end, v).ptr;
+      sum += v;
+      ++n;
+    }
+    benchmark::DoNotOptimize(sum);
+    spent += clock_type::now() - start;
+    if (n != kNumbers) state.SkipWithError("wrong count of numbers");
+  }
+  report(state, text.size(), spent);
+}
+
 [[maybe_unused]] const bool registered = [] {
+  benchmark::RegisterBenchmark("library/bundled", library_bundled)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("from_chars/bundled", from_chars_bundled)->Unit(benchmark::kMicrosecond);
   for (const number_form& f : kForms) {
     std::string form = f.name;
     benchmark::RegisterBenchmark(("library/" + form).c_str(), library, &f)->Unit(benchmark::kMicrosecond);

@@ -9,7 +9,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/tools/ensure-packages.sh" cmake ninja-build g++ libgtest-dev libbenchmark-dev libgmp-dev \
+bash "$root/tools/ensure-packages.sh" cmake ninja-build g++ libgtest-dev libbenchmark-dev libgmp-dev libxxhash-dev \
   valgrind python3 e2fsprogs libcli11-dev librsvg2-bin groff-base pkgconf dpkg-dev lintian libcairo2-dev fonts-dejavu-core poppler-utils \
   python3-dev python3-numpy python3-pybind11 pybind11-dev python3-pytest python3-matplotlib python3-venv python3-pandas \
   g++-mingw-w64-x86-64-posix googletest wine wine64 \

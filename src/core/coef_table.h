@@ -9,7 +9,9 @@
 // errors of columns 1..10.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 
 namespace kostrel::core {
 
@@ -18,10 +20,19 @@ constexpr std::size_t kRowValues = 20;
 constexpr const char* kTableFileName = "SCH_coeff_J-41.inp";
 
 // The epochs the table covers, years AD, both ends included: row 1 is
-// kFirstEpoch, row 381 kLastEpoch. Not a number is outside.
+// kFirstEpoch, row 381 kLastEpoch. Not a number is outside. The test is on
+// the bits, so that it raises no floating-point flag whatever the epoch
+// (an ordered comparison with a NaN raises "invalid"): a double lies in
+// [+0, kLastEpoch] exactly where its bits, as an unsigned integer, are at
+// most kLastEpoch's (the positive doubles are ordered as their bits), and
+// -0 is the one other double of the range.
 constexpr double kFirstEpoch = 0.0;
 constexpr double kLastEpoch = 1900.0;
-constexpr bool in_model(double time) { return time >= kFirstEpoch && time <= kLastEpoch; }
+static_assert(kFirstEpoch == 0.0);
+constexpr bool in_model(double time) {
+  const auto bits = std::bit_cast<std::uint64_t>(time);
+  return bits <= std::bit_cast<std::uint64_t>(kLastEpoch) || bits == std::uint64_t{1} << 63;
+}
 
 // The columns of an epoch_row, from 0: the scale coefficient c1 (nT) and
 // its error c11; the normalised coefficient of gh[i] (report order, i from

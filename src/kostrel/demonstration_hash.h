@@ -7,6 +7,6 @@
 
 namespace kostrel::detail {
 
-inline constexpr std::uint64_t kDemonstrationHash = 0x6c906e5614d344c6;
+inline constexpr std::uint64_t kDemonstrationHash = 0x6eb43f7afd07823a;
 
 }  // namespace kostrel::detail

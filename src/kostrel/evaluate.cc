@@ -89,14 +89,24 @@ void append_shortest(std::string& out, double x) {
 // Each evaluation runs in the model's floating-point environment and gives
 // the caller's back (core/fp_environment.h): its checks too, so that no
 // exception flag of the caller's changes.
+//
+// One epoch: the range test raises no flag (core::in_model), so that the
+// computation's own guard is the only one on the way that succeeds (each
+// costs as much as a fifth of the computation); a failure is worded under
+// one of its own.
 coefficients table::evaluate(double epoch) const {
-  core::fp_environment_guard guard;
-  if (!core::in_model(epoch)) fail_epoch(epoch, 0, false);
+  if (!core::in_model(epoch)) {
+    core::fp_environment_guard guard;
+    fail_epoch(epoch, 0, false);
+  }
   coefficients c;
   c.epoch = epoch;
   core::series_outcome r =
       core::compute_series(&epoch, 1, data_->values, data_->prepared, c.values.data(), c.errors.data());
-  if (r.status != core::math_status::ok) fail_math(*this, epoch, 0, r.status);
+  if (r.status != core::math_status::ok) {
+    core::fp_environment_guard guard;
+    fail_math(*this, epoch, 0, r.status);
+  }
   return c;
 }
 

@@ -63,14 +63,16 @@ TEST(Demonstration, AnyOtherTableIsNot) {
   EXPECT_FALSE(kostrel::parse_table("7620*0").demonstration());
 }
 
-// The hash, known from outside the library: FNV-1a 64 over the values'
-// bytes, each double packed little-endian (Python: struct.pack('<d', x)),
-// of the bundled file's numbers as float() reads them, and of 7620 ones.
-TEST(Demonstration, TheHashIsFnv1aOverTheLittleEndianBytes) {
+// The hash, known from outside the library: XXH64 with seed 0 (Debian's
+// libxxhash) over the values' bytes, each double packed little-endian
+// (Python: struct.pack('<d', x)), of the bundled file's numbers as float()
+// reads them, and of 7620 ones. tests/support/xxh64_reference_test.cc holds
+// it against libxxhash on random tables.
+TEST(Demonstration, TheHashIsXxh64OverTheLittleEndianBytes) {
   std::array<double, kostrel::table_values> ones;
   ones.fill(1.0);
-  EXPECT_EQ(kostrel::detail::values_hash(ones), 0xc769a7d5ca940265u);
-  EXPECT_EQ(kostrel::detail::values_hash(kostrel::load_table(kBundled).values()), 0x6c906e5614d344c6u);
+  EXPECT_EQ(kostrel::detail::values_hash(ones), 0xc9f8a7853ae33222u);
+  EXPECT_EQ(kostrel::detail::values_hash(kostrel::load_table(kBundled).values()), 0x6eb43f7afd07823au);
 }
 
 }  // namespace

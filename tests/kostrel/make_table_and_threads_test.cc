@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -179,6 +180,35 @@ TEST(Threads, AFailureIsThatOfTheFirstEpochThatFails) {
     EXPECT_STREQ(err.what(), "epoch 2000 is outside 0..1900 AD");
     EXPECT_EQ(err.index(), 0u);
     EXPECT_EQ(err.epoch(), 2000.0);
+  }
+}
+
+// The range test is made on the bits: every kind of double gets the answer
+// of 0 <= x <= 1900, and none raises a flag (an ordered comparison with a
+// NaN raises "invalid"), so that one epoch's evaluation needs no guard of
+// the floating-point state for its test.
+TEST(Library, TheRangeTestAnswersForEveryKindOfDoubleAndRaisesNoFlag) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double x;
+    bool inside;
+  } cases[] = {{0.0, true},
+               {-0.0, true},
+               {0x1p-1074, true},
+               {1502.5, true},
+               {1900.0, true},
+               {std::nextafter(1900.0, 2000.0), false},
+               {-0x1p-1074, false},
+               {-1.0, false},
+               {inf, false},
+               {-inf, false},
+               {std::numeric_limits<double>::quiet_NaN(), false},
+               {-std::numeric_limits<double>::quiet_NaN(), false},
+               {std::numeric_limits<double>::signaling_NaN(), false}};
+  for (const auto& c : cases) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EXPECT_EQ(kostrel::in_model(c.x), c.inside) << c.x;
+    EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0) << c.x;
   }
 }
 

@@ -21,6 +21,14 @@ std::string quoted(std::string_view text) { return "'" + shown_text(text) + "'";
 
 }  // namespace
 
+std::optional<std::string> decimal_point_for(std::string_view text, std::size_t comma, bool epoch) {
+  std::string point(text);
+  point[comma] = '.';
+  if (series::typed_number(point).fault != series::typed_fault::none) return std::nullopt;
+  if (epoch && series::range_midpoint(text, comma)) return std::nullopt;
+  return point;
+}
+
 double page_epoch(std::string_view typed) {
   std::size_t b = typed.find_first_not_of(kBlanks);
   if (b == std::string_view::npos) refuse("nothing typed; type a year from 0 to 1900 AD, such as 1502.5");
@@ -30,10 +38,11 @@ double page_epoch(std::string_view typed) {
   std::size_t comma = item.find(',');
   if (comma != std::string_view::npos && comma > 0 && comma + 1 < item.size() && is_digit(item[comma - 1]) &&
       is_digit(item[comma + 1])) {
-    std::string point(item);
-    point[comma] = '.';
-    refuse(quoted(item) + " has a comma, which ends a number here (it would be read as " +
-           shown_text(item.substr(0, comma)) + "); for a decimal point type " + shown_text(point));
+    const std::string said = quoted(item) + " has a comma, which ends a number here (it would be read as " +
+                             shown_text(item.substr(0, comma)) + "); ";
+    if (std::optional<std::string> point = decimal_point_for(item, comma))
+      refuse(said + "for a decimal point type " + shown_text(*point));
+    refuse(said + "type one epoch");
   }
   // The value: without the comma that ends it and a repeat count before it.
   std::string_view value = item.substr(0, comma);

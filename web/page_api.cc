@@ -131,20 +131,53 @@ std::string_view trimmed(std::string_view s) {
   return s.substr(b, s.find_last_not_of(blanks) - b + 1);
 }
 
-// A number of the range's fields (From, To, Step), by kostrel-series'
-// rules for --from, --to and --step, each refusal naming the field and
-// echoing what was typed.
+// A number of the range's fields (From, To, Step), read by the series
+// library's rule for a typed number as kostrel-series reads --from, --to
+// and --step, each refusal naming the field and echoing what was typed:
+//   "1500-1600" in From -> "From: '1500-1600' looks like a range; as a number it would be 1500e-1600
+//                           (an exponent without its letter), which is not taken here: type its two ends
+//                           (From 1500, To 1600) or its midpoint as one epoch (1550)"
+//   "1.5+3" in Step     -> "Step: '1.5+3' has an exponent without its letter; type 1.5e+3"
+//   "1502,5"            -> "From: '1502,5' has a comma; for a decimal point type 1502.5"
 double range_number(std::string_view field, std::string_view text, bool is_step) {
   text = trimmed(text);
-  std::string name(field);
+  const std::string name(field), quoted = "'" + shown_text(text) + "'";
   if (text.empty())
     throw field_refusal(name + (is_step ? ": nothing typed; type a step in years above 0, such as 5"
                                         : ": nothing typed; type a year from 0 to 1900 AD"));
-  std::optional<double> x = series::epoch_number(text);
-  if (!x) throw field_refusal(name + ": '" + shown_text(text) + "' is not a number");
-  if (is_step && !(*x > 0)) throw field_refusal(name + ": " + shown_text(text) + " is not above 0");
-  if (!is_step && !in_model(*x)) throw field_refusal(name + ": " + shown_text(text) + " " + outside_model_words());
-  return *x;
+  const series::typed_reading r = series::typed_number(text);
+  using enum series::typed_fault;
+  switch (r.fault) {
+    case none:
+    case outside_model:
+      break;
+    case empty:
+    case not_a_number:
+    case point_with_comma:
+      throw field_refusal(name + ": " + quoted + " is not a number");
+    case range_like:
+      if (!is_step) {
+        const std::string said = name + ": " + quoted + " looks like a range; as a number it would be " +
+                                 series::with_exponent_letter(text, r.exponent_at) +
+                                 " (an exponent without its letter), which is not taken here: ";
+        if (std::optional<std::string> mid = series::range_midpoint(text, r.exponent_at))
+          throw field_refusal(said + "type its two ends (From " + shown_text(text.substr(0, r.exponent_at)) +
+                              ", To " + shown_text(text.substr(r.exponent_at + 1)) +
+                              ") or its midpoint as one epoch (" + *mid + ")");
+        throw field_refusal(said + "type its two ends in From and To, or one epoch");
+      }
+      [[fallthrough]];
+    case exponent_without_letter:
+      throw field_refusal(name + ": " + quoted + " has an exponent without its letter; type " +
+                          series::with_exponent_letter(text, r.exponent_at));
+    case decimal_comma:
+      if (std::optional<std::string> point = decimal_point_for(text, text.find(','), !is_step))
+        throw field_refusal(name + ": " + quoted + " has a comma; for a decimal point type " + shown_text(*point));
+      throw field_refusal(name + ": " + quoted + " has a comma, which is not taken here");
+  }
+  if (is_step && !(r.value > 0)) throw field_refusal(name + ": " + shown_text(text) + " is not above 0");
+  if (!is_step && !in_model(r.value)) throw field_refusal(name + ": " + shown_text(text) + " " + outside_model_words());
+  return r.value;
 }
 
 // The bound of a table's or a sample table's text, as kostrel-series

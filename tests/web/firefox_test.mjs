@@ -14,6 +14,7 @@
 
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
@@ -65,7 +66,7 @@ function programReport(answer, table = bundled) {
 function seriesOutput(options, files = {}, plot = false) {
   const d = folder(files);
   const all = ['--table', TABLE, ...options, ...(plot ? ['--plot', 'figure.svg', '--format', 'none'] : [])];
-  const r = spawnSync(series, all, { cwd: d, timeout: 60000 });
+  const r = spawnSync(series, all, { cwd: d, timeout: 60000, maxBuffer: 1 << 30 });
   assert.equal(r.status, 0, `kostrel-series ${all.join(' ')}: ${r.stderr}`);
   return plot ? fs.readFileSync(path.join(d, 'figure.svg')) : r.stdout;
 }
@@ -94,6 +95,20 @@ function sameBytes(actual, expected, what) {
     assert.fail(`${what}: ${actual.length} bytes where ${expected.length} were expected, first unlike at byte ${at}: ` +
       `${JSON.stringify(actual.subarray(at, at + 60).toString())} for ${JSON.stringify(expected.subarray(at, at + 60).toString())}`);
   }
+}
+// The rows of a CSV text (quoted fields, "" for a quote, line ends inside quotes).
+function csvRows(csv) {
+  const rows = [];
+  let row = [], field = '', quoted = false;
+  for (let i = 0; i < csv.length; i++) {
+    const c = csv[i];
+    if (quoted) {
+      if (c === '"' && csv[i + 1] === '"') { field += '"'; i++; } else if (c === '"') quoted = false; else field += c;
+    } else if (c === '"') quoted = true;
+    else if (c === ',') { row.push(field); field = ''; } else if (c === '\n') { row.push(field); rows.push(row); row = []; field = ''; } else field += c;
+  }
+  if (field !== '' || row.length) { row.push(field); rows.push(row); }
+  return rows;
 }
 function sleep(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));
@@ -197,6 +212,20 @@ async function checkSeries(options, files = {}) {
   sameBytes(await download('svg-download'), seriesOutput(options, files, true), `the SVG of ${what}`);
 }
 
+// The size and SHA-256 of the bytes behind a download link, read in the
+// page: for a download too large to bring out whole.
+async function downloadDigest(id) {
+  return page.$eval(`#${id}`, async (a) => {
+    const b = await (await fetch(a.getAttribute('href'))).arrayBuffer();
+    const d = new Uint8Array(await crypto.subtle.digest('SHA-256', b));
+    return [b.byteLength, [...d].map((x) => x.toString(16).padStart(2, '0')).join('')];
+  });
+}
+
+// The series table on the page: its heading row, then each row's cells.
+const shownRows = () => page.evaluate(() =>
+  [...document.querySelectorAll('#series-table tr')].map((r) => [...r.cells].map((c) => c.textContent)));
+
 // The rules axe-core finds broken on the page.
 async function axeViolations() {
   await page.evaluate(axeSource);
@@ -260,6 +289,47 @@ test('ranges and sample lists are kostrel-series\'', async () => {
   await setValue('samples-column', 'age');
   await runSeries();
   await checkSeries(['--epochs', 'samples.csv', '--column', 'age'], { 'samples.csv': samples });
+  // The rows shown, their sample fields under their headings: the tool's CSV, 4 places.
+  const tool = seriesOutput(['--epochs', 'samples.csv', '--column', 'age', '--decimals', '4'], { 'samples.csv': samples });
+  assert.deepEqual(await shownRows(), csvRows(tool.toString()).filter((r) => !r[0].startsWith('#')));
+});
+
+test('a long series downloads in full', async () => {
+  // 380,001 epochs: a CSV and a JSON of about 90 of the writer's blocks
+  // (4096 rows each), more than the 64 pieces that the workers gather into
+  // one Blob; each download compared in full with the tool's.
+  await open();
+  await setValue('series-step', '0.005');
+  await runSeries();
+  assert.equal(await text('message'), '');
+  for (const [id, extra] of [['csv-download', []], ['json-download', ['--format', 'json']]]) {
+    const tool = seriesOutput(['--step', '0.005', ...extra]);
+    assert.deepEqual(await downloadDigest(id), [tool.length, createHash('sha256').update(tool).digest('hex')], id);
+  }
+});
+
+test('a sample table of exactly the bound is read whole, one byte more is refused', async () => {
+  await open();
+  const bound = 64 * 1024 * 1024;
+  const head = 'sample,age\nA1,1250\n', tail = 'A2,1500\n';
+  for (const [size, says] of [[bound, ''], [bound + 1, 'edge.csv: more than 64 MiB']]) {
+    const data = Buffer.from(head + '\n'.repeat(size - head.length - tail.length) + tail);
+    assert.equal(data.length, size);
+    const d = folder({ 'edge.csv': data });
+    await page.click('#samples-clear');
+    await (await page.$('#samples-file')).uploadFile(path.join(d, 'edge.csv'));
+    await setValue('samples-column', 'age');
+    await runSeries();
+    assert.equal(await text('message'), says, `${size} bytes`);
+    const tool = spawnSync(series, ['--table', TABLE, '--epochs', 'edge.csv', '--column', 'age'], { cwd: d, timeout: 60000 });
+    if (says) {
+      assert.equal(tool.status, 1);
+      assert.match(tool.stderr.toString(), /more than 64 MiB/);
+    } else {
+      sameBytes(await download('csv-download'), tool.stdout, `the CSV of ${size} bytes`);
+    }
+    fs.rmSync(d, { recursive: true, force: true });
+  }
 });
 
 test('refused input says why and changes no download', async () => {
@@ -274,6 +344,36 @@ test('refused input says why and changes no download', async () => {
   const said = await text('message');
   assert.match(said, /^epoch\b/i, 'an empty epoch');
   sameBytes(await download('report-download'), report, 'the report after an empty epoch');
+  // From, To and Step by the rule of a typed number, as kostrel-series reads
+  // --from, --to and --step; the Epoch box's comma advice only where it gives
+  // a number, and not for two epochs.
+  const option = { 'series-from': '--from', 'series-to': '--to', 'series-step': '--step' };
+  for (const [id, typed, says] of [
+    ['series-from', '1500-1600', "From: '1500-1600' looks like a range; as a number it would be 1500e-1600 (an exponent " +
+      'without its letter), which is not taken here: type its two ends (From 1500, To 1600) or its midpoint as one ' +
+      'epoch (1550)'],
+    ['series-step', '1.5+3', "Step: '1.5+3' has an exponent without its letter; type 1.5e+3"],
+    ['series-to', '1500,1600', "To: '1500,1600' has a comma, which is not taken here"],
+    ['series-step', '0,5', "Step: '0,5' has a comma; for a decimal point type 0.5"],
+  ]) {
+    for (const [other, value] of [['series-from', '0'], ['series-to', '1900'], ['series-step', '5']]) {
+      await setValue(other, other === id ? typed : value);
+    }
+    await runSeries();
+    assert.equal(await text('message'), says);
+    const tool = spawnSync(series, ['--table', path.join(args.source, TABLE), option[id], typed], { timeout: 60000 });
+    assert.equal(tool.status, 2, `kostrel-series ${option[id]} ${typed}`);
+  }
+  for (const [typed, says] of [
+    ['1500,1600', "Epoch: '1500,1600' has a comma, which ends a number here (it would be read as 1500); type one epoch"],
+    ['1.5e3,1600', "Epoch: '1.5e3,1600' has a comma, which ends a number here (it would be read as 1.5e3); type one epoch"],
+    ['1502,5', "Epoch: '1502,5' has a comma, which ends a number here (it would be read as 1502); for a decimal point " +
+      'type 1502.5'],
+  ]) {
+    await evaluate(typed);
+    assert.equal(await text('message'), says);
+    sameBytes(await download('report-download'), report, `the report after ${typed}`);
+  }
   for (const [id, name] of [['series-from', /^from\b/i], ['series-to', /^to\b/i], ['series-step', /^step\b/i]]) {
     await setValue('series-from', '0');
     await setValue('series-to', '1900');

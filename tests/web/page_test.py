@@ -16,6 +16,8 @@ folder (kostrel-page.png), for docs/page.md and the README.
 
 import argparse
 import base64
+import csv
+import io
 import json
 import os
 import shutil
@@ -151,6 +153,20 @@ class PageTest(unittest.TestCase):
         self.assertFalse(data.startswith("failed"), data)
         return base64.b64decode(data)
 
+    def download_digest(self, id_):
+        """The size and SHA-256 of the bytes behind a download link, read in the page: for a download too
+        large to bring out whole."""
+        href = self.element(id_).get_attribute("href")
+        self.assertTrue(href, f"{id_} offers nothing")
+        got = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            fetch(arguments[0]).then((r) => r.arrayBuffer()).then((b) =>
+              crypto.subtle.digest("SHA-256", b).then((d) => done([b.byteLength,
+                [...new Uint8Array(d)].map((x) => x.toString(16).padStart(2, "0")).join("")])),
+              (e) => done(["failed: " + e, ""]));""", href)
+        self.assertIsInstance(got[0], int, got[0])
+        return got[0], got[1]
+
     def scratch_file(self, name, data):
         path = os.path.join(self.scratch, name)
         with open(path, "wb") as f:
@@ -218,6 +234,13 @@ class PageTest(unittest.TestCase):
                        "decimal point type 1502.5", ""),
             ("2*1500-1600", "Epoch: '1500-1600' looks like a range; as a number it would be 1500e-1600 (an "
                             "exponent without its letter), which is not taken here; type one epoch, such as 1500", ""),
+            # A decimal point is offered only where it gives a number, and not for two epochs.
+            ("1500,1600", "Epoch: '1500,1600' has a comma, which ends a number here (it would be read as 1500); "
+                          "type one epoch", ""),
+            ("1.5e3,1600", "Epoch: '1.5e3,1600' has a comma, which ends a number here (it would be read as "
+                           "1.5e3); type one epoch", ""),
+            ("1500,75", "Epoch: '1500,75' has a comma, which ends a number here (it would be read as 1500); for "
+                        "a decimal point type 1500.75", ""),
         ]
         self.evaluate("1250")
         report = self.download("report-download")
@@ -282,6 +305,19 @@ class PageTest(unittest.TestCase):
                 self.run_series()
                 self.check_series(self.bundled, "SCH_coeff_J-41.inp", ["--from", f, "--to", t, "--step", s])
 
+    def test_a_long_series_downloads_in_full(self):
+        # 380,001 epochs: a CSV and a JSON of about 90 of the writer's blocks
+        # (4096 rows each), more than the 64 pieces that the workers gather
+        # into one Blob; each download compared in full with the tool's.
+        import hashlib
+        self.set_text("series-step", "0.005")
+        self.run_series()
+        self.assertEqual(self.message(), "")
+        for id_, extra in [("csv-download", []), ("json-download", ["--format", "json"])]:
+            with self.subTest(download=id_):
+                tool = self.programs.series_output(self.bundled, "SCH_coeff_J-41.inp", ["--step", "0.005"] + extra)
+                self.assertEqual(self.download_digest(id_), (len(tool), hashlib.sha256(tool).hexdigest()))
+
     def test_a_range_over_a_chosen_table(self):
         self.use_table(self.scratch_file("mixed form.inp", self.mixed))
         self.run_series()
@@ -305,6 +341,11 @@ class PageTest(unittest.TestCase):
                     self.run_series()
                     args = ["--epochs", name] + (["--column", column] if column else [])
                     self.check_series(self.bundled, "SCH_coeff_J-41.inp", args, {name: data})
+                    # The rows shown, their sample fields under their headings: the tool's CSV, 4 places.
+                    tool = self.programs.series_output(self.bundled, "SCH_coeff_J-41.inp", args + ["--decimals", "4"],
+                                                       {name: data}).decode()
+                    rows = list(csv.reader(io.StringIO(tool)))
+                    self.assertEqual(self.shown_rows(), [r for r in rows if not r[0].startswith("#")])
         self.assertEqual([c.text for c in self.driver.find_elements(By.CSS_SELECTOR, "#series-table thead th")][:2],
                          ["epoch", "g00"])
 
@@ -335,6 +376,43 @@ class PageTest(unittest.TestCase):
                 self.run_series()
                 self.assertEqual(self.message(), says)
                 self.assertIsNone(self.element("csv-download").get_attribute("href"))
+
+    def test_the_range_is_read_as_the_tool_reads_its_options(self):
+        # From, To and Step by the rule of a typed number: what kostrel-series
+        # refuses in --from, --to and --step is refused here, in the page's words.
+        cases = [
+            ("series-from", "1500-1600", "From: '1500-1600' looks like a range; as a number it would be 1500e-1600 "
+                                         "(an exponent without its letter), which is not taken here: type its two "
+                                         "ends (From 1500, To 1600) or its midpoint as one epoch (1550)"),
+            ("series-to", "1450-50", "To: '1450-50' looks like a range; as a number it would be 1450e-50 (an "
+                                     "exponent without its letter), which is not taken here: type its two ends in "
+                                     "From and To, or one epoch"),
+            ("series-step", "1.5+3", "Step: '1.5+3' has an exponent without its letter; type 1.5e+3"),
+            ("series-step", "5-1", "Step: '5-1' has an exponent without its letter; type 5e-1"),
+            ("series-from", "1502,5", "From: '1502,5' has a comma; for a decimal point type 1502.5"),
+            ("series-step", "0,5", "Step: '0,5' has a comma; for a decimal point type 0.5"),
+            ("series-to", "1500,1600", "To: '1500,1600' has a comma, which is not taken here"),
+            ("series-to", "1.5e3,1600", "To: '1.5e3,1600' is not a number"),
+        ]
+        option = {"series-from": "--from", "series-to": "--to", "series-step": "--step"}
+        for id_, typed, says in cases:
+            with self.subTest(field=id_, typed=typed):
+                for other, value in [("series-from", "0"), ("series-to", "1900"), ("series-step", "5")]:
+                    self.set_text(other, typed if other == id_ else value)
+                self.run_series()
+                self.assertEqual(self.message(), says)
+                self.assertIsNone(self.element("csv-download").get_attribute("href"))
+                tool = subprocess.run([self.programs.series, "--table", os.path.join(ARGS.source, "SCH_coeff_J-41.inp"),
+                                       option[id_], typed], capture_output=True, timeout=60)
+                self.assertEqual(tool.returncode, 2, tool.stderr)
+        # What the rule takes is taken, as the tool takes it.
+        for f, t, s in [("1.5e3", "1.6E3", "2.5e1"), (" 1500 ", "1600", "+25")]:
+            with self.subTest(range=(f, t, s)):
+                self.set_text("series-from", f)
+                self.set_text("series-to", t)
+                self.set_text("series-step", s)
+                self.run_series()
+                self.check_series(self.bundled, "SCH_coeff_J-41.inp", ["--from", f.strip(), "--to", t, "--step", s])
 
     # ---- the figure -----------------------------------------------------
 
@@ -448,6 +526,27 @@ class PageTest(unittest.TestCase):
         self.run_series()
         self.assertEqual(self.message(), "big.csv: more than 64 MiB")
         os.remove(big)
+        # A sample table of exactly the bound is read whole; one byte more is refused, never cut at the bound.
+        head = b"sample,age\nA1,1250\n"
+        for size, says in [(bound, None), (bound + 1, "edge.csv: more than 64 MiB")]:
+            with self.subTest(size=size):
+                data = head + b"\n" * (size - len(head) - len(b"A2,1500\n")) + b"A2,1500\n"
+                self.assertEqual(len(data), size)
+                self.element("samples-clear").click()
+                self.element("samples-file").send_keys(self.scratch_file("edge.csv", data))
+                self.set_text("samples-column", "age")
+                self.run_series()
+                if says:
+                    self.assertEqual(self.message(), says)
+                    run = subprocess.run([self.programs.series, "--table", os.path.join(ARGS.source, "SCH_coeff_J-41.inp"),
+                                          "--epochs", os.path.join(self.scratch, "edge.csv"), "--column", "age"],
+                                         capture_output=True, timeout=60)
+                    self.assertEqual(run.returncode, 1)
+                    self.assertIn(b"more than 64 MiB", run.stderr)
+                else:
+                    self.check_series(self.bundled, "SCH_coeff_J-41.inp", ["--epochs", "edge.csv", "--column", "age"],
+                                      {"edge.csv": data})
+        os.remove(os.path.join(self.scratch, "edge.csv"))
         # An epochs list has no bound of bytes but of epochs, as in the tool.
         self.element("samples-clear").click()
         many = self.scratch_file("many.txt", b"1250\n" * 1000001)
@@ -496,6 +595,11 @@ class PageTest(unittest.TestCase):
         self.check_series(self.bundled, "SCH_coeff_J-41.inp", [])
 
     # ---- for people reading it ------------------------------------------
+
+    def shown_rows(self):
+        """The series table on the page: its heading row, then each row's cells."""
+        return self.driver.execute_script(
+            "return [...document.querySelectorAll('#series-table tr')].map((r) => [...r.cells].map((c) => c.textContent));")
 
     def shown_numbers(self, selector):
         return self.driver.execute_script(

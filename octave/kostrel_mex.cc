@@ -2,7 +2,9 @@
 // kostrel_mex(COMMAND, ...), over the C++ library, private to the m-files
 // of the package that call it (kostrel_evaluate.m, kostrel_table.m, ...).
 // It uses the MEX API only (mex.h), so that the same file builds with
-// Octave's `mkoctfile --mex` and MATLAB's `mex`.
+// Octave's `mkoctfile --mex` and MATLAB's `mex`; in Octave (HAVE_OCTAVE,
+// which Octave's mex.h defines) also Octave's interrupt flags (quit.h), so
+// that Ctrl+C stops a table read that waits.
 //
 //   [values, errors] = kostrel_mex('evaluate', epochs, table)
 //   info  = kostrel_mex('table', table_file)      % struct: file, rows, demonstration
@@ -32,6 +34,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <span>
 #include <string>
@@ -39,6 +42,9 @@
 #include <vector>
 
 #include "mex.h"
+#if defined(HAVE_OCTAVE)
+#include "quit.h"
+#endif
 
 namespace {
 
@@ -143,10 +149,29 @@ char* table_argument(const mxArray* a, const double*& rows, failure& f) {
   return name;
 }
 
+// Whether the user asked to stop (Ctrl+C): in Octave, the flags that its
+// SIGINT handler sets, left set for Octave to handle after the call. The
+// MEX API of MATLAB has no such check: there a read that waits goes on
+// until its writer comes.
+#if defined(HAVE_OCTAVE)
+std::function<bool()> interrupt_check() {
+  return [] { return octave_signal_caught != 0 || octave_interrupt_state > 0; };
+}
+#else
+std::function<bool()> interrupt_check() { return {}; }
+#endif
+
+// A table file, read with the interrupt check: a FIFO without a writer, or
+// a pipe that waits, stops waiting at Ctrl+C (E0006, "the read was
+// stopped").
+kostrel::table read_table_file(const char* table_file) {
+  return kostrel::load_table(std::filesystem::path(table_file), interrupt_check());
+}
+
 // The table of a table argument: made from the struct's numbers, or read
 // from the file.
 kostrel::table argument_table(const char* table_file, const double* rows) {
-  if (!rows) return kostrel::load_table(std::filesystem::path(table_file));
+  if (!rows) return read_table_file(table_file);
   std::vector<double> values(kostrel::table_values);
   for (std::size_t i = 0; i < kostrel::table_rows; ++i)
     for (std::size_t j = 0; j < kostrel::row_values; ++j)
@@ -336,7 +361,7 @@ struct table_facts {
 
 void run_table(const char* table_file, double* rows, table_facts& facts, failure& f) {
   try {
-    kostrel::table t = kostrel::load_table(std::filesystem::path(table_file));
+    kostrel::table t = read_table_file(table_file);
     std::span<const double, kostrel::table_values> numbers = t.values();
     for (std::size_t i = 0; i < kostrel::table_rows; ++i)
       for (std::size_t j = 0; j < kostrel::row_values; ++j)

@@ -74,6 +74,18 @@
 %!  text = [strjoin(lines', "\n"), "\n"];
 %!endfunction
 
+%!function delete_if(file)
+%!  if exist(file, 'file')
+%!    delete(file);
+%!  end
+%!endfunction
+
+%!function yes = fifo_open(pid, fifo)
+%!  % Whether process `pid` has `fifo` open.
+%!  [status, out] = system(sprintf('ls -l /proc/%s/fd 2> /dev/null', pid));
+%!  yes = ~isempty(strfind(out, fifo));
+%!endfunction
+
 %!shared bundled, mixed, scratch, edges
 %! bundled = fullfile(fileparts(which('kostrel_evaluate')), 'SCH_coeff_J-41.inp');
 %! mixed = getenv('KOSTREL_MIXED');
@@ -370,6 +382,46 @@
 %! unwind_protect_cleanup
 %!   setenv('HOME', home);
 %! end_unwind_protect
+
+% A FIFO's table waits for its writer, and Ctrl+C (SIGINT) stops the wait:
+% kostrel_table in another octave-cli, first with a writer that comes,
+% then interrupted once its read has opened the FIFO.
+%!testif ; isunix ()
+%! octave = fullfile(OCTAVE_HOME(), 'bin', 'octave-cli');
+%! paths = sprintf('addpath(''%s''); addpath(''%s'');', fileparts(which('kostrel_evaluate')), fileparts(which('__kostrel_mex__')));
+%! fifo = fullfile(scratch, 'table.fifo');
+%! for interrupted = [false, true]
+%!   out = fullfile(scratch, sprintf('fifo_%d.txt', interrupted));
+%!   delete_if(fifo);
+%!   delete_if(out);
+%!   assert(mkfifo(fifo, 600), 0);
+%!   code = sprintf('%s try, t = kostrel_table(''%s''); disp(t.demonstration), catch e, disp(e.identifier), disp(e.message), end, disp(''after'')', paths, fifo);
+%!   [status, pid] = system(sprintf('"%s" --no-history --no-init-file --no-window-system --eval "%s" > "%s" 2>&1 & echo $!', octave, code, out));
+%!   assert(status, 0);
+%!   pid = strtrim(pid);
+%!   % The child has the FIFO open: its read waits.
+%!   waited = 0;
+%!   while ~fifo_open(pid, fifo)
+%!     assert(waited < 600, 'the child never opened the FIFO');
+%!     pause(0.1);
+%!     waited += 1;
+%!   end
+%!   if interrupted
+%!     assert(system(['kill -INT ', pid]), 0);
+%!     expected = sprintf('kostrel:E0006\n%s: the read was stopped\nafter\n', fifo);
+%!   else
+%!     assert(system(sprintf('cat "%s" > "%s"', bundled, fifo)), 0);
+%!     expected = sprintf('1\nafter\n');
+%!   end
+%!   waited = 0;
+%!   while system(['kill -0 ', pid, ' 2> /dev/null']) == 0
+%!     assert(waited < 600, 'the child did not end');
+%!     pause(0.1);
+%!     waited += 1;
+%!   end
+%!   assert(fileread(out), expected);
+%! end
+%! delete_if(fifo);
 
 % Nothing is printed: not by a call, not by a failure.
 %!test

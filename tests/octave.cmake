@@ -3,8 +3,11 @@
 #                           `pkg install -local` into a scratch prefix, its
 #                           own package list beside it (nothing global is
 #                           touched), and writes the mixed-form table
-#   octave_tests            the test blocks of the installed m-files and of
-#                           octave/kostrel_test.m in octave-cli, against
+#                           (and checks that docs/octave.md names the
+#                           libstdc++ the gateway needs)
+#   octave_tests            `pkg test kostrel` in octave-cli: the test blocks
+#                           of the installed m-files and the package's full
+#                           tests (octave/inst/test/kostrel_test.m), against
 #                           tests/octave/octave_reference.cc
 #   octave_guide_example    the example of docs/octave.md, its output
 #   octave_matlab_command   the one-file build a MATLAB user's mex command

@@ -12,6 +12,13 @@ add_test(NAME wine_stop COMMAND wineserver -k)
 set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 300 ENVIRONMENT "${wine_environment}")
 set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${wine_environment}")
 
+# tools/wine-run's first setup beside a persistent server started by hand
+# (on a prefix of its own): it waits for no server it did not start.
+add_test(NAME wine_run_beside_a_persistent_server
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/wine_run_beside_a_persistent_server.sh
+    ${CMAKE_CROSSCOMPILING_EMULATOR} ${CMAKE_CURRENT_BINARY_DIR}/wine_run_beside_a_persistent_server)
+set_tests_properties(wine_run_beside_a_persistent_server PROPERTIES TIMEOUT 300)
+
 # The end-to-end tests and the Linux programs, from the build machine's
 # build (tests/host_build.cmake): the tests start the Windows program
 # through Wine, and expect of it the bytes they expect of the Linux one.

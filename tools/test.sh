@@ -6,9 +6,14 @@
 # carries the page, under Wine; aarch64 and s390x (Debian's cross
 # compilers) under qemu-user. The web build also packs the release build
 # again, now with the page (web_debian_packages).
+# A failing stage does not stop the others: the run ends with a table of
+# the stages (tests passed, failed and skipped, seconds; a stage that never
+# ran shows as "not run") and fails when any stage failed.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tools/stages.sh"
+stages_plan release web windows aarch64 s390x
 bash "$root/tools/ensure-packages.sh" cmake ninja-build g++ libgtest-dev libbenchmark-dev libgmp-dev libxxhash-dev \
   valgrind python3 e2fsprogs libcli11-dev librsvg2-bin groff-base pkgconf dpkg-dev lintian libcairo2-dev fonts-dejavu-core poppler-utils \
   python3-dev python3-numpy python3-pybind11 pybind11-dev python3-pytest python3-matplotlib python3-venv python3-pandas \
@@ -31,9 +36,12 @@ workflow() {
   cmake --workflow --preset "$1"
 }
 
-workflow release
+stage release workflow release
 # One after another: Wine's programs have been seen to fail now and then
 # when the machine is loaded with other builds beside them.
 for preset in web windows aarch64 s390x; do
-  workflow "$preset"
+  stage "$preset" workflow "$preset"
 done
+if stages_failed; then
+  exit 1
+fi

@@ -1,5 +1,5 @@
 function fig = kostrel_plot(epochs, values, errors, style)
-% KOSTREL_PLOT  The nine coefficients against the epoch, with their 95% errors.
+% KOSTREL_PLOT  Archaeomagnetic field model KOSTREL.J-41: plot of the coefficients.
 %   KOSTREL_PLOT(EPOCHS, VALUES, ERRORS) draws nine panels into the current
 %   figure (made when there is none; its content is replaced), one for each
 %   coefficient g00 g10 g11 h11 g20 g21 h21 g22 h22, titled in the g/h

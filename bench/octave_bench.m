@@ -7,11 +7,16 @@
 % same epochs, in interleaved rounds; the median of each is printed. Not a
 % test: a figure to read.
 %
-%   octave-cli --no-history --eval "pkg load kostrel; run('bench/octave_bench.m')"
+%   bash tools/bench.sh octave   (the package installed into a prefix of the build first)
 %
 % (or, in MATLAB, with the package's inst/ folder on the path, run
 % bench/octave_bench.m).
+% KOSTREL_BENCH_EPOCHS, when set, gives another count (the documented
+% commands' test runs a few).
 n = 1e6;
+if ~isempty(getenv('KOSTREL_BENCH_EPOCHS'))
+  n = str2double(getenv('KOSTREL_BENCH_EPOCHS'));
+end
 rounds = 7;
 rand('twister', 41);
 epochs = rand(n, 1) * 1900;

@@ -228,14 +228,16 @@ class PageTest(unittest.TestCase):
             ("", "Epoch: nothing typed; type a year from 0 to 1900 AD, such as 1502.5", None),
             ("   ", "Epoch: nothing typed; type a year from 0 to 1900 AD, such as 1502.5", None),
             ("1500-1600", "Epoch: '1500-1600' looks like a range; as a number it would be 1500e-1600 (an exponent "
-                          "without its letter), which is not taken here; type one epoch, such as 1500", ""),
+                          "without its letter), which is not taken here; type one epoch, such as its midpoint 1550",
+             ""),
             ("5-1", "Epoch: '5-1' looks like a range; as a number it would be 5e-1 (an exponent without its "
-                    "letter), which is not taken here; type one epoch, such as 5", ""),
+                    "letter), which is not taken here; type one epoch", ""),
             ("1.5+3", "Epoch: '1.5+3' has an exponent without its letter; type 1.5e+3", ""),
             ("1502,5", "Epoch: '1502,5' has a comma, which ends a number here (it would be read as 1502); for a "
                        "decimal point type 1502.5", ""),
             ("2*1500-1600", "Epoch: '1500-1600' looks like a range; as a number it would be 1500e-1600 (an "
-                            "exponent without its letter), which is not taken here; type one epoch, such as 1500", ""),
+                            "exponent without its letter), which is not taken here; type one epoch, such as its "
+                            "midpoint 1550", ""),
             # A decimal point is offered only where it gives a number, and not for two epochs.
             ("1500,1600", "Epoch: '1500,1600' has a comma, which ends a number here (it would be read as 1500); "
                           "type one epoch", ""),

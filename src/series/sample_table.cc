@@ -246,24 +246,33 @@ std::string names_text(const packed_fields& header, const std::string& column) {
 // The column whose name, blanks around it trimmed, is `column`'s.
 std::size_t column_of(const packed_fields& header, const std::string& column, const std::string& at,
                       char separator) {
-  std::optional<std::size_t> found;
-  std::size_t k = 0;
-  for (std::string_view n : header.all()) {
-    if (trimmed(n) == trimmed(column)) {
-      if (found) throw run_failure(at, ": column '", outside{column}, "' appears twice");
-      found = k;
-    }
-    ++k;
-  }
-  if (!found)
+  const column_place found = find_column(header, column);
+  if (found.twice) throw run_failure(at, ": column '", outside{column}, "' appears twice");
+  if (!found.place)
     throw run_failure(at, ": no column '", outside{column}, "' in the header (separator ", separator_text(separator),
                       "; ", header.size() == 1 ? "column " : "columns ", names_text(header, column), ")");
-  return *found;
+  return *found.place;
 }
 
 std::string fields_text(std::size_t n) { return std::to_string(n) + (n == 1 ? " field" : " fields"); }
 
 }  // namespace
+
+column_place find_column(const packed_fields& header, std::string_view column) {
+  column_place found;
+  std::size_t k = 0;
+  for (std::string_view n : header.all()) {
+    if (trimmed(n) == trimmed(column)) {
+      if (found.place) {
+        found.twice = true;
+        return found;
+      }
+      found.place = k;
+    }
+    ++k;
+  }
+  return found;
+}
 
 sample_table parse_sample_table(std::string_view text, const std::string& name, const std::string& column,
                                 char separator, char decimal) {

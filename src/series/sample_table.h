@@ -38,6 +38,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,6 +112,17 @@ struct sample_table {
     return (k + 1 < row_at.size() ? row_at[k + 1] : fields.bytes()) - row_at[k];
   }
 };
+
+// Where the epoch column `column` is among a header's names: the first name
+// that is `column`'s with the blanks (space, tab) around both trimmed, and
+// whether another name is it too (a table whose epoch column is named twice
+// is refused). Front ends that take a table of their own language (a data
+// frame) find its epoch column by this rule too.
+struct column_place {
+  std::optional<std::size_t> place;  // none: no such column
+  bool twice = false;
+};
+column_place find_column(const packed_fields& header, std::string_view column);
 
 // Over decoded text (no size bound; no byte order mark or Ctrl+Z is taken
 // out here).

@@ -55,3 +55,18 @@ kostrel_failure <- function(expr) {
     NULL
   }, error = function(e) e)
 }
+
+# The drawing operations of a plot, as R's display list records them: a
+# list of list(name = "C_plotXY", args = list(...)), in the order drawn.
+drawn_operations <- function(draw) {
+  grDevices::pdf(NULL)
+  on.exit(grDevices::dev.off())
+  grDevices::dev.control("enable")
+  draw()
+  lapply(grDevices::recordPlot()[[1]], function(item) {
+    call <- item[[2]]
+    list(name = call[[1]]$name, args = call[-1])
+  })
+}
+
+operations_named <- function(ops, name) Filter(function(op) identical(op$name, name), ops)

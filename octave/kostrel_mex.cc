@@ -2,13 +2,18 @@
 // kostrel_mex(COMMAND, ...), over the C++ library, private to the m-files
 // of the package that call it (kostrel_evaluate.m, kostrel_table.m, ...).
 // It uses the MEX API only (mex.h), so that the same file builds with
-// Octave's `mkoctfile --mex` and MATLAB's `mex`.
+// Octave's `mkoctfile --mex` and MATLAB's `mex`; in Octave (HAVE_OCTAVE,
+// which Octave's mex.h defines) also Octave's interrupt flags (quit.h), so
+// that Ctrl+C stops a table read that waits.
 //
-//   [values, errors] = kostrel_mex('evaluate', epochs, table_file)
+//   [values, errors] = kostrel_mex('evaluate', epochs, table)
 //   info  = kostrel_mex('table', table_file)      % struct: file, rows, demonstration
 //   names = kostrel_mex('names')                  % 1-by-9 cell of char
 //   text  = kostrel_mex('version')
-//   text  = kostrel_mex('report', epoch, table_file)  % the program's report file
+//   text  = kostrel_mex('report', epoch, table)   % the program's report file
+//
+// A `table` is a table file's name (read at each call) or a struct as
+// 'table' gives it, whose numbers make the table without reading a file.
 //
 // Every value is the library's double, unchanged. A failure is raised with
 // the identifier kostrel:CODE (kostrel::error::code()) and the library's
@@ -29,6 +34,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <span>
 #include <string>
@@ -36,6 +42,9 @@
 #include <vector>
 
 #include "mex.h"
+#if defined(HAVE_OCTAVE)
+#include "quit.h"
+#endif
 
 namespace {
 
@@ -116,6 +125,59 @@ char* text_argument(const mxArray* a, const char* what, failure& f) {
     return nullptr;
   }
   return text;
+}
+
+// A table argument: a file's name, or a struct from 'table' (its fields
+// file and rows: the table's source and its 381-by-20 numbers, column by
+// column). Gives the name in mx memory (mxFree it) and, for a struct, its
+// numbers in `rows`; null after a refusal.
+char* table_argument(const mxArray* a, const double*& rows, failure& f) {
+  rows = nullptr;
+  if (!mxIsStruct(a)) return text_argument(a, "table_file", f);
+  const mxArray* file = mxGetNumberOfElements(a) == 1 ? mxGetField(a, 0, "file") : nullptr;
+  const mxArray* numbers = mxGetNumberOfElements(a) == 1 ? mxGetField(a, 0, "rows") : nullptr;
+  if (!file || !numbers || !mxIsDouble(numbers) || mxIsComplex(numbers) || mxIsSparse(numbers) ||
+      mxGetNumberOfDimensions(numbers) != 2 || mxGetM(numbers) != kostrel::table_rows ||
+      mxGetN(numbers) != kostrel::row_values) {
+    refuse(f,
+           "table must be a struct as kostrel_table gives it: one struct whose field rows is a real "
+           "381-by-20 double matrix and whose field file is a text");
+    return nullptr;
+  }
+  char* name = text_argument(file, "table.file", f);
+  if (name) rows = static_cast<const double*>(mxGetData(numbers));
+  return name;
+}
+
+// Whether the user asked to stop (Ctrl+C): in Octave, the flags that its
+// SIGINT handler sets, left set for Octave to handle after the call. The
+// MEX API of MATLAB has no such check: there a read that waits goes on
+// until its writer comes.
+#if defined(HAVE_OCTAVE)
+std::function<bool()> interrupt_check() {
+  return [] { return octave_signal_caught != 0 || octave_interrupt_state > 0; };
+}
+#else
+std::function<bool()> interrupt_check() { return {}; }
+#endif
+
+// A table file, read with the interrupt check: a FIFO without a writer, or
+// a pipe that waits, stops waiting at Ctrl+C (E0006, "the read was
+// stopped").
+kostrel::table read_table_file(const char* table_file) {
+  return kostrel::load_table(std::filesystem::path(table_file), interrupt_check());
+}
+
+// The table of a table argument: made from the struct's numbers, or read
+// from the file.
+kostrel::table argument_table(const char* table_file, const double* rows) {
+  if (!rows) return read_table_file(table_file);
+  std::vector<double> values(kostrel::table_values);
+  for (std::size_t i = 0; i < kostrel::table_rows; ++i)
+    for (std::size_t j = 0; j < kostrel::row_values; ++j)
+      values[i * kostrel::row_values + j] = rows[j * kostrel::table_rows + i];
+  return kostrel::make_table(std::span<const double, kostrel::table_values>(values.data(), values.size()),
+                             table_file);
 }
 
 // Whether `a` is an array of epochs: real, full, numeric; `what` names
@@ -230,10 +292,10 @@ void evaluate_into(const kostrel::table& t, const double* epochs, std::size_t n,
 
 // The library's part of 'evaluate': read the table, check the epochs,
 // fill the outputs. Only library calls, so only the library's exceptions.
-void run_evaluate(const char* table_file, const double* epochs, std::size_t n, double* values, double* errors,
-                  failure& f) {
+void run_evaluate(const char* table_file, const double* rows, const double* epochs, std::size_t n, double* values,
+                  double* errors, failure& f) {
   try {
-    kostrel::table t = kostrel::load_table(std::filesystem::path(table_file));
+    kostrel::table t = argument_table(table_file, rows);
     for (std::size_t k = 0; k < n; ++k)
       if (!kostrel::in_model(epochs[k])) return epoch_failure(t, epochs[k], k, n, f);
     if (n > 0) evaluate_into(t, epochs, n, values, errors);
@@ -248,10 +310,11 @@ void run_evaluate(const char* table_file, const double* epochs, std::size_t n, d
 
 void command_evaluate(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], failure& f) {
   if (nrhs != 3 || nlhs > 2)
-    return refuse(f, "usage: [values, errors] = kostrel_mex('evaluate', epochs, table_file)");
+    return refuse(f, "usage: [values, errors] = kostrel_mex('evaluate', epochs, table)");
   const mxArray* given = prhs[1];
   if (!epochs_argument(given, f)) return;
-  char* table_file = text_argument(prhs[2], "table_file", f);
+  const double* rows;
+  char* table_file = table_argument(prhs[2], rows, f);
   if (!table_file) return;
 
   const std::size_t n = mxGetNumberOfElements(given);
@@ -272,7 +335,7 @@ void command_evaluate(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]
   mxArray* values = mxCreateUninitNumericMatrix(n, k9, mxDOUBLE_CLASS, mxREAL);
   mxArray* errors = mxCreateUninitNumericMatrix(n, k9, mxDOUBLE_CLASS, mxREAL);
 
-  run_evaluate(table_file, epochs, n, static_cast<double*>(mxGetData(values)),
+  run_evaluate(table_file, rows, epochs, n, static_cast<double*>(mxGetData(values)),
                static_cast<double*>(mxGetData(errors)), f);
 
   mxFree(table_file);
@@ -298,7 +361,7 @@ struct table_facts {
 
 void run_table(const char* table_file, double* rows, table_facts& facts, failure& f) {
   try {
-    kostrel::table t = kostrel::load_table(std::filesystem::path(table_file));
+    kostrel::table t = read_table_file(table_file);
     std::span<const double, kostrel::table_values> numbers = t.values();
     for (std::size_t i = 0; i < kostrel::table_rows; ++i)
       for (std::size_t j = 0; j < kostrel::row_values; ++j)
@@ -340,9 +403,9 @@ struct report_text {
   char bytes[8192] = {};
 };
 
-void run_report(const char* table_file, double epoch, report_text& text, failure& f) {
+void run_report(const char* table_file, const double* rows, double epoch, report_text& text, failure& f) {
   try {
-    kostrel::table t = kostrel::load_table(std::filesystem::path(table_file));
+    kostrel::table t = argument_table(table_file, rows);
     std::string report = kostrel::report(t, epoch);
     if (report.size() >= sizeof text.bytes || report.find('\0') != std::string::npos)
       return set_failure(f, "internal", "the report does not fit its buffer");  // 22 lines never do
@@ -357,7 +420,7 @@ void run_report(const char* table_file, double epoch, report_text& text, failure
 }
 
 void command_report(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], failure& f) {
-  if (nrhs != 3 || nlhs > 1) return refuse(f, "usage: text = kostrel_mex('report', epoch, table_file)");
+  if (nrhs != 3 || nlhs > 1) return refuse(f, "usage: text = kostrel_mex('report', epoch, table)");
   const mxArray* given = prhs[1];
   if (!epochs_argument(given, f, "epoch")) return;
   if (mxGetNumberOfElements(given) != 1) {
@@ -370,10 +433,11 @@ void command_report(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], 
     epoch = *static_cast<const double*>(mxGetData(given));
   else if (!convert_epochs(given, 1, &epoch))
     return refuse(f, "epoch must be a real number");
-  char* table_file = text_argument(prhs[2], "table_file", f);
+  const double* rows;
+  char* table_file = table_argument(prhs[2], rows, f);
   if (!table_file) return;
   report_text* text = static_cast<report_text*>(mxCalloc(1, sizeof(report_text)));
-  run_report(table_file, epoch, *text, f);
+  run_report(table_file, rows, epoch, *text, f);
   mxFree(table_file);
   if (!f.raised) plhs[0] = mxCreateString(text->bytes);
   mxFree(text);

@@ -1,5 +1,5 @@
-function [values, errors] = kostrel_evaluate(epochs, table_file)
-% KOSTREL_EVALUATE  The model's nine Gauss coefficients and their 95% errors.
+function [values, errors] = kostrel_evaluate(epochs, table)
+% KOSTREL_EVALUATE  Archaeomagnetic field model KOSTREL.J-41: coefficients, errors.
 %   [VALUES, ERRORS] = KOSTREL_EVALUATE(EPOCHS) evaluates the regional
 %   archaeomagnetic field model KOSTREL.J-41 at each of EPOCHS (years AD,
 %   0 to 1900, both ends included), from the table bundled with the package.
@@ -12,7 +12,15 @@ function [values, errors] = kostrel_evaluate(epochs, table_file)
 %
 %   [VALUES, ERRORS] = KOSTREL_EVALUATE(EPOCHS, TABLE_FILE) reads the table
 %   from the file TABLE_FILE instead (a char row vector; in MATLAB also a
-%   string scalar).
+%   string scalar; in Octave a leading ~ is the home folder, as for fopen).
+%
+%   [VALUES, ERRORS] = KOSTREL_EVALUATE(EPOCHS, T), with T = KOSTREL_TABLE(...),
+%   evaluates the table T holds without reading a file (the same values,
+%   bit for bit): read a table once, then evaluate it in a loop, in
+%   arrayfun or in integral:
+%     t = kostrel_table();
+%     g10 = @(epoch) kostrel_evaluate(epoch, t) * [0; 1; 0; 0; 0; 0; 0; 0; 0];
+%     mean_g10 = integral(@(x) reshape(g10(x), size(x)), 1000, 1100) / 100;
 %
 %   EPOCHS may be any real numeric array: double as it is; single and the
 %   integer types converted to double (exactly, for every epoch of the
@@ -27,6 +35,7 @@ function [values, errors] = kostrel_evaluate(epochs, table_file)
 %                    'epoch 2000 at index 3 is outside 0..1900 AD'
 %     kostrel:F6416  the table file is missing; F6103, F6501, ... a table
 %                    that cannot be read, named by file, line and column
+%     kostrel:E0004  a number of T that is not finite
 %     kostrel:M6203, kostrel:M6104  an overflow in the computation
 %   All epochs are checked before any is evaluated. Many epochs are
 %   evaluated on one thread per processor; the values are the same bits for
@@ -38,15 +47,15 @@ function [values, errors] = kostrel_evaluate(epochs, table_file)
 %
 %   See also KOSTREL_NAMES, KOSTREL_TABLE, KOSTREL_PLOT, KOSTREL_REPORT.
   if nargin < 1
-    error('kostrel:input', 'usage: [values, errors] = kostrel_evaluate(epochs, table_file)');
+    error('kostrel:input', 'usage: [values, errors] = kostrel_evaluate(epochs, table)');
   end
   if nargin < 2
-    table_file = bundled_table();
+    table = bundled_table();
   end
   try
-    [values, errors] = kostrel_mex('evaluate', epochs, text_argument(table_file));
+    [values, errors] = kostrel_mex('evaluate', epochs, text_argument(table));
   catch err
-    raise_again(err);
+    error(gateway_error(err));
   end
 end
 

@@ -1,5 +1,5 @@
 function names = kostrel_names()
-% KOSTREL_NAMES  The names of the nine Gauss coefficients.
+% KOSTREL_NAMES  Archaeomagnetic field model KOSTREL.J-41: the coefficients' names.
 %   NAMES = KOSTREL_NAMES() is the 1-by-9 cell array of char
 %   {'g00', 'g10', 'g11', 'h11', 'g20', 'g21', 'h21', 'g22', 'h22'}: the
 %   columns of KOSTREL_EVALUATE's matrices, as kostrel-series names them in

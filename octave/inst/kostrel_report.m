@@ -1,11 +1,13 @@
-function text = kostrel_report(epoch, table_file)
-% KOSTREL_REPORT  The kostrel program's report of one epoch, as its text.
+function text = kostrel_report(epoch, table)
+% KOSTREL_REPORT  Archaeomagnetic field model KOSTREL.J-41: the program's report.
 %   TEXT = KOSTREL_REPORT(EPOCH) is the report file coeff_kostrel.j-41.dat
 %   that the kostrel program writes for EPOCH (years AD, 0 to 1900) from the
 %   table bundled with the package: its 22 lines, byte for byte, each ending
 %   in CR LF, as a char row vector (title, citation, 'Time:  1502.5AD', the
 %   nine coefficients and their errors with 4 decimals).
-%   TEXT = KOSTREL_REPORT(EPOCH, TABLE_FILE) reads the table from TABLE_FILE.
+%   TEXT = KOSTREL_REPORT(EPOCH, TABLE_FILE) reads the table from TABLE_FILE;
+%   TEXT = KOSTREL_REPORT(EPOCH, T), with T = KOSTREL_TABLE(...), reports
+%   from the table T holds without reading a file.
 %
 %   EPOCH is one real number, of any numeric class (converted to double as
 %   KOSTREL_EVALUATE converts epochs). An epoch outside 0..1900 AD raises
@@ -20,15 +22,15 @@ function text = kostrel_report(epoch, table_file)
 %
 %   See also KOSTREL_EVALUATE.
   if nargin < 1
-    error('kostrel:input', 'usage: text = kostrel_report(epoch, table_file)');
+    error('kostrel:input', 'usage: text = kostrel_report(epoch, table)');
   end
   if nargin < 2
-    table_file = bundled_table();
+    table = bundled_table();
   end
   try
-    text = kostrel_mex('report', epoch, text_argument(table_file));
+    text = kostrel_mex('report', epoch, text_argument(table));
   catch err
-    raise_again(err);
+    error(gateway_error(err));
   end
 end
 

@@ -338,24 +338,25 @@ SEXP kostrel_r_sample_columns(SEXP names, SEXP column) {
       SEXP s = STRING_ELT(names, i);
       header.append(s == NA_STRING ? std::string_view("NA") : std::string_view(CHAR(s)));
     }
-    kostrel::series::epoch_column found;
+    std::size_t place = 0;
     if (TYPEOF(column) == STRSXP && Rf_xlength(column) == 1 && STRING_ELT(column, 0) != NA_STRING) {
-      found = kostrel::series::find_epoch_column(header, CHAR(STRING_ELT(column, 0)));
-      using fault = kostrel::series::epoch_column::fault;
-      if (found.what != fault::none) return failure(found.what == fault::twice ? "twice" : "missing", "");
+      kostrel::series::column_place found = kostrel::series::find_column(header, CHAR(STRING_ELT(column, 0)));
+      if (found.twice) return failure("twice", "");
+      if (!found.place) return failure("missing", "");
+      place = *found.place;
     } else if (TYPEOF(column) == REALSXP && Rf_xlength(column) == 1 && REAL(column)[0] >= 1 &&
                REAL(column)[0] <= static_cast<double>(header.size())) {
-      found.index = static_cast<std::size_t>(REAL(column)[0]) - 1;
+      place = static_cast<std::size_t>(REAL(column)[0]) - 1;
     } else {
       throw std::invalid_argument("column must be a name or a place");
     }
     kostrel::series::packed_fields others;
     std::size_t k = 0;
     for (std::string_view n : header.all())
-      if (k++ != found.index) others.append(n);
+      if (k++ != place) others.append(n);
     kept out(named_list({"place", "names"}));
-    const double place = static_cast<double>(found.index + 1);
-    SET_VECTOR_ELT(out.get(), 0, r_call([&] { return Rf_ScalarReal(place); }));
+    const double from_1 = static_cast<double>(place + 1);
+    SET_VECTOR_ELT(out.get(), 0, r_call([&] { return Rf_ScalarReal(from_1); }));
     SEXP given = allocate(STRSXP, static_cast<R_xlen_t>(others.size()));
     SET_VECTOR_ELT(out.get(), 1, given);
     R_xlen_t i = 0;

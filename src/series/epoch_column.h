@@ -1,23 +1,26 @@
-// Which column of a sample table's header holds the epochs: the one whose
-// name, blanks (space, tab) around it trimmed, is the asked name, blanks
-// around it trimmed. None, or two, is a fault that each front end words
-// for its own input (kostrel-series: "column 'age' appears twice").
+// Which column of a sample table's header holds the epochs, by one rule for
+// kostrel-series and for the front ends that take a table of their own
+// language (a data frame): each words the fault for its own input.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "series/packed_fields.h"
 
 namespace kostrel::series {
 
-struct epoch_column {
-  enum class fault : unsigned char { none, missing, twice };
-  fault what = fault::none;
-  std::size_t index = 0;  // from 0, where found
+// Where the epoch column `column` is among a header's names: the first name
+// that is `column`'s with the blanks (space, tab) around both trimmed, and
+// whether another name is it too (a table whose epoch column is named twice
+// is refused). Front ends that take a table of their own language (a data
+// frame) find its epoch column by this rule too.
+struct column_place {
+  std::optional<std::size_t> place;  // none: no such column
+  bool twice = false;
 };
-
-epoch_column find_epoch_column(const packed_fields& header, std::string_view column);
+column_place find_column(const packed_fields& header, std::string_view column);
 
 // A name with the blanks (space, tab) around it taken off.
 std::string_view without_blanks(std::string_view name);

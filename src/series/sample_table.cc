@@ -7,7 +7,6 @@
 #include <optional>
 #include <string_view>
 
-#include "series/epoch_column.h"
 #include "series/epoch_list.h"
 #include "series/epoch_text.h"
 #include "series/series_errors.h"
@@ -208,13 +207,12 @@ std::string names_text(const packed_fields& header, const std::string& column) {
 // The column whose name, blanks around it trimmed, is `column`'s.
 std::size_t column_of(const packed_fields& header, const std::string& column, const std::string& at,
                       char separator) {
-  epoch_column found = find_epoch_column(header, column);
-  if (found.what == epoch_column::fault::twice)
-    throw run_failure(at, ": column '", outside{column}, "' appears twice");
-  if (found.what == epoch_column::fault::missing)
+  const column_place found = find_column(header, column);
+  if (found.twice) throw run_failure(at, ": column '", outside{column}, "' appears twice");
+  if (!found.place)
     throw run_failure(at, ": no column '", outside{column}, "' in the header (separator ", separator_text(separator),
                       "; ", header.size() == 1 ? "column " : "columns ", names_text(header, column), ")");
-  return found.index;
+  return *found.place;
 }
 
 std::string fields_text(std::size_t n) { return std::to_string(n) + (n == 1 ? " field" : " fields"); }

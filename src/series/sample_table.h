@@ -41,6 +41,7 @@
 #include <string_view>
 #include <vector>
 
+#include "series/epoch_column.h"
 #include "series/packed_fields.h"
 
 namespace kostrel::series {
@@ -60,6 +61,7 @@ struct sample_table {
     return (k + 1 < row_at.size() ? row_at[k + 1] : fields.bytes()) - row_at[k];
   }
 };
+
 
 // Over decoded text (no size bound; no byte order mark or Ctrl+Z is taken
 // out here).

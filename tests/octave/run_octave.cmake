@@ -27,10 +27,29 @@ if(STEP STREQUAL "install")
   execute_process(COMMAND ${PYTHON3} ${SOURCE_DIR}/tools/gen_mixed_table.py ${SCRATCH}/mixed.inp
                   COMMAND_ERROR_IS_FATAL ANY)
   run_octave("${use_package} pkg install -local '${PACKAGE}'; pkg load kostrel; disp(kostrel_version())")
-  # Nothing but what the code prints: no warning from the build or the
-  # documentation cache.
-  if(NOT out STREQUAL "1.0.0\n" OR NOT err STREQUAL "")
+  # Nothing but Octave's pointer to the package's NEWS and what the code
+  # prints: no warning from the build or the documentation cache.
+  set(expected "For information about changes from previous versions of the kostrel package, run 'news kostrel'.\n1.0.0\n")
+  if(NOT out STREQUAL expected OR NOT err STREQUAL "")
     message(FATAL_ERROR "pkg install printed:\n${out}\n${err}")
+  endif()
+  # The newest libstdc++ symbol version the installed gateway needs is the
+  # one docs/octave.md names as the compiler's need.
+  file(GLOB_RECURSE gateway ${prefix}/*/__kostrel_mex__.mex)
+  find_program(OBJDUMP objdump REQUIRED)
+  execute_process(COMMAND ${OBJDUMP} -T ${gateway} OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX MATCHALL "GLIBCXX_3\\.4\\.[0-9]+" versions "${symbols}")
+  set(newest 0)
+  foreach(v IN LISTS versions)
+    string(REGEX REPLACE ".*\\." "" n "${v}")
+    if(n GREATER newest)
+      set(newest ${n})
+    endif()
+  endforeach()
+  file(READ ${SOURCE_DIR}/docs/octave.md guide)
+  string(FIND "${guide}" "`GLIBCXX_3.4.${newest}`" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the gateway needs GLIBCXX_3.4.${newest}, which docs/octave.md does not name")
   endif()
 elseif(STEP STREQUAL "tests")
   set(ENV{KOSTREL_REFERENCE} ${REFERENCE})
@@ -40,8 +59,23 @@ elseif(STEP STREQUAL "tests")
   set(ENV{KOSTREL_PROGRAM} ${PROGRAM})
   # The plot's gnuplot toolkit warns on standard error that it is
   # discouraged; standard error is not compared.
-  # The test blocks of the installed m-files, then octave/kostrel_test.m.
-  run_octave("${use_package} pkg load kostrel; n = 0; m = 0; for f = {'kostrel_evaluate', 'kostrel_table', 'kostrel_names', 'kostrel_version', 'kostrel_report', '${SOURCE_DIR}/octave/kostrel_test.m'}, [a, b] = test(f{1}, 'quiet', stdout); n += a; m += b; end; printf('%d passed, %d failed\\n', n, m - n); exit(n != m || m == 0)")
+  # `pkg test kostrel`, as a user runs it: the test blocks of every
+  # installed m-file and the package's full tests (test/kostrel_test.m),
+  # none skipped here. Its summary has the lines "PASS N" and "FAIL N",
+  # and lines for skipped and expected failures where there are some.
+  run_octave("${use_package} pkg test kostrel")
+  message("${out}")
+  if(NOT out MATCHES "\n  PASS +([0-9]+)\n" OR out MATCHES "\n  (FAIL +[1-9]|SKIP|REGRESSION|XFAIL)"
+     OR NOT out MATCHES "test/kostrel_test.m[ .]+pass")
+    message(FATAL_ERROR "pkg test kostrel did not pass every test")
+  endif()
+  string(REGEX MATCH "\n  PASS +([0-9]+)\n" passed "${out}")
+  message("${CMAKE_MATCH_1} passed, 0 failed")
+elseif(STEP STREQUAL "conformance")
+  # The shared cases, octave/kostrel_conformance_test.m.
+  set(ENV{KOSTREL_CONFORMANCE} ${SOURCE_DIR}/tests/conformance)
+  set(ENV{KOSTREL_TABLE} ${SOURCE_DIR}/SCH_coeff_J-41.inp)
+  run_octave("${use_package} pkg load kostrel; [n, m] = test('${SOURCE_DIR}/octave/kostrel_conformance_test.m', 'quiet', stdout); printf('%d passed, %d failed\\n', n, m - n); exit(n != m || m == 0)")
   message("${out}")
 elseif(STEP STREQUAL "guide_example")
   # The example of docs/octave.md: the code of its first ```matlab block

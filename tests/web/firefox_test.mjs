@@ -436,3 +436,44 @@ test('axe-core finds nothing on the first view, after an epoch, a series and an 
   found['after an error'] = await axeViolations();
   assert.deepEqual(found, { 'the first view': [], 'after an epoch': [], 'after a series': [], 'after an error': [] });
 });
+
+// The page printed to PDF on A4 paper (the page's own orientation), as
+// poppler's pdftotext reads it: each page's width and its words, with their
+// left and right edges in points.
+async function printedPages() {
+  const file = path.join(folder({}), 'printed.pdf');
+  fs.writeFileSync(file, await page.pdf({ format: 'A4' }));
+  const r = spawnSync('pdftotext', ['-bbox', file, '-'], { encoding: 'utf8' });
+  assert.equal(r.status, 0, `pdftotext: ${r.stderr}`);
+  const unescape = (w) => w.replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"').replace(/&amp;/g, '&');
+  return r.stdout.split('<page ').slice(1).map((p) => ({
+    width: Number(/^width="([\d.]+)"/.exec(p)[1]),
+    words: [...p.matchAll(/<word xMin="([\d.-]+)" yMin="[\d.-]+" xMax="([\d.-]+)" yMax="[\d.-]+">([^<]*)<\/word>/g)]
+      .map((m) => ({ left: Number(m[1]), right: Number(m[2]), text: unescape(m[3]) })),
+  }));
+}
+
+test('every column of the series reaches paper', async () => {
+  const columns = ['epoch', 'g00', 'g10', 'g11', 'h11', 'g20', 'g21', 'h21', 'g22', 'h22',
+    'e_g00', 'e_g10', 'e_g11', 'e_h11', 'e_g20', 'e_g21', 'e_h21', 'e_g22', 'e_h22'];
+  await open();
+  for (const decimals of ['', 'all']) {
+    await setValue('decimals', decimals);
+    await runSeries();
+    const pages = await printedPages();
+    const outside = pages.flatMap((p) => p.words.filter((w) => w.left < 0 || w.right > p.width));
+    assert.deepEqual(outside, [], `words beyond the paper's edge (decimals '${decimals}')`);
+    const words = pages.flatMap((p) => p.words.map((w) => w.text));
+    assert.deepEqual([...new Set(words.filter((w) => columns.includes(w)))].sort(), [...columns].sort(),
+      `the columns on paper (decimals '${decimals}')`);
+    if (decimals === '') {
+      // The last row shown, 995 AD, every number of it whole; its epoch
+      // heads its row in both tables.
+      const row = seriesOutput(['--decimals', '4']).toString().split('\n')
+        .filter((l) => l !== '' && !l.startsWith('#') && !l.startsWith('epoch'))[199].split(',');
+      assert.equal(row[0], '995');
+      assert.ok(words.filter((w) => w === '995').length >= 2, 'the epoch 995 in both tables');
+      assert.deepEqual(row.slice(1).filter((x) => !words.includes(x)), [], 'the numbers of 995 AD on paper');
+    }
+  }
+});

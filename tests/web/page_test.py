@@ -17,9 +17,11 @@ folder (kostrel-page.png), for docs/page.md and the README.
 import argparse
 import base64
 import csv
+import html
 import io
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -712,6 +714,46 @@ class PageTest(unittest.TestCase):
             self.assertEqual(shown, [False] * 6 + [True] * 3)
         finally:
             self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+
+    def printed_words(self):
+        """The page printed to PDF on A4 paper (the page's own orientation), as
+        poppler's pdftotext reads it: each page's width and its words, with
+        their left and right edges in points."""
+        pdf = self.driver.execute_cdp_cmd("Page.printToPDF", {"paperWidth": 8.27, "paperHeight": 11.69,
+                                                              "preferCSSPageSize": True})
+        path = self.scratch_file("printed.pdf", base64.b64decode(pdf["data"]))
+        text = subprocess.run(["pdftotext", "-bbox", path, "-"], capture_output=True, check=True, text=True).stdout
+        pages = []
+        for page in text.split("<page ")[1:]:
+            width = float(re.match(r'width="([\d.]+)"', page).group(1))
+            words = [(float(a), float(b), html.unescape(w)) for a, b, w in
+                     re.findall(r'<word xMin="([\d.-]+)" yMin="[\d.-]+" xMax="([\d.-]+)" yMax="[\d.-]+">([^<]*)</word>',
+                                page)]
+            pages.append((width, words))
+        return pages
+
+    def test_every_column_of_the_series_reaches_paper(self):
+        columns = ["epoch", "g00", "g10", "g11", "h11", "g20", "g21", "h21", "g22", "h22",
+                   "e_g00", "e_g10", "e_g11", "e_h11", "e_g20", "e_g21", "e_h21", "e_g22", "e_h22"]
+        self.run_series()
+        for decimals in ("", "all"):
+            with self.subTest(decimals=decimals):
+                if decimals:
+                    self.driver.execute_script("document.getElementById('decimals').value = arguments[0];", decimals)
+                    self.run_series()
+                pages = self.printed_words()
+                words = [w for _, page in pages for w in page]
+                outside = [w for width, page in pages for w in page if w[0] < 0 or w[1] > width]
+                self.assertEqual(outside, [], "words beyond the paper's edge")
+                self.assertEqual(sorted({w[2] for w in words if w[2] in columns}), sorted(columns))
+                if not decimals:
+                    # The last row shown, 995 AD, every number of it whole;
+                    # its epoch heads its row in both tables.
+                    row = self.tool_rows(["--decimals", "4"])[199]
+                    self.assertEqual(row[0], "995")
+                    shown = [w[2] for w in words]
+                    self.assertGreaterEqual(shown.count("995"), 2)
+                    self.assertEqual([x for x in row[1:] if x not in shown], [])
 
     # ---- for every user -------------------------------------------------
 

@@ -1,15 +1,16 @@
-% The kostrel package's tests, in Octave's test blocks: run by CTest
-% (tests/octave.cmake) in octave-cli with the package installed, as
-%   [n, m] = test('octave/kostrel_test.m')
-% with these in the environment:
+% The kostrel package's full tests, in Octave's test blocks, beside those of
+% each function: `pkg test kostrel` runs them all. The tests against the
+% C++ library's own numbers and the kostrel program run where these are in
+% the environment (CTest sets them: tests/octave.cmake), and are skipped
+% elsewhere:
 %   KOSTREL_REFERENCE  tests/octave/octave_reference.cc, built: the C++
 %                      library's numbers as 16 hex digits, as num2hex
-%   KOSTREL_TABLE      the bundled table SCH_coeff_J-41.inp
 %   KOSTREL_MIXED      the same made-up numbers in the number forms of other
 %                      fitting codes (tools/gen_mixed_table.py)
-%   KOSTREL_SCRATCH    a folder for the tests' files
 %   KOSTREL_PROGRAM    the kostrel program, whose report file kostrel_report
 %                      gives
+%   KOSTREL_SCRATCH    a folder for the tests' files (else a new temporary
+%                      folder, removed by the last test)
 % Values are compared as the bits of each double (num2hex, typecast), never
 % as decimal text.
 
@@ -33,8 +34,16 @@
 %!endfunction
 
 %!function same_bits(a, b)
+%!  % The same size and the same bits in every element; a difference is
+%!  % told by its count and its first element, at once for any size.
 %!  assert(size(a), size(b));
-%!  assert(typecast(double(a(:)), 'uint64'), typecast(double(b(:)), 'uint64'));
+%!  bits_a = typecast(double(a(:)), 'uint64');
+%!  bits_b = typecast(double(b(:)), 'uint64');
+%!  differ = find(bits_a != bits_b);
+%!  if ~isempty(differ)
+%!    k = differ(1);
+%!    error('%d of %d elements differ, the first at %d: %s, not %s', numel(differ), numel(bits_a), k, num2hex(double(a(k))), num2hex(double(b(k))));
+%!  end
 %!endfunction
 
 %!function [id, message] = error_of(f, varargin)
@@ -65,17 +74,33 @@
 %!  text = [strjoin(lines', "\n"), "\n"];
 %!endfunction
 
+%!function delete_if(file)
+%!  if exist(file, 'file')
+%!    delete(file);
+%!  end
+%!endfunction
+
+%!function yes = fifo_open(pid, fifo)
+%!  % Whether process `pid` has `fifo` open.
+%!  [status, out] = system(sprintf('ls -l /proc/%s/fd 2> /dev/null', pid));
+%!  yes = ~isempty(strfind(out, fifo));
+%!endfunction
+
 %!shared bundled, mixed, scratch, edges
-%! bundled = getenv('KOSTREL_TABLE');
+%! bundled = fullfile(fileparts(which('kostrel_evaluate')), 'SCH_coeff_J-41.inp');
 %! mixed = getenv('KOSTREL_MIXED');
 %! scratch = getenv('KOSTREL_SCRATCH');
+%! if isempty(scratch)
+%!   scratch = tempname();
+%!   assert(mkdir(scratch));
+%! end
 %! % The ends, a node, between nodes, the smallest positive double, the
 %! % double below 1900, -0, and every node.
 %! edges = [0; 1900; 5; 1500; 2.5; 1502.5; 7.3; 0.1; 5e-324; 1900 - 2^-42; -0; 1899.9999; (0:5:1900)'];
 
 % The values are the library's, bit for bit: the bundled table by default
 % and by name, the mixed-form table, edge epochs and a spread of 20000.
-%!test
+%!testif ; ! isempty (getenv ("KOSTREL_REFERENCE"))
 %! rand('twister', 41);
 %! epochs = [edges; rand(20000, 1) * 1900; (0:1900)'];
 %! for t = {bundled, mixed}
@@ -127,7 +152,8 @@
 %! assert(class(values), 'double');
 %! assert(size(kostrel_evaluate([])), [0, 9]);
 
-% Single and integer arrays are converted to double, exactly.
+% Single and integer arrays are converted to double, exactly: each class
+% as itself (int8 as signed: int8(-1) is outside the model, not 255 AD).
 %!test
 %! [values, errors] = kostrel_evaluate([0; 100; 127]);
 %! for c = {'single', 'int8', 'uint8', 'int16', 'uint16', 'int32', 'uint32', 'int64', 'uint64'}
@@ -144,7 +170,7 @@
 %! same_bits(v, values);
 
 % Ranges of epochs from the library, as the series tool writes them.
-%!test
+%!testif ; ! isempty (getenv ("KOSTREL_REFERENCE"))
 %! for range = {0:5:1900, 1000:0.25:1010, linspace(0, 1900, 7)}
 %!   epochs = range{1}';
 %!   [values, errors] = kostrel_evaluate(range{1});
@@ -155,7 +181,7 @@
 
 % The table as the library reads it: its numbers bit for bit, its file name
 % and its mark.
-%!test
+%!testif ; ! isempty (getenv ("KOSTREL_REFERENCE"))
 %! info = kostrel_table();
 %! assert(fieldnames(info), {'file'; 'rows'; 'demonstration'});
 %! assert(info.demonstration, true);
@@ -198,6 +224,9 @@
 %!   {@kostrel_evaluate, [1, -Inf]}, 'kostrel:E0001', 'epoch -inf at index 2 is outside 0..1900 AD'
 %!   {@kostrel_evaluate, Inf}, 'kostrel:E0001', 'epoch inf is outside 0..1900 AD'
 %!   {@kostrel_evaluate, int16([5, -1])}, 'kostrel:E0001', 'epoch -1 at index 2 is outside 0..1900 AD'
+%!   {@kostrel_evaluate, int8(-1)}, 'kostrel:E0001', 'epoch -1 is outside 0..1900 AD'
+%!   {@kostrel_evaluate, int8([5, -128])}, 'kostrel:E0001', 'epoch -128 at index 2 is outside 0..1900 AD'
+%!   {@kostrel_report, int8(-1)}, 'kostrel:E0001', 'epoch -1 is outside 0..1900 AD'
 %!   {@kostrel_evaluate, [1, 1500], square}, 'kostrel:M6203', [square, ': at epoch 1500 a square in the error formula exceeds the largest double (**: OVERFLOW error)']
 %!   {@kostrel_evaluate, 1502.5, big}, 'kostrel:M6104', [big, ': at epoch 1502.5 a result exceeds the largest double (floating-point error: overflow)']
 %!   {@kostrel_evaluate, 1, missing}, 'kostrel:F6416', [missing, ': file not found']
@@ -224,8 +253,13 @@
 %!   {@kostrel_report, []}, 'kostrel:input', 'epoch must be one number, not 0'
 %!   {@kostrel_report, 1i}, 'kostrel:input', 'epoch must be real, not complex'
 %!   {@kostrel_report, '1500'}, 'kostrel:input', 'epoch must be a real numeric array, not char'
-%!   {@kostrel_report}, 'kostrel:input', 'usage: text = kostrel_report(epoch, table_file)'
-%!   {@kostrel_evaluate}, 'kostrel:input', 'usage: [values, errors] = kostrel_evaluate(epochs, table_file)'
+%!   {@kostrel_report}, 'kostrel:input', 'usage: text = kostrel_report(epoch, table)'
+%!   {@kostrel_evaluate}, 'kostrel:input', 'usage: [values, errors] = kostrel_evaluate(epochs, table)'
+%!   {@kostrel_evaluate, 1, struct('file', 'x')}, 'kostrel:input', 'table must be a struct as kostrel_table gives it: one struct whose field rows is a real 381-by-20 double matrix and whose field file is a text'
+%!   {@kostrel_evaluate, 1, struct('file', 'x', 'rows', zeros(380, 20))}, 'kostrel:input', 'table must be a struct as kostrel_table gives it: one struct whose field rows is a real 381-by-20 double matrix and whose field file is a text'
+%!   {@kostrel_report, 1, struct('file', {'x', 'y'}, 'rows', zeros(381, 20))}, 'kostrel:input', 'table must be a struct as kostrel_table gives it: one struct whose field rows is a real 381-by-20 double matrix and whose field file is a text'
+%!   {@kostrel_evaluate, 1, struct('file', 5, 'rows', zeros(381, 20))}, 'kostrel:input', 'table.file must be a text (a char row vector), not double'
+%!   {@kostrel_evaluate, 1, struct('file', 'made.inp', 'rows', [NaN(1, 20); zeros(380, 20)])}, 'kostrel:E0004', 'made.inp: row 1, column 1 is not finite (nan)'
 %!   {@kostrel_plot, 1, 2}, 'kostrel:input', 'usage: kostrel_plot(epochs, values, errors, style)'
 %!   {@kostrel_plot, [1; 2], zeros(2, 9), zeros(3, 9)}, 'kostrel:input', 'errors must be a real numel(epochs)-by-9 matrix, as kostrel_evaluate gives it'
 %!   {@kostrel_plot, [1; 2], zeros(2, 8), zeros(2, 9)}, 'kostrel:input', 'values must be a real numel(epochs)-by-9 matrix, as kostrel_evaluate gives it'
@@ -238,7 +272,7 @@
 
 % The report is the program's file, byte for byte: the program run in a
 % folder with the table, the epoch typed at its prompt.
-%!test
+%!testif ; ! isempty (getenv ("KOSTREL_PROGRAM"))
 %! folder = fullfile(scratch, 'report');
 %! assert(mkdir(folder));
 %! for t = {bundled, mixed}
@@ -259,6 +293,152 @@
 %! lines = strsplit(kostrel_report(1502.5), "\r\n");
 %! assert(numel(lines), 23);
 %! assert(lines([11, 18, 23]), {'Time:  1502.5AD', '   1.   0.  15823.9634                798.2125', ''});
+
+% A difference between two large arrays is told at once, by its count and
+% its first element (-0 and 0 differ in their bits).
+%!test
+%! a = zeros(300001, 9);
+%! b = a;
+%! b(5, 2) = 1;
+%! b(7, 3) = -0;
+%! [id, message] = error_of(@same_bits, a, b);
+%! assert(message, '2 of 2700009 elements differ, the first at 300006: 0000000000000000, not 3ff0000000000000');
+%! same_bits(a, a);
+
+% Errors come from the function called, not from a helper of the package:
+% the first frame of the error's stack, and what Octave prints of an
+% uncaught one.
+%!test
+%! missing = fullfile(scratch, 'missing.inp');
+%! cases = {
+%!   'kostrel_evaluate', {2000}
+%!   'kostrel_evaluate', {1, missing}
+%!   'kostrel_evaluate', {1i}
+%!   'kostrel_table', {missing}
+%!   'kostrel_report', {2000}
+%!   'kostrel_report', {[1, 2]}
+%! };
+%! for k = 1:rows(cases)
+%!   try
+%!     feval(cases{k, 1}, cases{k, 2}{:});
+%!     error('no error');
+%!   catch err
+%!     assert(err.stack(1).name, cases{k, 1});
+%!   end
+%! end
+%! [status, out] = system(sprintf('"%s" --no-history --no-init-file --no-window-system --eval "addpath(''%s''); addpath(''%s''); kostrel_evaluate(2000)" 2>&1', fullfile(OCTAVE_HOME(), 'bin', 'octave-cli'), fileparts(which('kostrel_evaluate')), fileparts(which('__kostrel_mex__'))));
+%! assert(status, 1);
+%! assert(strsplit(out, "\n")(1:3), {'error: epoch 2000 is outside 0..1900 AD', 'error: called from', '    kostrel_evaluate at line 58 column 5'});
+
+% A table read once: kostrel_table's struct gives the same values and
+% report as the file it was read from, without reading the file again (it
+% may be gone), and its name stands in messages.
+%!test
+%! file = fullfile(scratch, 'once.inp');
+%! copyfile(bundled, file);
+%! t = kostrel_table(file);
+%! epochs = [0; 2.5; 733.25; 1502.5; 1900];
+%! [values, errors] = kostrel_evaluate(epochs, file);
+%! delete(file);
+%! [v, e] = kostrel_evaluate(epochs, t);
+%! same_bits(v, values);
+%! same_bits(e, errors);
+%! assert(kostrel_report(1502.5, t), kostrel_report(1502.5));
+%! assert(kostrel_table(bundled).demonstration, true);
+%! square = fullfile(scratch, 'square_once.inp');
+%! write_text(square, table_text(301, '1e200 0.5'));
+%! t = kostrel_table(square);
+%! delete(square);
+%! [id, message] = error_of(@kostrel_evaluate, [1, 1500], t);
+%! assert({id, message}, {'kostrel:M6203', [square, ': at epoch 1500 a square in the error formula exceeds the largest double (**: OVERFLOW error)']});
+%! info = kostrel_table(bundled);
+%! info.rows(1, :) = 2 * info.rows(1, :);
+%! changed = fullfile(scratch, 'changed.inp');
+%! write_text(changed, sprintf([repmat('%.17g ', 1, 20), '\n'], info.rows'));
+%! [v, e] = kostrel_evaluate([0; 2.5], info);
+%! [values, errors] = kostrel_evaluate([0; 2.5], changed);
+%! same_bits(v, values);
+%! same_bits(e, errors);
+%! assert(any(v(1, :) != kostrel_evaluate(0)));
+%! [id, message] = error_of(@kostrel_evaluate, 2000, info);
+%! assert({id, message}, {'kostrel:E0001', 'epoch 2000 is outside 0..1900 AD'});
+
+% A table's name with ~ is the home folder's, as fopen takes it.
+%!test
+%! home = getenv('HOME');
+%! unwind_protect
+%!   setenv('HOME', scratch);
+%!   copyfile(bundled, fullfile(scratch, 'home.inp'));
+%!   info = kostrel_table('~/home.inp');
+%!   assert(info.file, fullfile(scratch, 'home.inp'));
+%!   assert(info.demonstration, true);
+%!   [values, errors] = kostrel_evaluate([0; 1502.5], '~/home.inp');
+%!   [v, e] = kostrel_evaluate([0; 1502.5]);
+%!   same_bits(values, v);
+%!   same_bits(errors, e);
+%!   assert(kostrel_report(1502.5, '~/home.inp'), kostrel_report(1502.5));
+%!   [id, message] = error_of(@kostrel_table, '~/none.inp');
+%!   assert({id, message}, {'kostrel:F6416', [fullfile(scratch, 'none.inp'), ': file not found']});
+%! unwind_protect_cleanup
+%!   setenv('HOME', home);
+%! end_unwind_protect
+
+% A FIFO's table waits for its writer, and Ctrl+C (SIGINT) stops the wait:
+% kostrel_table in another octave-cli, first with a writer that comes,
+% then interrupted once its read has opened the FIFO.
+%!testif ; isunix ()
+%! octave = fullfile(OCTAVE_HOME(), 'bin', 'octave-cli');
+%! paths = sprintf('addpath(''%s''); addpath(''%s'');', fileparts(which('kostrel_evaluate')), fileparts(which('__kostrel_mex__')));
+%! fifo = fullfile(scratch, 'table.fifo');
+%! for interrupted = [false, true]
+%!   out = fullfile(scratch, sprintf('fifo_%d.txt', interrupted));
+%!   delete_if(fifo);
+%!   delete_if(out);
+%!   assert(mkfifo(fifo, 600), 0);
+%!   code = sprintf('%s try, t = kostrel_table(''%s''); disp(t.demonstration), catch e, disp(e.identifier), disp(e.message), end, disp(''after'')', paths, fifo);
+%!   [status, pid] = system(sprintf('"%s" --no-history --no-init-file --no-window-system --eval "%s" > "%s" 2>&1 & echo $!', octave, code, out));
+%!   assert(status, 0);
+%!   pid = strtrim(pid);
+%!   % The child has the FIFO open: its read waits.
+%!   waited = 0;
+%!   while ~fifo_open(pid, fifo)
+%!     assert(waited < 600, 'the child never opened the FIFO');
+%!     pause(0.1);
+%!     waited += 1;
+%!   end
+%!   if interrupted
+%!     assert(system(['kill -INT ', pid]), 0);
+%!     expected = sprintf('kostrel:E0006\n%s: the read was stopped\nafter\n', fifo);
+%!   else
+%!     assert(system(sprintf('cat "%s" > "%s"', bundled, fifo)), 0);
+%!     expected = sprintf('1\nafter\n');
+%!   end
+%!   waited = 0;
+%!   while system(['kill -0 ', pid, ' 2> /dev/null']) == 0
+%!     assert(waited < 600, 'the child did not end');
+%!     pause(0.1);
+%!     waited += 1;
+%!   end
+%!   assert(fileread(out), expected);
+%! end
+%! delete_if(fifo);
+
+% The plot's demos draw their figures (demo kostrel_plot).
+%!test
+%! visible = get(0, 'DefaultFigureVisible');
+%! unwind_protect
+%!   set(0, 'DefaultFigureVisible', 'off');
+%!   before = findobj(0, 'type', 'figure');
+%!   for k = 1:2
+%!     shown = evalc(sprintf('demo(''kostrel_plot'', %d)', k));
+%!     assert(~isempty(strfind(shown, sprintf('kostrel_plot example %d:', k))));
+%!     fig = gcf();
+%!     assert(numel(findobj(fig, 'type', 'axes', 'visible', 'on')), 9);
+%!   end
+%! unwind_protect_cleanup
+%!   close(setdiff(findobj(0, 'type', 'figure'), before));
+%!   set(0, 'DefaultFigureVisible', visible);
+%! end_unwind_protect
 
 % Nothing is printed: not by a call, not by a failure.
 %!test
@@ -283,9 +463,10 @@
 %!   [values, errors] = kostrel_evaluate(epochs);
 %!   h = kostrel_plot(epochs, values, errors);
 %!   assert(h, fig);
-%!   assert(numel(findobj(fig, 'type', 'axes')), 9);
-%!   assert(numel(findobj(fig, 'type', 'patch')), 9);
-%!   titles = get(cell2mat(get(findobj(fig, 'type', 'axes'), 'title')), 'string');
+%!   % Nine panels and the heading's axes; nine bands and the legend's box.
+%!   assert(numel(findobj(fig, 'type', 'axes')), 10);
+%!   assert(numel(findobj(fig, 'type', 'patch')), 10);
+%!   titles = get(cell2mat(get(findobj(fig, 'type', 'axes', 'visible', 'on'), 'title')), 'string');
 %!   assert(sort(titles), sort({'g_0^0 (nT)'; 'g_1^0 (nT)'; 'g_1^1 (nT)'; 'h_1^1 (nT)'; 'g_2^0 (nT)'; 'g_2^1 (nT)'; 'h_2^1 (nT)'; 'g_2^2 (nT)'; 'h_2^2 (nT)'}));
 %!   series = fullfile(scratch, 'series.png');
 %!   print(fig, '-dpng', series);
@@ -293,7 +474,7 @@
 %!   [values, errors] = kostrel_evaluate(samples);
 %!   kostrel_plot(samples, values, errors);
 %!   assert(numel(findobj(fig, 'type', 'patch')), 0);
-%!   assert(numel(findobj(fig, 'type', 'axes')), 9);
+%!   assert(numel(findobj(fig, 'type', 'axes', 'visible', 'on')), 9);
 %!   bars = fullfile(scratch, 'samples.png');
 %!   print(fig, '-dpng', bars);
 %!   for file = {series, bars}
@@ -307,3 +488,57 @@
 %! unwind_protect_cleanup
 %!   close(fig);
 %! end_unwind_protect
+
+% The package as Octave finds it: `help kostrel` lists the functions,
+% lookfor finds each by what it is about, `news kostrel` and `citation
+% kostrel` print the package's NEWS and CITATION, its description names its
+% address and the compiler it needs.
+%!test
+%! names = {'kostrel_evaluate', 'kostrel_names', 'kostrel_plot', 'kostrel_report', 'kostrel_table', 'kostrel_version'};
+%! text = evalc('help kostrel');
+%! assert(~isempty(strfind(text, '% kostrel: the regional archaeomagnetic field model KOSTREL.J-41 for Europe')) || ~isempty(strfind(text, 'kostrel: the regional archaeomagnetic field model KOSTREL.J-41 for Europe')));
+%! for name = names
+%!   assert(~isempty(regexp(text, ['\n   ', name{1}, ' +- '], 'once')), name{1});
+%! end
+%! for word = {'magnetic', 'archaeomagnetic', 'KOSTREL.J-41'}
+%!   found = lookfor(word{1});
+%!   assert(all(ismember(names, found)), word{1});
+%! end
+%! news = evalc('news kostrel');
+%! assert(strncmp(news, 'Summary of important user-visible changes for kostrel 1.0.0:', 60));
+%! citation_text = evalc('citation kostrel');
+%! assert(~isempty(strfind(citation_text, '  The kostrel developers (2026). kostrel: an exact implementation of the regional archaeomagnetic field model KOSTREL.J-41. Version 1.0.0, 2026-12-18.')));
+%! assert(~isempty(strfind(citation_text, '    title   = {kostrel: an exact implementation of the regional archaeomagnetic field model KOSTREL.J-41},')));
+%! description = pkg('describe', '-verbose', 'kostrel');
+%! installed = pkg('list', 'kostrel');
+%! assert(installed{1}.url, 'https://example.org/kostrel');
+%! assert(installed{1}.systemrequirements, 'a C++20 compiler whose standard library has std::to_chars of a double (GCC 11 or later: libstdc++ with GLIBCXX_3.4.29), for the MEX gateway');
+
+% The gateway is where Octave keeps a package's compiled code: in the
+% package's architecture folder, not among its m-files; it is built with
+% Octave's own flags for compiled code (-g: debugging sections;
+% -fstack-protector-strong: the stack check) and the package's.
+%!test
+%! installed = pkg('list', 'kostrel');
+%! arch = [__octave_config_info__('canonical_host_type'), '-', __octave_config_info__('api_version')];
+%! gateway = fullfile(installed{1}.archprefix, arch, '__kostrel_mex__.mex');
+%! assert(exist(gateway, 'file'), 3);
+%! assert(which('__kostrel_mex__'), gateway);
+%! assert(isempty(dir(fullfile(installed{1}.dir, '*.mex'))));
+%! assert(isempty(dir(fullfile(installed{1}.dir, 'private', '*.mex'))));
+%!testif ; ! system ("command -v readelf > /dev/null")
+%! installed = pkg('list', 'kostrel');
+%! gateway = which('__kostrel_mex__');
+%! [status, sections] = system(sprintf('readelf -S -W "%s"', gateway));
+%! assert(status, 0);
+%! assert(~isempty(strfind(sections, '.debug_info')));
+%! [status, symbols] = system(sprintf('readelf --dyn-syms -W "%s"', gateway));
+%! assert(status, 0);
+%! assert(~isempty(strfind(symbols, '__stack_chk_fail')));
+
+% The scratch folder these tests made for themselves goes.
+%!test
+%! if isempty(getenv('KOSTREL_SCRATCH'))
+%!   confirm_recursive_rmdir(false, 'local');
+%!   assert(rmdir(scratch, 's'));
+%! end

@@ -30,6 +30,7 @@ set(kostrel_r_env
   "KOSTREL_R_REFERENCE=$<TARGET_FILE:reference_values>"
   "KOSTREL_R_BUNDLED_TABLE=${PROJECT_SOURCE_DIR}/SCH_coeff_J-41.inp"
   "KOSTREL_R_MIXED_TABLE=${kostrel_r_mixed}"
+  "KOSTREL_R_CONFORMANCE=${PROJECT_SOURCE_DIR}/tests/conformance"
   "MAKEFLAGS=-j4"
   "_R_CHECK_FORCE_SUGGESTS_=false")
 

@@ -423,6 +423,23 @@
 %! end
 %! delete_if(fifo);
 
+% The plot's demos draw their figures (demo kostrel_plot).
+%!test
+%! visible = get(0, 'DefaultFigureVisible');
+%! unwind_protect
+%!   set(0, 'DefaultFigureVisible', 'off');
+%!   before = findobj(0, 'type', 'figure');
+%!   for k = 1:2
+%!     shown = evalc(sprintf('demo(''kostrel_plot'', %d)', k));
+%!     assert(~isempty(strfind(shown, sprintf('kostrel_plot example %d:', k))));
+%!     fig = gcf();
+%!     assert(numel(findobj(fig, 'type', 'axes', 'visible', 'on')), 9);
+%!   end
+%! unwind_protect_cleanup
+%!   close(setdiff(findobj(0, 'type', 'figure'), before));
+%!   set(0, 'DefaultFigureVisible', visible);
+%! end_unwind_protect
+
 % Nothing is printed: not by a call, not by a failure.
 %!test
 %! assert(evalc('[v, e] = kostrel_evaluate(0:5:1900); i = kostrel_table(); n = kostrel_names(); r = kostrel_report(1);'), '');
@@ -446,9 +463,10 @@
 %!   [values, errors] = kostrel_evaluate(epochs);
 %!   h = kostrel_plot(epochs, values, errors);
 %!   assert(h, fig);
-%!   assert(numel(findobj(fig, 'type', 'axes')), 9);
-%!   assert(numel(findobj(fig, 'type', 'patch')), 9);
-%!   titles = get(cell2mat(get(findobj(fig, 'type', 'axes'), 'title')), 'string');
+%!   % Nine panels and the heading's axes; nine bands and the legend's box.
+%!   assert(numel(findobj(fig, 'type', 'axes')), 10);
+%!   assert(numel(findobj(fig, 'type', 'patch')), 10);
+%!   titles = get(cell2mat(get(findobj(fig, 'type', 'axes', 'visible', 'on'), 'title')), 'string');
 %!   assert(sort(titles), sort({'g_0^0 (nT)'; 'g_1^0 (nT)'; 'g_1^1 (nT)'; 'h_1^1 (nT)'; 'g_2^0 (nT)'; 'g_2^1 (nT)'; 'h_2^1 (nT)'; 'g_2^2 (nT)'; 'h_2^2 (nT)'}));
 %!   series = fullfile(scratch, 'series.png');
 %!   print(fig, '-dpng', series);
@@ -456,7 +474,7 @@
 %!   [values, errors] = kostrel_evaluate(samples);
 %!   kostrel_plot(samples, values, errors);
 %!   assert(numel(findobj(fig, 'type', 'patch')), 0);
-%!   assert(numel(findobj(fig, 'type', 'axes')), 9);
+%!   assert(numel(findobj(fig, 'type', 'axes', 'visible', 'on')), 9);
 %!   bars = fullfile(scratch, 'samples.png');
 %!   print(fig, '-dpng', bars);
 %!   for file = {series, bars}

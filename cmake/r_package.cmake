@@ -22,6 +22,7 @@ add_custom_command(OUTPUT ${KOSTREL_R_TARBALL}
           --no-manual ${KOSTREL_R_STAGE}/kostrel
   DEPENDS ${kostrel_r_inputs} ${PROJECT_BINARY_DIR}/include/kostrel/version.h
           ${PROJECT_SOURCE_DIR}/cmake/r_stage.cmake ${PROJECT_SOURCE_DIR}/SCH_coeff_J-41.inp
+          ${PROJECT_SOURCE_DIR}/metadata.json
   COMMENT "R CMD build: kostrel_${PROJECT_VERSION}.tar.gz"
   VERBATIM)
 add_custom_target(kostrel_r_package ALL DEPENDS ${KOSTREL_R_TARBALL})

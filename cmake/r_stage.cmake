@@ -19,9 +19,19 @@ file(COPY ${platform} DESTINATION ${package}/src/lib/platform)
 file(GLOB headers ${SOURCE_DIR}/include/kostrel/*.h)
 file(COPY ${headers} ${BINARY_DIR}/include/kostrel/version.h DESTINATION ${package}/src/lib/include/kostrel)
 file(COPY ${SOURCE_DIR}/SCH_coeff_J-41.inp DESTINATION ${package}/inst/extdata)
-# The version is the project's.
+# The version, licence, homepage and maintainer (the first person, the
+# package's creator) are metadata.json's.
+include(${SOURCE_DIR}/cmake/metadata.cmake)
 file(READ ${package}/DESCRIPTION description)
-string(REGEX REPLACE "\nVersion: [^\n]*" "\nVersion: ${VERSION}" description "${description}")
+string(REGEX REPLACE "\nVersion: [^\n]*" "\nVersion: ${KOSTREL_METADATA_VERSION}" description "${description}")
+string(REGEX REPLACE "\nLicense: [^\n]*" "\nLicense: ${KOSTREL_METADATA_LICENCE} + file LICENSE" description
+  "${description}")
+string(REGEX REPLACE "\nURL: [^\n]*" "" description "${description}")
+string(REGEX REPLACE "\nEncoding: " "\nURL: ${KOSTREL_METADATA_HOMEPAGE}\nEncoding: " description "${description}")
+string(REGEX REPLACE "person\\(\"[^\"]*\"(, role = c\\(\"aut\", \"cre\")"
+  "person(\"${KOSTREL_METADATA_MAINTAINER}\"\\1" description "${description}")
+# The creator is the one person with an e-mail address.
+string(REGEX REPLACE "email = \"[^\"]*\"" "email = \"${KOSTREL_METADATA_EMAIL}\"" description "${description}")
 file(WRITE ${package}/DESCRIPTION "${description}")
 # inst/CITATION from the project's CITATION.cff.
 file(READ ${SOURCE_DIR}/CITATION.cff cff)

@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <functional>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -170,16 +171,41 @@ kostrel::table read_table_file(const char* table_file) {
   return kostrel::load_table(std::filesystem::path(table_file), interrupt_check());
 }
 
+// The table made last from a struct's numbers (column by column, as the
+// struct holds them) and name, kept for the next call that gives the same
+// bits and name, as a loop over a table read once does: making a table
+// works out what the evaluation needs from its numbers, which costs more
+// than comparing them. MEX functions run on the interpreter's one thread.
+struct made_table {
+  std::vector<double> columns;
+  std::string name;
+  std::optional<kostrel::table> table;
+};
+
+made_table& last_made() {
+  static made_table made;
+  return made;
+}
+
 // The table of a table argument: made from the struct's numbers, or read
 // from the file.
 kostrel::table argument_table(const char* table_file, const double* rows) {
   if (!rows) return read_table_file(table_file);
+  made_table& last = last_made();
+  if (last.table && last.name == table_file &&
+      std::memcmp(last.columns.data(), rows, kostrel::table_values * sizeof(double)) == 0)
+    return *last.table;
   std::vector<double> values(kostrel::table_values);
   for (std::size_t i = 0; i < kostrel::table_rows; ++i)
     for (std::size_t j = 0; j < kostrel::row_values; ++j)
       values[i * kostrel::row_values + j] = rows[j * kostrel::table_rows + i];
-  return kostrel::make_table(std::span<const double, kostrel::table_values>(values.data(), values.size()),
-                             table_file);
+  kostrel::table t = kostrel::make_table(
+      std::span<const double, kostrel::table_values>(values.data(), values.size()), table_file);
+  last.table.reset();
+  last.columns.assign(rows, rows + kostrel::table_values);
+  last.name = table_file;
+  last.table = t;
+  return t;
 }
 
 // Whether `a` is an array of epochs: real, full, numeric; `what` names

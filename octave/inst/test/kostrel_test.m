@@ -377,6 +377,9 @@
 %! delete(square);
 %! [id, message] = error_of(@kostrel_evaluate, [1, 1500], t);
 %! assert({id, message}, {'kostrel:M6203', [square, ': at epoch 1500 at index 2 a square in the error formula exceeds the largest double (M6203)']});
+%! t.file = 'renamed.inp';
+%! [id, message] = error_of(@kostrel_evaluate, [1, 1500], t);
+%! assert({id, message}, {'kostrel:M6203', 'renamed.inp: at epoch 1500 at index 2 a square in the error formula exceeds the largest double (M6203)'});
 %! info = kostrel_table(bundled);
 %! info.rows(1, :) = 2 * info.rows(1, :);
 %! changed = fullfile(scratch, 'changed.inp');

@@ -4,8 +4,10 @@
 % and interpolation alone, without the model's scaling and error formula,
 % which kostrel_evaluate does besides (its values and errors, bit for bit
 % the library's, on one thread per processor). Both in one process, on the
-% same epochs, in interleaved rounds; the median of each is printed. Not a
-% test: a figure to read.
+% same epochs, in interleaved rounds; the median of each is printed. Then
+% the cost of one call of one epoch, with the table's file (read at each
+% call) and with the table read once (t = kostrel_table(...)), as in a loop,
+% arrayfun or integral. Not a test: figures to read.
 %
 %   octave-cli --no-history --eval "pkg load kostrel; run('bench/octave_bench.m')"
 %
@@ -13,7 +15,7 @@
 % bench/octave_bench.m).
 n = 1e6;
 rounds = 7;
-rand('twister', 41);
+rng(41, 'twister');
 epochs = rand(n, 1) * 1900;
 info = kostrel_table();
 grid = (0:5:1900)';
@@ -35,3 +37,26 @@ fprintf('%d epochs, median of %d rounds\n', n, rounds);
 fprintf('  interp1 of 18 columns:            %.3f s\n', median(t_interp1));
 fprintf('  kostrel_evaluate, values+errors:  %.3f s (%.2f of interp1)\n', median(t_kostrel), ...
         median(t_kostrel) / median(t_interp1));
+
+% One epoch a call: the file read at each call, or the table read once.
+calls = 2000;
+file = fullfile(fileparts(which('kostrel_evaluate')), 'SCH_coeff_J-41.inp');
+t = kostrel_table(file);
+t_file = zeros(rounds, 1);
+t_once = zeros(rounds, 1);
+for r = 1:rounds
+  tic;
+  for k = 1:calls
+    v = kostrel_evaluate(1502.5, file);
+  end
+  t_file(r) = toc / calls;
+  tic;
+  for k = 1:calls
+    v = kostrel_evaluate(1502.5, t);
+  end
+  t_once(r) = toc / calls;
+end
+fprintf('one epoch a call, median of %d rounds of %d calls\n', rounds, calls);
+fprintf('  kostrel_evaluate(epoch, file):     %.1f us\n', 1e6 * median(t_file));
+fprintf('  kostrel_evaluate(epoch, t):        %.1f us (%.2f of the file''s)\n', 1e6 * median(t_once), ...
+        median(t_once) / median(t_file));

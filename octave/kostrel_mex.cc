@@ -270,6 +270,7 @@ void epoch_failure(const kostrel::table& t, double epoch, std::size_t index, std
 // for the first block that fails, which holds the first epoch that fails.
 constexpr std::size_t k9 = kostrel::coefficient_count;
 constexpr std::size_t kBlockEpochs = 1 << 17;
+constexpr std::size_t kTileEpochs = 512;
 
 void evaluate_into(const kostrel::table& t, const double* epochs, std::size_t n, double* values,
                    double* errors) {
@@ -279,12 +280,17 @@ void evaluate_into(const kostrel::table& t, const double* epochs, std::size_t n,
     const std::size_t m = std::min(block, n - begin);
     t.evaluate(std::span<const double>(epochs + begin, m), std::span<double>(v.data(), m * k9),
                std::span<double>(r.data(), m * k9), 0);
-    for (std::size_t j = 0; j < k9; ++j) {
-      double* vc = values + j * n + begin;
-      double* rc = errors + j * n + begin;
-      for (std::size_t k = 0; k < m; ++k) {
-        vc[k] = v[k * k9 + j];
-        rc[k] = r[k * k9 + j];
+    // A tile of rows at a time, so that the nine passes over its columns
+    // read a tile that stays in the cache.
+    for (std::size_t tile = 0; tile < m; tile += kTileEpochs) {
+      const std::size_t end = std::min(m, tile + kTileEpochs);
+      for (std::size_t j = 0; j < k9; ++j) {
+        double* vc = values + j * n + begin;
+        double* rc = errors + j * n + begin;
+        for (std::size_t k = tile; k < end; ++k) {
+          vc[k] = v[k * k9 + j];
+          rc[k] = r[k * k9 + j];
+        }
       }
     }
   }

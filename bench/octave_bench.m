@@ -6,7 +6,10 @@
 % the library's, on one thread per processor); and beside the floor of any
 % function with its outputs, Octave making and filling two n-by-9 matrices.
 % All in one process, on the same epochs, in interleaved rounds; the median
-% of each is printed. Not a test: a figure to read.
+% of each is printed. Then the cost of one call of one epoch, with the
+% table's file (read at each call) and with the table read once
+% (t = kostrel_table(...)), as in a loop, arrayfun or integral. Not a test:
+% figures to read.
 %
 %   octave-cli --no-history --eval "pkg load kostrel; run('bench/octave_bench.m')"
 %
@@ -14,7 +17,7 @@
 % bench/octave_bench.m).
 n = 1e6;
 rounds = 7;
-rand('twister', 41);
+rng(41, 'twister');
 epochs = rand(n, 1) * 1900;
 info = kostrel_table();
 grid = (0:5:1900)';
@@ -46,3 +49,26 @@ fprintf('  kostrel_evaluate, values+errors:  %.3f s (%.2f of interp1)\n', median
         median(t_kostrel) / median(t_interp1));
 fprintf('  two n-by-9 matrices made, filled: %.3f s (kostrel_evaluate %.2f of it)\n', median(t_floor), ...
         median(t_kostrel) / median(t_floor));
+
+% One epoch a call: the file read at each call, or the table read once.
+calls = 2000;
+file = fullfile(fileparts(which('kostrel_evaluate')), 'SCH_coeff_J-41.inp');
+t = kostrel_table(file);
+t_file = zeros(rounds, 1);
+t_once = zeros(rounds, 1);
+for r = 1:rounds
+  tic;
+  for k = 1:calls
+    v = kostrel_evaluate(1502.5, file);
+  end
+  t_file(r) = toc / calls;
+  tic;
+  for k = 1:calls
+    v = kostrel_evaluate(1502.5, t);
+  end
+  t_once(r) = toc / calls;
+end
+fprintf('one epoch a call, median of %d rounds of %d calls\n', rounds, calls);
+fprintf('  kostrel_evaluate(epoch, file):     %.1f us\n', 1e6 * median(t_file));
+fprintf('  kostrel_evaluate(epoch, t):        %.1f us (%.2f of the file''s)\n', 1e6 * median(t_once), ...
+        median(t_once) / median(t_file));

@@ -13,7 +13,7 @@ message(STATUS "kostrel R package: kostrel_${PROJECT_VERSION}.tar.gz with ${KOST
 set(KOSTREL_R_STAGE ${PROJECT_BINARY_DIR}/r-package)
 set(KOSTREL_R_TARBALL ${PROJECT_BINARY_DIR}/kostrel_${PROJECT_VERSION}.tar.gz)
 file(GLOB_RECURSE kostrel_r_inputs CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/r/* ${PROJECT_SOURCE_DIR}/src/core/* ${PROJECT_SOURCE_DIR}/src/kostrel/*
+  ${PROJECT_SOURCE_DIR}/r/* ${PROJECT_SOURCE_DIR}/src/core/* ${PROJECT_SOURCE_DIR}/src/kostrel/* ${PROJECT_SOURCE_DIR}/src/series/*
   ${PROJECT_SOURCE_DIR}/src/platform/* ${PROJECT_SOURCE_DIR}/include/kostrel/*)
 add_custom_command(OUTPUT ${KOSTREL_R_TARBALL}
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBINARY_DIR=${PROJECT_BINARY_DIR}

@@ -11,6 +11,12 @@ file(MAKE_DIRECTORY ${package})
 file(COPY ${SOURCE_DIR}/r/ DESTINATION ${package})
 file(COPY ${SOURCE_DIR}/src/core ${SOURCE_DIR}/src/kostrel DESTINATION ${package}/src/lib
   FILES_MATCHING PATTERN "*.cc" PATTERN "*.h")
+# Of the series library, its headers and the rules of a sample table's
+# columns that kostrel_samples shares with kostrel-series (which column
+# holds the epochs, the output names); its readers and writers are not
+# used.
+file(COPY ${SOURCE_DIR}/src/series DESTINATION ${package}/src/lib
+  FILES_MATCHING PATTERN "*.h" PATTERN "epoch_column.cc" PATTERN "field_names.cc" PATTERN "packed_fields.cc")
 # The POSIX system calls only (R on Windows is not a target of the package).
 file(GLOB platform ${SOURCE_DIR}/src/platform/*.h ${SOURCE_DIR}/src/platform/platform.cc
   ${SOURCE_DIR}/src/platform/posix*.cc)

@@ -15,6 +15,7 @@ execute_process(COMMAND ${KOSTREL_R_EXECUTABLE} --vanilla --quiet -s -e "cat(R.h
   OUTPUT_VARIABLE kostrel_r_includes OUTPUT_STRIP_TRAILING_WHITESPACE)
 add_library(r_binding_warnings OBJECT ${PROJECT_SOURCE_DIR}/r/src/kostrel_r.cpp)
 target_include_directories(r_binding_warnings SYSTEM PRIVATE ${kostrel_r_includes})
+target_include_directories(r_binding_warnings PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(r_binding_warnings PRIVATE kostrel::kostrel)
 target_compile_definitions(r_binding_warnings PRIVATE KOSTREL_LIBRARY_ONLY)
 

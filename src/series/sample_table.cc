@@ -13,40 +13,6 @@
 
 namespace kostrel::series {
 
-std::string_view packed_fields::iterator::operator*() const {
-  std::size_t length = 0;
-  const char* p = at_;
-  for (unsigned shift = 0;; shift += 7) {
-    auto byte = static_cast<unsigned char>(*p++);
-    length |= std::size_t{byte & 0x7fu} << shift;
-    if (byte < 0x80) break;
-  }
-  return std::string_view(p, length);
-}
-
-packed_fields::iterator& packed_fields::iterator::operator++() {
-  std::string_view field = **this;
-  at_ = field.data() + field.size();
-  return *this;
-}
-
-void packed_fields::append(std::string_view field) {
-  ++count_;
-  if (field.empty()) {
-    run_ += '\0';
-    return;
-  }
-  std::size_t length = field.size();
-  for (; length >= 0x80; length >>= 7) run_ += static_cast<char>(0x80 | (length & 0x7f));
-  run_ += static_cast<char>(length);
-  run_ += field;
-}
-
-void packed_fields::truncate(std::size_t bytes, std::size_t count) {
-  run_.resize(bytes);
-  count_ = count;
-}
-
 namespace {
 
 bool blank(std::string_view s) {
@@ -184,12 +150,7 @@ class csv_records {
 
 std::string separator_text(char separator) { return separator == '\t' ? "tab" : std::string("'") + separator + "'"; }
 
-std::string_view trimmed(std::string_view s) {
-  constexpr std::string_view blanks = " \t";
-  std::size_t b = s.find_first_not_of(blanks);
-  if (b == std::string_view::npos) return {};
-  return s.substr(b, s.find_last_not_of(blanks) - b + 1);
-}
+std::string_view trimmed(std::string_view s) { return without_blanks(s); }
 
 // The no-break spaces (U+00A0, U+2007, U+202F), which a message shows as
 // blanks: a name that differs from the column by these alone has them
@@ -257,22 +218,6 @@ std::size_t column_of(const packed_fields& header, const std::string& column, co
 std::string fields_text(std::size_t n) { return std::to_string(n) + (n == 1 ? " field" : " fields"); }
 
 }  // namespace
-
-column_place find_column(const packed_fields& header, std::string_view column) {
-  column_place found;
-  std::size_t k = 0;
-  for (std::string_view n : header.all()) {
-    if (trimmed(n) == trimmed(column)) {
-      if (found.place) {
-        found.twice = true;
-        return found;
-      }
-      found.place = k;
-    }
-    ++k;
-  }
-  return found;
-}
 
 sample_table parse_sample_table(std::string_view text, const std::string& name, const std::string& column,
                                 char separator, char decimal) {

@@ -37,65 +37,14 @@
 #pragma once
 
 #include <cstddef>
-#include <iterator>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "series/epoch_column.h"
+#include "series/packed_fields.h"
+
 namespace kostrel::series {
-
-// Fields in a run, each after its length: a field is a string_view into the
-// run, and the fields of a row are a range to go through in order.
-class packed_fields {
- public:
-  class iterator {
-   public:
-    using value_type = std::string_view;
-    using difference_type = std::ptrdiff_t;
-    iterator() = default;
-    explicit iterator(const char* at) : at_(at) {}
-    std::string_view operator*() const;
-    iterator& operator++();
-    iterator operator++(int) {
-      iterator was = *this;
-      ++*this;
-      return was;
-    }
-    bool operator==(const iterator&) const = default;
-
-   private:
-    const char* at_ = nullptr;
-  };
-
-  // A run of fields from `first`, `count` of them.
-  class range {
-   public:
-    range(iterator first, iterator last, std::size_t count) : first_(first), last_(last), count_(count) {}
-    iterator begin() const { return first_; }
-    iterator end() const { return last_; }
-    std::size_t size() const { return count_; }
-
-   private:
-    iterator first_, last_;
-    std::size_t count_;
-  };
-
-  void append(std::string_view field);
-  std::size_t size() const { return count_; }    // fields
-  std::size_t bytes() const { return run_.size(); }
-  void truncate(std::size_t bytes, std::size_t count);  // back to an earlier bytes() and size()
-  // The `count` fields between two earlier bytes().
-  range between(std::size_t first, std::size_t last, std::size_t count) const {
-    return range(iterator(run_.data() + first), iterator(run_.data() + last), count);
-  }
-  range all() const { return between(0, run_.size(), count_); }
-  bool operator==(const packed_fields&) const = default;
-
- private:
-  std::string run_;
-  std::size_t count_ = 0;
-};
 
 struct sample_table {
   packed_fields names;               // the header of every column but the epochs'
@@ -113,16 +62,6 @@ struct sample_table {
   }
 };
 
-// Where the epoch column `column` is among a header's names: the first name
-// that is `column`'s with the blanks (space, tab) around both trimmed, and
-// whether another name is it too (a table whose epoch column is named twice
-// is refused). Front ends that take a table of their own language (a data
-// frame) find its epoch column by this rule too.
-struct column_place {
-  std::optional<std::size_t> place;  // none: no such column
-  bool twice = false;
-};
-column_place find_column(const packed_fields& header, std::string_view column);
 
 // Over decoded text (no size bound; no byte order mark or Ctrl+Z is taken
 // out here).

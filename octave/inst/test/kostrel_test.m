@@ -136,8 +136,22 @@
 %!   epochs([70000, 90000]) = pair{1};
 %!   [id, message] = error_of(@kostrel_evaluate, epochs, square);
 %!   assert(id, 'kostrel:M6203');
-%!   assert(message, sprintf('%s: at epoch %g a square in the error formula exceeds the largest double (**: OVERFLOW error)', square, pair{1}(1)));
+%!   assert(message, sprintf('%s: at epoch %g at index 70000 a square in the error formula exceeds the largest double (M6203)', square, pair{1}(1)));
 %! end
+
+% An epoch outside the model is refused before any is computed, though an
+% earlier epoch would overflow: all epochs are checked first.
+%!test
+%! square = fullfile(scratch, 'square_first.inp');
+%! write_text(square, table_text(301, '1e200 0.5'));
+%! epochs = zeros(300000, 1);
+%! epochs(10) = 1500;
+%! epochs(250000) = 2000;
+%! [id, message] = error_of(@kostrel_evaluate, epochs, square);
+%! assert({id, message}, {'kostrel:E0001', 'epoch 2000 at index 250000 is outside 0..1900 AD'});
+%! epochs(250000) = 0;
+%! [id, message] = error_of(@kostrel_evaluate, epochs, square);
+%! assert({id, message}, {'kostrel:M6203', [square, ': at epoch 1500 at index 10 a square in the error formula exceeds the largest double (M6203)']});
 
 % Shapes: a row per element of epochs(:); an empty array gives 0-by-9.
 %!test
@@ -220,15 +234,27 @@
 %!   {@kostrel_evaluate, 2000}, 'kostrel:E0001', 'epoch 2000 is outside 0..1900 AD'
 %!   {@kostrel_evaluate, -0.5}, 'kostrel:E0001', 'epoch -0.5 is outside 0..1900 AD'
 %!   {@kostrel_evaluate, 1900 + 2^-41}, 'kostrel:E0001', 'epoch 1900.0000000000005 is outside 0..1900 AD'
-%!   {@kostrel_evaluate, [1; NaN; 3000]}, 'kostrel:E0001', 'epoch nan at index 2 is not a number'
-%!   {@kostrel_evaluate, [1, -Inf]}, 'kostrel:E0001', 'epoch -inf at index 2 is outside 0..1900 AD'
-%!   {@kostrel_evaluate, Inf}, 'kostrel:E0001', 'epoch inf is outside 0..1900 AD'
+%!   {@kostrel_evaluate, [1; NaN; 3000]}, 'kostrel:E0001', 'epoch NaN at index 2 is not a number'
+%!   {@kostrel_evaluate, [1, -Inf]}, 'kostrel:E0001', 'epoch -Inf at index 2 is outside 0..1900 AD'
+%!   {@kostrel_evaluate, Inf}, 'kostrel:E0001', 'epoch Inf is outside 0..1900 AD'
 %!   {@kostrel_evaluate, int16([5, -1])}, 'kostrel:E0001', 'epoch -1 at index 2 is outside 0..1900 AD'
 %!   {@kostrel_evaluate, int8(-1)}, 'kostrel:E0001', 'epoch -1 is outside 0..1900 AD'
 %!   {@kostrel_evaluate, int8([5, -128])}, 'kostrel:E0001', 'epoch -128 at index 2 is outside 0..1900 AD'
 %!   {@kostrel_report, int8(-1)}, 'kostrel:E0001', 'epoch -1 is outside 0..1900 AD'
-%!   {@kostrel_evaluate, [1, 1500], square}, 'kostrel:M6203', [square, ': at epoch 1500 a square in the error formula exceeds the largest double (**: OVERFLOW error)']
-%!   {@kostrel_evaluate, 1502.5, big}, 'kostrel:M6104', [big, ': at epoch 1502.5 a result exceeds the largest double (floating-point error: overflow)']
+%!   {@kostrel_evaluate, [1, 1500], square}, 'kostrel:M6203', [square, ': at epoch 1500 at index 2 a square in the error formula exceeds the largest double (M6203)']
+%!   {@kostrel_evaluate, 1500, square}, 'kostrel:M6203', [square, ': at epoch 1500 a square in the error formula exceeds the largest double (M6203)']
+%!   {@kostrel_evaluate, 1502.5, big}, 'kostrel:M6104', [big, ': at epoch 1502.5 a result exceeds the largest double (M6104)']
+%!   {@kostrel_evaluate, int64([1, 2000])}, 'kostrel:E0001', 'epoch 2000 at index 2 is outside 0..1900 AD'
+%!   {@kostrel_evaluate, intmax('int64')}, 'kostrel:E0001', 'epoch 9223372036854775807 is outside 0..1900 AD'
+%!   {@kostrel_evaluate, int64(9007199254740993)}, 'kostrel:E0001', 'epoch 9007199254740993 is outside 0..1900 AD'
+%!   {@kostrel_evaluate, [int64(5); intmin('int64')]}, 'kostrel:E0001', 'epoch -9223372036854775808 at index 2 is outside 0..1900 AD'
+%!   {@kostrel_evaluate, intmax('uint64')}, 'kostrel:E0001', 'epoch 18446744073709551615 is outside 0..1900 AD'
+%!   {@kostrel_evaluate, [uint64(1), uint64(9007199254740993)]}, 'kostrel:E0001', 'epoch 9007199254740993 at index 2 is outside 0..1900 AD'
+%!   {@kostrel_evaluate, single([1, 2000.1])}, 'kostrel:E0001', 'epoch 2000.1 at index 2 is outside 0..1900 AD'
+%!   {@kostrel_evaluate, single(NaN)}, 'kostrel:E0001', 'epoch NaN is not a number'
+%!   {@kostrel_report, int64(5000)}, 'kostrel:E0001', 'epoch 5000 is outside 0..1900 AD'
+%!   {@kostrel_report, intmax('uint64')}, 'kostrel:E0001', 'epoch 18446744073709551615 is outside 0..1900 AD'
+%!   {@kostrel_report, -Inf}, 'kostrel:E0001', 'epoch -Inf is outside 0..1900 AD'
 %!   {@kostrel_evaluate, 1, missing}, 'kostrel:F6416', [missing, ': file not found']
 %!   {@kostrel_table, missing}, 'kostrel:F6416', [missing, ': file not found']
 %!   {@kostrel_evaluate, 1, bad}, 'kostrel:F6103', [bad, ':2:5: invalid number ''abc''']
@@ -247,7 +273,7 @@
 %!   {@kostrel_evaluate, 1, ['a', char(0), 'b']}, 'kostrel:input', 'table_file holds a NUL character'
 %!   {@kostrel_table, {bundled}}, 'kostrel:input', 'table_file must be a text (a char row vector), not cell'
 %!   {@kostrel_report, 2000}, 'kostrel:E0001', 'epoch 2000 is outside 0..1900 AD'
-%!   {@kostrel_report, NaN, bundled}, 'kostrel:E0001', 'epoch nan is not a number'
+%!   {@kostrel_report, NaN, bundled}, 'kostrel:E0001', 'epoch NaN is not a number'
 %!   {@kostrel_report, 1, missing}, 'kostrel:F6416', [missing, ': file not found']
 %!   {@kostrel_report, [1, 2]}, 'kostrel:input', 'epoch must be one number, not 2'
 %!   {@kostrel_report, []}, 'kostrel:input', 'epoch must be one number, not 0'
@@ -350,7 +376,10 @@
 %! t = kostrel_table(square);
 %! delete(square);
 %! [id, message] = error_of(@kostrel_evaluate, [1, 1500], t);
-%! assert({id, message}, {'kostrel:M6203', [square, ': at epoch 1500 a square in the error formula exceeds the largest double (**: OVERFLOW error)']});
+%! assert({id, message}, {'kostrel:M6203', [square, ': at epoch 1500 at index 2 a square in the error formula exceeds the largest double (M6203)']});
+%! t.file = 'renamed.inp';
+%! [id, message] = error_of(@kostrel_evaluate, [1, 1500], t);
+%! assert({id, message}, {'kostrel:M6203', 'renamed.inp: at epoch 1500 at index 2 a square in the error formula exceeds the largest double (M6203)'});
 %! info = kostrel_table(bundled);
 %! info.rows(1, :) = 2 * info.rows(1, :);
 %! changed = fullfile(scratch, 'changed.inp');

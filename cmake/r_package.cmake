@@ -18,7 +18,10 @@ file(GLOB_RECURSE kostrel_r_inputs CONFIGURE_DEPENDS
 add_custom_command(OUTPUT ${KOSTREL_R_TARBALL}
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBINARY_DIR=${PROJECT_BINARY_DIR}
           -DSTAGE=${KOSTREL_R_STAGE} -DVERSION=${PROJECT_VERSION} -P ${PROJECT_SOURCE_DIR}/cmake/r_stage.cmake
-  COMMAND ${CMAKE_COMMAND} -E chdir ${PROJECT_BINARY_DIR} ${KOSTREL_R_EXECUTABLE} --vanilla --quiet CMD build
+  # R CMD build installs the package to build its vignette (knitr's
+  # markdown engine: knitr and markdown, no pandoc).
+  COMMAND ${CMAKE_COMMAND} -E chdir ${PROJECT_BINARY_DIR} ${CMAKE_COMMAND} -E env MAKEFLAGS=-j4
+          ${KOSTREL_R_EXECUTABLE} --vanilla --quiet CMD build
           --no-manual ${KOSTREL_R_STAGE}/kostrel
   DEPENDS ${kostrel_r_inputs} ${PROJECT_BINARY_DIR}/include/kostrel/version.h
           ${PROJECT_SOURCE_DIR}/cmake/r_stage.cmake ${PROJECT_SOURCE_DIR}/SCH_coeff_J-41.inp

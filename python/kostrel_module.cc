@@ -26,7 +26,8 @@
 
 #include "embedded_texts.h"
 #include "series/field_names.h"
-#include "series/sample_table.h"
+#include "series/epoch_column.h"
+#include "series/packed_fields.h"
 
 namespace py = pybind11;
 

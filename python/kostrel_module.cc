@@ -176,9 +176,9 @@ epoch_array epochs_of(py::handle epochs) {
     std::vector<py::ssize_t> shape(a.given.shape(), a.given.shape() + a.given.ndim());
     a.values = py::array_t<double>(shape);
     double* out = a.values.mutable_data();
-    py::object objects = a.given.attr("ravel")();
+    py::list objects = a.given.attr("ravel")().attr("tolist")();  // the objects themselves
     for (std::size_t k = 0; k < n; ++k)
-      out[k] = masked && masked[k] ? 0.0 : object_epoch(objects[py::int_(k)], k, a.given.ndim() == 0);
+      out[k] = masked && masked[k] ? 0.0 : object_epoch(objects[k], k, a.given.ndim() == 0);
     return a;
   }
   a.values = py::array_t<double, py::array::c_style | py::array::forcecast>(a.given);

@@ -101,7 +101,7 @@
 % The values are the library's, bit for bit: the bundled table by default
 % and by name, the mixed-form table, edge epochs and a spread of 20000.
 %!testif ; ! isempty (getenv ("KOSTREL_REFERENCE"))
-%! rand('twister', 41);
+%! rng(41, 'twister');
 %! epochs = [edges; rand(20000, 1) * 1900; (0:1900)'];
 %! for t = {bundled, mixed}
 %!   expected = reference(t{1}, epochs);
@@ -116,7 +116,7 @@
 % Many epochs (past the blocks and threads of one call) give the bits of
 % the same epochs evaluated a few at a time.
 %!test
-%! rand('twister', 7);
+%! rng(7, 'twister');
 %! epochs = rand(300001, 1) * 1900;
 %! [values, errors] = kostrel_evaluate(epochs);
 %! for first = 1:30000:numel(epochs)
@@ -570,12 +570,18 @@
 %!testif ; ! system ("command -v readelf > /dev/null")
 %! installed = pkg('list', 'kostrel');
 %! gateway = which('__kostrel_mex__');
+%! flags = strsplit(strtrim(mkoctfile('-p', 'CXXFLAGS')));
 %! [status, sections] = system(sprintf('readelf -S -W "%s"', gateway));
 %! assert(status, 0);
-%! assert(~isempty(strfind(sections, '.debug_info')));
 %! [status, symbols] = system(sprintf('readelf --dyn-syms -W "%s"', gateway));
 %! assert(status, 0);
-%! assert(~isempty(strfind(symbols, '__stack_chk_fail')));
+%! assert(any(strcmp(flags, '-g')) || any(strcmp(flags, '-fstack-protector-strong')), 'Octave''s CXXFLAGS have neither -g nor -fstack-protector-strong to look for');
+%! if any(strcmp(flags, '-g'))
+%!   assert(~isempty(strfind(sections, '.debug_info')));
+%! end
+%! if any(strcmp(flags, '-fstack-protector-strong'))
+%!   assert(~isempty(strfind(symbols, '__stack_chk_fail')));
+%! end
 
 % The scratch folder these tests made for themselves goes.
 %!test

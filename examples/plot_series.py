@@ -6,8 +6,8 @@ with kostrel.plot, into a PNG file:
 
 Needs the kostrel module, pandas and matplotlib (Debian: python3-pandas,
 python3-matplotlib). The file has the same bytes on every run on one system:
-matplotlib's Agg backend, the DejaVu Sans font (Debian: fonts-dejavu-core)
-for text and formulas, no "Software" entry in its metadata.
+matplotlib's Agg backend, the DejaVu Sans font for text and formulas (the
+copy in matplotlib's data), no "Software" entry in its metadata.
 docs/python_series.png is this script's picture of the bundled table
 (bash tools/make-python-plot.sh makes it, and checks it with --check).
 """

@@ -151,6 +151,9 @@ double range_number(std::string_view field, std::string_view text, bool is_step)
   switch (r.fault) {
     case none:
     case outside_model:
+    case thousands_point:  // not of typed_number
+    case not_above_zero:
+    case outside_sides:
       break;
     case empty:
     case not_a_number:
@@ -183,10 +186,10 @@ double range_number(std::string_view field, std::string_view text, bool is_step)
 
 // The bound of a table's or a sample table's text: the library's, as
 // kostrel-series reads them. The page's script asks for it (inputBound).
-constexpr std::size_t kInputBound = platform::max_input_bytes;
+constexpr std::size_t kInputBound = kostrel::max_input_bytes;
 
 // What a file above the bound is refused with: "more than 64 MiB".
-std::string over_bound() { return "more than " + platform::bound_text(kInputBound); }
+std::string over_bound() { return "more than " + kostrel::bound_text(kInputBound); }
 
 // The rows shown on the page: the first of the series.
 constexpr std::size_t kShownRows = 200;
@@ -268,7 +271,7 @@ class series_job {
         epochs_ = series::epoch_range(f, t, s);
       } catch (const series::usage_error&) {
         throw field_refusal("Step: " + shown_text(trimmed(step)) + " gives more than " +
-                            std::to_string(series::max_epochs) + " epochs from " + shown_text(trimmed(from)) +
+                            std::to_string(kostrel::max_epochs) + " epochs from " + shown_text(trimmed(from)) +
                             " to " + shown_text(trimmed(to)) + "; a larger step gives fewer");
       }
       listed_ = false;

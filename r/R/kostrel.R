@@ -130,6 +130,17 @@ like_input <- function(result, data, renamed) {
   result
 }
 
+# data.table's `[` keeps its own meaning when called from here.
+.datatable.aware <- TRUE
+
+# Rows and columns of a result are still of its table: they keep saying so.
+`[.kostrel_coefficients` <- function(x, ...) {
+  kept <- attributes(x)[c("table", "demonstration", "samples")]
+  out <- NextMethod()
+  if (is.data.frame(out)) for (a in names(kept)) if (!is.null(kept[[a]])) attr(out, a) <- kept[[a]]
+  out
+}
+
 # A result of the bundled table says first that its numbers are made up.
 print.kostrel_coefficients <- function(x, ...) {
   if (isTRUE(attr(x, "demonstration"))) {

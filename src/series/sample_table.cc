@@ -10,6 +10,7 @@
 #include "series/epoch_list.h"
 #include "series/epoch_text.h"
 #include "series/series_errors.h"
+#include "series/shown_blanks.h"
 
 namespace kostrel::series {
 
@@ -152,40 +153,18 @@ std::string separator_text(char separator) { return separator == '\t' ? "tab" : 
 
 std::string_view trimmed(std::string_view s) { return without_blanks(s); }
 
-// The no-break spaces (U+00A0, U+2007, U+202F), which a message shows as
-// blanks: a name that differs from the column by these alone has them
-// shown escaped.
-constexpr std::string_view kNoBreakSpaces[] = {"\xc2\xa0", "\xe2\x80\x87", "\xe2\x80\xaf"};
-
+// A name that differs from the column by no-break spaces alone has them
+// shown escaped (shown_blanks.h).
 std::string without_no_break_spaces(std::string_view name) {
   std::string s(name);
-  for (std::string_view nb : kNoBreakSpaces)
+  for (std::string_view nb : no_break_spaces)
     for (std::size_t at; (at = s.find(nb)) != std::string::npos;) s.replace(at, nb.size(), " ");
   return std::string(trimmed(s));
 }
 
 std::string shown_name(std::string_view name, const std::string& column) {
   if (without_no_break_spaces(name) != trimmed(column)) return kostrel::message(outside{name, 20});
-  std::string shown;
-  std::size_t segment = 0;
-  for (std::size_t k = 0; k < name.size();) {
-    std::string_view nb;
-    for (std::string_view candidate : kNoBreakSpaces)
-      if (name.substr(k).starts_with(candidate)) nb = candidate;
-    if (nb.empty()) {
-      ++k;
-      continue;
-    }
-    shown += kostrel::message(outside{name.substr(segment, k - segment)});
-    for (char c : nb) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
-      shown += hex;
-    }
-    k += nb.size();
-    segment = k;
-  }
-  return shown + kostrel::message(outside{name.substr(segment)});
+  return shown_with_no_break_spaces(name);
 }
 
 // The header's names for a message: each escaped and cut short, at most
@@ -260,7 +239,8 @@ sample_table parse_sample_table(std::string_view text, const std::string& name, 
     if (t.epochs.size() == max_epochs)
       throw run_failure(at, ": more than ", max_epochs, " epochs");
     t.epochs.push_back(
-        listed_epoch(cell, kostrel::message(at, ": column ", epoch_column + 1, " (", outside{column}, ")"), decimal));
+        cell_epoch(cell, kostrel::message(at, ": column ", epoch_column + 1, " (", outside{column}, ")"), decimal,
+                   separator));
     t.row_at.push_back(row_bytes);
     t.lines.push_back(r->line);
   }

@@ -16,8 +16,10 @@
 // Every record has as many fields as the header.
 //
 // The epochs are the cells of the column whose header, blanks (space, tab)
-// around it trimmed, is `column`'s, read by listed_epoch (epoch_text.h)
-// with the decimal mark `decimal` ('.' or ','); the other fields are kept,
+// around it trimmed, is `column`'s, read by cell_epoch (epoch_text.h)
+// with the decimal mark `decimal` ('.' or ',', or 0 where none was given:
+// '.', and in a table separated by ';' a thousands point such as "1.503"
+// is refused, naming both readings); the other fields are kept,
 // in the input's order, to be written in front of the coefficients, and
 // the line where each row begins. Bad data is a
 // run_failure (status 1) naming the file, the line (from 1, where the
@@ -62,10 +64,9 @@ struct sample_table {
   }
 };
 
-
 // Over decoded text (no size bound; no byte order mark or Ctrl+Z is taken
 // out here).
 sample_table parse_sample_table(std::string_view text, const std::string& name, const std::string& column,
-                                char separator, char decimal = '.');
+                                char separator, char decimal = 0);
 
 }  // namespace kostrel::series

@@ -157,7 +157,7 @@ endif()
 expect_equal("kostrel's files" "${files}" "${expected}")
 files_of(libkostrel-dev files)
 expect_equal("libkostrel-dev's files" "${files}"
-  "usr/include/kostrel/kostrel.h;usr/include/kostrel/text.h;usr/include/kostrel/typed_epoch.h;usr/include/kostrel/version.h;usr/${LIBDIR}/cmake/kostrel/kostrelConfig.cmake;usr/${LIBDIR}/cmake/kostrel/kostrelConfigVersion.cmake;usr/${LIBDIR}/cmake/kostrel/kostrelTargets-release.cmake;usr/${LIBDIR}/cmake/kostrel/kostrelTargets.cmake;usr/${LIBDIR}/libkostrel.a;usr/${LIBDIR}/libkostrel_core.a;usr/${LIBDIR}/libkostrel_platform.a;usr/${LIBDIR}/pkgconfig/kostrel.pc;usr/share/doc/libkostrel-dev/changelog.gz;usr/share/doc/libkostrel-dev/copyright")
+  "usr/include/kostrel/kostrel.h;usr/include/kostrel/limits.h;usr/include/kostrel/text.h;usr/include/kostrel/typed_epoch.h;usr/include/kostrel/version.h;usr/${LIBDIR}/cmake/kostrel/kostrelConfig.cmake;usr/${LIBDIR}/cmake/kostrel/kostrelConfigVersion.cmake;usr/${LIBDIR}/cmake/kostrel/kostrelTargets-release.cmake;usr/${LIBDIR}/cmake/kostrel/kostrelTargets.cmake;usr/${LIBDIR}/libkostrel.a;usr/${LIBDIR}/libkostrel_core.a;usr/${LIBDIR}/libkostrel_platform.a;usr/${LIBDIR}/pkgconfig/kostrel.pc;usr/share/doc/libkostrel-dev/changelog.gz;usr/share/doc/libkostrel-dev/copyright")
 files_of(python3-kostrel files)
 string(REGEX MATCH "usr/lib/python3/dist-packages/kostrel\\.cpython-[^;]*\\.so" module "${files}")
 expect_equal("python3-kostrel's files" "${files}"

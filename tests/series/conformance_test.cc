@@ -1,7 +1,7 @@
 // The shared cases (tests/conformance/cases.tsv) through the libraries'
 // own calls: the library's number reader, bulk evaluate and table reader,
-// and the series library's rule for each kind of field, its ranges, its
-// epochs lists and its sample tables. The outcome is the table's: the
+// and the series library's rule for each kind of field (field_rules.h),
+// its ranges, its epochs lists and its sample tables. The outcome is the table's: the
 // values' bits, or the fault's kind, code and place.
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 
 #include "series/epoch_list.h"
 #include "series/epoch_text.h"
+#include "series/field_rules.h"
 #include "series/input_text.h"
 #include "series/sample_table.h"
 #include "series/series_errors.h"
@@ -24,17 +25,6 @@ namespace kostrel::series {
 namespace {
 
 using conformance::test_case;
-
-const std::map<typed_fault, std::string> kFaultNames = {
-    {typed_fault::none, "none"},
-    {typed_fault::empty, "empty"},
-    {typed_fault::not_a_number, "not_a_number"},
-    {typed_fault::range_like, "range_like"},
-    {typed_fault::exponent_without_letter, "exponent_without_letter"},
-    {typed_fault::decimal_comma, "decimal_comma"},
-    {typed_fault::point_with_comma, "point_with_comma"},
-    {typed_fault::outside_model, "outside_model"},
-};
 
 const std::map<kostrel::epoch_fault, std::string> kEpochFaultNames = {
     {kostrel::epoch_fault::outside_model, "outside_model"},
@@ -68,7 +58,7 @@ void expect_place(const std::string& message, const std::string& name, const tes
 // An epochs list or a sample table, whole.
 void file_case(const test_case& c) {
   const std::string bytes = read_bytes(conformance::kFiles + "/" + c.text);
-  const char decimal = c.decimal == 0 ? '.' : c.decimal;
+  const char decimal = c.decimal;  // 0: none given
   try {
     std::vector<double> epochs =
         c.kind == "list_file" ? parse_epochs(bytes, c.text, decimal)
@@ -76,7 +66,7 @@ void file_case(const test_case& c) {
     expect_bits(epochs, c);
   } catch (const epoch_error& e) {
     ASSERT_FALSE(c.ok) << c.name() << ": " << e.what();
-    EXPECT_EQ(kFaultNames.at(e.fault), c.fault) << c.name() << ": " << e.what();
+    EXPECT_EQ(fault_name(e.fault), c.fault) << c.name() << ": " << e.what();
     expect_place(e.what(), c.text, c);
   }
 }
@@ -118,12 +108,48 @@ void library_case(const test_case& c) {
   }
 }
 
+void expect_reading(const typed_reading& r, const test_case& c) {
+  if (r.ok()) return expect_bits({r.value}, c);
+  EXPECT_FALSE(c.ok) << c.name() << ": refused as " << fault_name(r.fault);
+  EXPECT_EQ(fault_name(r.fault), c.fault) << c.name();
+}
+
+// A field, by the series library's rule of its kind.
+bool field_case(const test_case& c) {
+  if (c.kind == "epoch_option") {
+    expect_reading(option_number(number_field::from, c.text, c.decimal), c);
+    expect_reading(option_number(number_field::to, c.text, c.decimal), c);
+  } else if (c.kind == "step_option") {
+    expect_reading(option_number(number_field::step, c.text, c.decimal), c);
+  } else if (c.kind == "side_option") {
+    expect_reading(option_number(number_field::width, c.text, c.decimal), c);
+    expect_reading(option_number(number_field::height, c.text, c.decimal), c);
+  } else if (c.kind == "list_line") {
+    expect_reading(list_line(c.text, c.decimal), c);
+  } else if (c.kind == "sample_cell") {
+    expect_reading(sample_cell(c.text, c.decimal, c.separator), c);
+  } else if (c.kind == "range") {
+    std::vector<std::string> w = conformance::words(c.text);
+    typed_reading from = option_number(number_field::from, w.at(0)), to = option_number(number_field::to, w.at(1)),
+                  step = option_number(number_field::step, w.at(2));
+    EXPECT_TRUE(from.ok() && to.ok() && step.ok()) << c.name();
+    try {
+      expect_bits(epoch_range(from.value, to.value, step.value), c);
+    } catch (const too_many_epochs& e) {
+      EXPECT_EQ(c.fault, "too_many_epochs") << c.name() << ": " << e.what();
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
 TEST(Conformance, EveryCaseOfTheLibrariesHasItsOutcome) {
   std::size_t tried = 0;
   for (const test_case& c : conformance::cases()) {
     if (c.kind == "list_file" || c.kind == "sample_file") {
       file_case(c);
-    } else {
+    } else if (!field_case(c)) {
       library_case(c);
     }
     ++tried;

@@ -83,3 +83,14 @@ test_that("a result of the bundled table says first that its numbers are made up
   out <- capture.output(print(kostrel_evaluate(1500, kostrel_table(table_file()))))
   expect_match(out[1], "^  epoch +g00")
 })
+
+test_that("rows and columns of a result of the bundled table still say it is made up", {
+  x <- kostrel_evaluate(c(1500, 1600, 1700))
+  out <- capture.output(print(x[2:3, c("epoch", "g00")]))
+  expect_identical(out, c("# demonstration table: made-up values for trying the software (not the model KOSTREL.J-41)",
+                          "  epoch      g00", "2  1600 31915.24", "3  1700 33222.59"))
+  expect_identical(x[2, "g00"], x$g00[2])
+  skip_if_not_installed("data.table")
+  dt <- kostrel_samples(data.table::data.table(site = c("a", "b"), age = c(1500, 1600)), "age")
+  expect_identical(dt[site == "b", epoch], 1600)
+})

@@ -183,6 +183,9 @@ def test_plot_of_samples_draws_markers_into_given_axes():
     assert list(y) == [out["g20"][2], out["g20"][0]]
     texts = [t.get_text() for t in mine.texts]
     assert "table mine.inp \u00b7 3 epochs, 1500\u20131700 AD" in texts
+    # a frame without the attrs (a CSV read by pandas) names no table
+    again = kostrel.plot(pd.DataFrame(out[["epoch"] + MODEL].to_dict("list")))
+    assert "3 epochs, 1500\u20131700 AD" in [t.get_text() for t in again.texts]
     with pytest.raises(ValueError) as info:
         kostrel.plot(out, ax=axes[0])
     assert str(info.value) == "ax must hold nine Axes, not 3"

@@ -4,7 +4,7 @@
 # beside the floor of any function with such results: 18 columns of 10^6
 # doubles allocated and filled.
 # Not a test: it prints both figures (the medians of 5 runs, in seconds).
-#   R_LIBS=build/release/tests/r/library Rscript bench/r_bench.R
+#   R_LIBS=LIBRARY Rscript bench/r_bench.R   (docs/r.md: after the tarball target alone)
 library(kostrel)
 
 t <- kostrel_table()

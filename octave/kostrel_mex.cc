@@ -17,9 +17,11 @@
 //
 // Every value is the library's double, unchanged. A failure is raised with
 // the identifier kostrel:CODE (kostrel::error::code()) and the library's
-// message; an argument of the wrong kind with kostrel:input. The blocks
-// that catch the library's exceptions make no MEX call, so that no error of
-// Octave's or MATLAB's own is caught on its way out. Errors are
+// message (a failing epoch's worded here from the library's fields); an
+// argument of the wrong kind with kostrel:input. The blocks that catch the
+// library's exceptions make no MEX call but the accessors that cannot fail
+// (mxGetClassID, mxGetData), so that no error of Octave's or MATLAB's own
+// is caught on its way out. Errors are
 // raised only from mexFunction itself, once every C++ object of this file
 // has been destroyed: the message is first copied into a fixed buffer.
 // (Octave's mexErrMsgIdAndTxt throws a C++ exception, MATLAB's may unwind

@@ -3,11 +3,13 @@
 % columns 2..10 and 12..20), linear between the five-year rows: the lookup
 % and interpolation alone, without the model's scaling and error formula,
 % which kostrel_evaluate does besides (its values and errors, bit for bit
-% the library's, on one thread per processor). Both in one process, on the
-% same epochs, in interleaved rounds; the median of each is printed. Then
-% the cost of one call of one epoch, with the table's file (read at each
-% call) and with the table read once (t = kostrel_table(...)), as in a loop,
-% arrayfun or integral. Not a test: figures to read.
+% the library's, on one thread per processor); and beside the floor of any
+% function with its outputs, Octave making and filling two n-by-9 matrices.
+% All in one process, on the same epochs, in interleaved rounds; the median
+% of each is printed. Then the cost of one call of one epoch, with the
+% table's file (read at each call) and with the table read once
+% (t = kostrel_table(...)), as in a loop, arrayfun or integral. Not a test:
+% figures to read.
 %
 %   octave-cli --no-history --eval "pkg load kostrel; run('bench/octave_bench.m')"
 %
@@ -23,7 +25,15 @@ columns = info.rows(:, [2:10, 12:20]);
 
 t_interp1 = zeros(rounds, 1);
 t_kostrel = zeros(rounds, 1);
+t_floor = zeros(rounds, 1);
 for r = 1:rounds
+  tic;
+  a = zeros(n, 9);
+  b = zeros(n, 9);
+  a(:) = 1;
+  b(:) = 1;
+  t_floor(r) = toc;
+  clear a b;
   tic;
   c = interp1(grid, columns, epochs);
   t_interp1(r) = toc;
@@ -37,6 +47,8 @@ fprintf('%d epochs, median of %d rounds\n', n, rounds);
 fprintf('  interp1 of 18 columns:            %.3f s\n', median(t_interp1));
 fprintf('  kostrel_evaluate, values+errors:  %.3f s (%.2f of interp1)\n', median(t_kostrel), ...
         median(t_kostrel) / median(t_interp1));
+fprintf('  two n-by-9 matrices made, filled: %.3f s (kostrel_evaluate %.2f of it)\n', median(t_floor), ...
+        median(t_kostrel) / median(t_floor));
 
 % One epoch a call: the file read at each call, or the table read once.
 calls = 2000;

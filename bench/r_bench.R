@@ -1,6 +1,8 @@
 # The R package beside base R's approx(): the model's 18 values and errors
 # at 10^6 epochs, against approx() interpolating 18 columns of the same
-# table (plain doubles, linear between the nodes, no errors computed).
+# table (plain doubles, linear between the nodes, no errors computed), and
+# beside the floor of any function with such results: 18 columns of 10^6
+# doubles allocated and filled.
 # Not a test: it prints both figures (the medians of 5 runs, in seconds).
 #   R_LIBS=build/release/tests/r/library Rscript bench/r_bench.R
 library(kostrel)
@@ -15,6 +17,11 @@ with_approx <- function() {
   for (j in 1:18) approx(nodes, numbers[, j + 1], xout = epochs)$y
 }
 with_kostrel <- function() kostrel_evaluate(epochs, t)
+with_floor <- function() lapply(1:18, function(j) {
+  v <- numeric(1e6)
+  v[] <- epochs
+  v
+})
 
 median_time <- function(f) {
   f()
@@ -22,5 +29,7 @@ median_time <- function(f) {
 }
 a <- median_time(with_approx)
 k <- median_time(with_kostrel)
+f <- median_time(with_floor)
 cat(sprintf("10^6 epochs, 18 columns: approx() %.3f s, kostrel_evaluate() %.3f s (%.2f of approx's time)\n",
             a, k, k / a))
+cat(sprintf("18 columns of 10^6 doubles allocated and filled: %.3f s (kostrel_evaluate() %.2f of it)\n", f, k / f))

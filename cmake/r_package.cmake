@@ -29,3 +29,22 @@ add_custom_command(OUTPUT ${KOSTREL_R_TARBALL}
   COMMENT "R CMD build: kostrel_${PROJECT_VERSION}.tar.gz"
   VERBATIM)
 add_custom_target(kostrel_r_package ALL DEPENDS ${KOSTREL_R_TARBALL})
+
+# The package as Debian's R packages are made, r-cran-kostrel_VERSION_ARCH.deb
+# (cmake/r_deb.cmake), where the machine has dpkg-deb and dpkg-shlibdeps.
+find_program(KOSTREL_DPKG_DEB dpkg-deb)
+find_program(KOSTREL_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(KOSTREL_DPKG_DEB AND KOSTREL_DPKG_SHLIBDEPS)
+  execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE kostrel_deb_arch OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(KOSTREL_R_DEB ${PROJECT_BINARY_DIR}/r-cran-kostrel_${PROJECT_VERSION}_${kostrel_deb_arch}.deb)
+  add_custom_command(OUTPUT ${KOSTREL_R_DEB}
+    COMMAND ${CMAKE_COMMAND} -DR=${KOSTREL_R_EXECUTABLE} -DTARBALL=${KOSTREL_R_TARBALL}
+            -DWORK=${PROJECT_BINARY_DIR}/r-deb -DOUT=${KOSTREL_R_DEB} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+            -P ${PROJECT_SOURCE_DIR}/cmake/r_deb.cmake
+    DEPENDS ${KOSTREL_R_TARBALL} ${PROJECT_SOURCE_DIR}/cmake/r_deb.cmake ${PROJECT_SOURCE_DIR}/metadata.json
+    COMMENT "r-cran-kostrel_${PROJECT_VERSION}_${kostrel_deb_arch}.deb"
+    VERBATIM)
+  add_custom_target(kostrel_r_deb ALL DEPENDS ${KOSTREL_R_DEB})
+else()
+  message(STATUS "kostrel R package: no r-cran-kostrel .deb (install dpkg-dev)")
+endif()

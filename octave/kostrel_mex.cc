@@ -17,9 +17,11 @@
 //
 // Every value is the library's double, unchanged. A failure is raised with
 // the identifier kostrel:CODE (kostrel::error::code()) and the library's
-// message; an argument of the wrong kind with kostrel:input. The blocks
-// that catch the library's exceptions make no MEX call, so that no error of
-// Octave's or MATLAB's own is caught on its way out. Errors are
+// message (a failing epoch's worded here from the library's fields); an
+// argument of the wrong kind with kostrel:input. The blocks that catch the
+// library's exceptions make no MEX call but the accessors that cannot fail
+// (mxGetClassID, mxGetData), so that no error of Octave's or MATLAB's own
+// is caught on its way out. Errors are
 // raised only from mexFunction itself, once every C++ object of this file
 // has been destroyed: the message is first copied into a fixed buffer.
 // (Octave's mexErrMsgIdAndTxt throws a C++ exception, MATLAB's may unwind
@@ -327,6 +329,7 @@ void epoch_failure(const kostrel::epoch_error& e, const mxArray* given, std::siz
 // block's epochs before it computes any).
 constexpr std::size_t k9 = kostrel::coefficient_count;
 constexpr std::size_t kBlockEpochs = 1 << 17;
+constexpr std::size_t kTileEpochs = 512;
 
 void evaluate_block(const kostrel::table& t, const double* epochs, std::size_t begin, std::size_t m,
                     std::vector<double>& v, std::vector<double>& r) {
@@ -350,12 +353,17 @@ void evaluate_into(const kostrel::table& t, const double* epochs, std::size_t n,
   for (std::size_t begin = 0; begin < n; begin += block) {
     const std::size_t m = std::min(block, n - begin);
     evaluate_block(t, epochs, begin, m, v, r);
-    for (std::size_t j = 0; j < k9; ++j) {
-      double* vc = values + j * n + begin;
-      double* rc = errors + j * n + begin;
-      for (std::size_t k = 0; k < m; ++k) {
-        vc[k] = v[k * k9 + j];
-        rc[k] = r[k * k9 + j];
+    // A tile of rows at a time, so that the nine passes over its columns
+    // read a tile that stays in the cache.
+    for (std::size_t tile = 0; tile < m; tile += kTileEpochs) {
+      const std::size_t end = std::min(m, tile + kTileEpochs);
+      for (std::size_t j = 0; j < k9; ++j) {
+        double* vc = values + j * n + begin;
+        double* rc = errors + j * n + begin;
+        for (std::size_t k = tile; k < end; ++k) {
+          vc[k] = v[k * k9 + j];
+          rc[k] = r[k * k9 + j];
+        }
       }
     }
   }

@@ -4,6 +4,7 @@
 // (.incbin), between two symbols seen from this file only. The build names
 // the files (KOSTREL_BUNDLED_TABLE, KOSTREL_FRAMES_SOURCE) and rebuilds this
 // file when either changes.
+// clang-format off
 #define KOSTREL_EMBED(symbol, file)   \
   ".pushsection .rodata\n"            \
   ".balign 8\n"                       \
@@ -15,6 +16,7 @@
   ".hidden " #symbol "_end\n"         \
   #symbol "_end:\n"                   \
   ".popsection\n"
+// clang-format on
 
 asm(KOSTREL_EMBED(kostrel_python_bundled_table, KOSTREL_BUNDLED_TABLE));
 asm(KOSTREL_EMBED(kostrel_python_frames_source, KOSTREL_FRAMES_SOURCE));
@@ -32,6 +34,8 @@ std::string_view bundled_table_text() {
   return {kostrel_python_bundled_table_begin, kostrel_python_bundled_table_end};
 }
 
-std::string_view frames_source() { return {kostrel_python_frames_source_begin, kostrel_python_frames_source_end}; }
+std::string_view frames_source() {
+  return {kostrel_python_frames_source_begin, kostrel_python_frames_source_end};
+}
 
 }  // namespace kostrel::python

@@ -194,8 +194,10 @@ def plot(frame, ax=None, *, title=None):
         a.tick_params(labelsize=9)
 
     if own:
-        source = frame.attrs.get("table", "")
+        # A frame from elsewhere (a CSV of kostrel-series read by pandas) names no table.
+        source = frame.attrs.get("table")
         what = "demonstration table " if frame.attrs.get("demonstration", False) else "table "
+        named = "" if source is None else f"{what}{source} \u00b7 "
         if t.size == 0:
             summary = "no epochs"
         else:
@@ -207,7 +209,7 @@ def plot(frame, ax=None, *, title=None):
             title = ("KOSTREL.J-41 Gauss coefficients and their 95% error bars" if markers
                      else "KOSTREL.J-41 Gauss coefficients and their 95% bands")
         fig.suptitle(title, x=0.015, y=0.965, ha="left", va="baseline", fontsize=14, fontweight="bold")
-        fig.text(0.015, 0.925, f"{what}{source} \u00b7 {summary}", fontsize=11, va="baseline")
+        fig.text(0.015, 0.925, named + summary, fontsize=11, va="baseline")
         fig.supxlabel("epoch (years AD)", fontsize=12, y=0.01)
         fig.supylabel("coefficient (nT)", fontsize=12, x=0.01)
         from matplotlib.lines import Line2D

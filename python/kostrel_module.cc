@@ -4,6 +4,8 @@
 // turns kostrel::error into kostrel.Error. Every value is the library's
 // double, unchanged.
 
+#include <kostrel/kostrel.h>
+#include <kostrel/text.h>
 #include <pybind11/eval.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -22,12 +24,10 @@
 #include <utility>
 #include <vector>
 
-#include <kostrel/kostrel.h>
-#include <kostrel/text.h>
-
 #include "embedded_texts.h"
 #include "series/field_names.h"
-#include "series/sample_table.h"
+#include "series/epoch_column.h"
+#include "series/packed_fields.h"
 
 namespace py = pybind11;
 
@@ -78,7 +78,8 @@ std::string path_bytes(const py::object& path) {
   }
   std::string bytes = PyBytes_Check(name.ptr()) ? std::string(name.cast<py::bytes>()) : fs_bytes(name);
   if (bytes.find('\0') != std::string::npos)
-    throw py::value_error("path '" + kostrel::shown_text(bytes) + "' holds a NUL byte (\\x00), which no file name can");
+    throw py::value_error("path '" + kostrel::shown_text(bytes) +
+                          "' holds a NUL byte (\\x00), which no file name can");
   return bytes;
 }
 
@@ -104,7 +105,9 @@ py_table parse(const std::string& text, const py::str& name) {
   return {kostrel::parse_table(text, source)};
 }
 
-std::string type_name(py::handle x) { return py::str(py::type::handle_of(x).attr("__name__")).cast<std::string>(); }
+std::string type_name(py::handle x) {
+  return py::str(py::type::handle_of(x).attr("__name__")).cast<std::string>();
+}
 
 // Refuses what is not a real number; NumPy would otherwise turn a bool into
 // 0 or 1 and drop the imaginary part of a complex number without a word.
@@ -137,7 +140,8 @@ double object_epoch(py::handle x, std::size_t k, bool single) {
     double d = PyLong_AsDouble(n.ptr());
     if (d == -1.0 && PyErr_Occurred()) {
       PyErr_Clear();
-      return py::int_(0) < n ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
+      return py::int_(0) < n ? std::numeric_limits<double>::infinity()
+                             : -std::numeric_limits<double>::infinity();
     }
     return d;
   }
@@ -146,8 +150,8 @@ double object_epoch(py::handle x, std::size_t k, bool single) {
     if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
     return d;
   }
-  throw py::type_error("epochs must be real numbers, not " + (x.is_none() ? std::string("None") : type_name(x)) +
-                       where);
+  throw py::type_error("epochs must be real numbers, not " +
+                       (x.is_none() ? std::string("None") : type_name(x)) + where);
 }
 
 // The epochs of a call, as one rule for every function that takes them:
@@ -280,7 +284,8 @@ std::string given_text(const epoch_array& a, std::size_t k, double epoch) {
 [[noreturn]] void fail_epoch(const kostrel::epoch_error& e, const epoch_array& a, const kostrel::table& t) {
   const bool bulk = a.values.ndim() != 0;
   const std::size_t k = bulk ? e.index() : 0;
-  const std::string at = "epoch " + given_text(a, k, e.epoch()) + (bulk ? " at index " + std::to_string(k) : "");
+  const std::string at =
+      "epoch " + given_text(a, k, e.epoch()) + (bulk ? " at index " + std::to_string(k) : "");
   std::string bound_a, bound_b;
   kostrel::append_shortest(bound_a, kostrel::first_epoch);
   kostrel::append_shortest(bound_b, kostrel::last_epoch);
@@ -293,8 +298,8 @@ std::string given_text(const epoch_array& a, std::size_t k, double epoch) {
     case kostrel::epoch_fault::result_overflow:
       throw kostrel::error(e.code(), where + " a result exceeds the largest double (" + e.code() + ")");
     case kostrel::epoch_fault::square_overflow:
-      throw kostrel::error(e.code(),
-                           where + " a square in the error formula exceeds the largest double (" + e.code() + ")");
+      throw kostrel::error(
+          e.code(), where + " a square in the error formula exceeds the largest double (" + e.code() + ")");
   }
   throw e;
 }
@@ -344,8 +349,8 @@ py::object evaluate(const py_table& self, py::handle epochs, const py::object& t
       for (std::size_t j = 0; j < kostrel::coefficient_count; ++j)
         values[k * kostrel::coefficient_count + j] = errors[k * kostrel::coefficient_count + j] = nan;
   py::module_ numpy = py::module_::import("numpy");
-  py::object rows = numpy.attr("repeat")(numpy.attr("expand_dims")(a.mask, -1),
-                                         kostrel::coefficient_count, py::arg("axis") = -1);
+  py::object rows = numpy.attr("repeat")(numpy.attr("expand_dims")(a.mask, -1), kostrel::coefficient_count,
+                                         py::arg("axis") = -1);
   py::module_ ma = py::module_::import("numpy.ma");
   return py::make_tuple(ma.attr("masked_array")(gh, py::arg("mask") = rows),
                         ma.attr("masked_array")(egh, py::arg("mask") = rows.attr("copy")()));
@@ -369,9 +374,10 @@ py::array_t<double> epoch_values(py::handle epochs) {
 py::bytes report(const py_table& t, py::handle epoch) {
   epoch_array a = epochs_of(epoch);
   if (!a.mask.is_none() || a.values.ndim() != 0)
-    throw py::type_error("epoch must be a single number, not " +
-                         (a.mask.is_none() ? std::string("an array of shape ") : std::string("a masked array of shape ")) +
-                         py::str(a.given.attr("shape")).cast<std::string>());
+    throw py::type_error(
+        "epoch must be a single number, not " +
+        (a.mask.is_none() ? std::string("an array of shape ") : std::string("a masked array of shape ")) +
+        py::str(a.given.attr("shape")).cast<std::string>());
   try {
     return py::bytes(kostrel::report(t.table, *a.values.data()));
   } catch (const kostrel::epoch_error& e) {
@@ -399,8 +405,8 @@ py::tuple sample_columns(const std::vector<std::string>& names, const std::strin
     numbered = shown.numbered();
     for (const std::string& name : shown) output.append(py::bytes(name));
   }
-  return py::make_tuple(found.place ? py::object(py::int_(*found.place)) : py::object(py::none()), found.twice,
-                        numbered, output);
+  return py::make_tuple(found.place ? py::object(py::int_(*found.place)) : py::object(py::none()),
+                        found.twice, numbered, output);
 }
 
 // The 7620 numbers as a read-only (381, 20) view that keeps the table alive.
@@ -530,7 +536,8 @@ const char* const table_doc = R"(The model's coefficient table: 381 rows of 20 n
 pickle holds the source and each number's 8 bytes, little-endian, on every
 machine). repr says "demonstration table" for the bundled made-up table.)";
 
-const char* const evaluate_doc = R"(evaluate(self, epochs: ArrayLike, *, threads: int | None = None) -> tuple[numpy.ndarray, numpy.ndarray]
+const char* const evaluate_doc =
+    R"(evaluate(self, epochs: ArrayLike, *, threads: int | None = None) -> tuple[numpy.ndarray, numpy.ndarray]
 
 The model at `epochs` (years AD, 0..1900): a number, or an array-like of
 any shape of real numbers (any integer or floating dtype, any strides).
@@ -629,14 +636,12 @@ def _table_from_pickle(source, numbers):
   // The functions over pandas and matplotlib, written in Python.
   std::string_view frames = kostrel::python::frames_source();
   py::module_ builtins = py::module_::import("builtins");
-  builtins.attr("exec")(builtins.attr("compile")(py::bytes(frames.data(), frames.size()), "kostrel_frames.py", "exec"),
-                        m.attr("__dict__"));
+  builtins.attr("exec")(
+      builtins.attr("compile")(py::bytes(frames.data(), frames.size()), "kostrel_frames.py", "exec"),
+      m.attr("__dict__"));
   m.def("load_table", &load, py::arg("path") = py::none(), load_table_doc);
   m.def("parse_table", &parse, py::arg("text"), py::arg("name") = "<text>", parse_table_doc);
-  m.def(
-      "report",
-      &report,
-      py::arg("table"), py::arg("epoch"), report_doc);
+  m.def("report", &report, py::arg("table"), py::arg("epoch"), report_doc);
   m.def("parse_number", [](const std::string& text) { return kostrel::parse_number(text); }, py::arg("text"),
         parse_number_doc);
 }

@@ -87,3 +87,14 @@ if(KOSTREL_AARCH64_CXX AND KOSTREL_QEMU_AARCH64)
 else()
   message(WARNING "kostrel R package: r_aarch64_bits not registered (install g++-aarch64-linux-gnu and qemu-user)")
 endif()
+
+# The r-cran-kostrel .deb (cmake/r_deb.cmake): lintian, its Depends, and
+# the package loaded from the tree dpkg-deb -x unpacks.
+find_program(KOSTREL_LINTIAN lintian)
+if(KOSTREL_R_DEB AND KOSTREL_LINTIAN)
+  add_test(NAME r_deb
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/r/deb.sh ${KOSTREL_R_DEB} ${kostrel_r_work}/deb)
+  set_tests_properties(r_deb PROPERTIES TIMEOUT 600)
+else()
+  message(WARNING "kostrel R package: r_deb not registered (install dpkg-dev and lintian)")
+endif()

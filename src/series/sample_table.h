@@ -64,7 +64,6 @@ struct sample_table {
   }
 };
 
-
 // Over decoded text (no size bound; no byte order mark or Ctrl+Z is taken
 // out here).
 sample_table parse_sample_table(std::string_view text, const std::string& name, const std::string& column,

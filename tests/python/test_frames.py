@@ -2,7 +2,6 @@
 matplotlib: kostrel.dataframe, kostrel.samples and kostrel.plot; the module
 itself without either package."""
 
-import os
 import subprocess
 import sys
 import textwrap
@@ -36,7 +35,7 @@ def test_dataframe_values_are_evaluates_bit_for_bit(table):
          "generated": kostrel.parse_table(generated_table_text(40), "mine.inp")}[table]
     epochs = epoch_sample(40)
     frame = kostrel.dataframe(epochs, t)
-    assert list(frame.columns) == ["epoch"] + MODEL
+    assert list(frame.columns) == ["epoch"] + MODEL and kostrel.MODEL_COLUMNS == tuple(MODEL)
     assert isinstance(frame.index, pd.RangeIndex) and len(frame) == len(epochs)
     gh, egh = (t or kostrel.load_table()).evaluate(epochs)
     assert (bits(frame["epoch"]) == bits(epochs)).all()
@@ -150,8 +149,8 @@ def panels_with_data(fig):
 
 
 def test_plot_draws_nine_panels_with_data():
-    pytest.importorskip("matplotlib")
-    os.environ.setdefault("MPLBACKEND", "Agg")
+    matplotlib = pytest.importorskip("matplotlib")
+    matplotlib.use("Agg")  # no display
     import matplotlib.figure
     fig = kostrel.plot(kostrel.dataframe(np.arange(0.0, 1900.5, 0.5)))
     assert isinstance(fig, matplotlib.figure.Figure)
@@ -184,6 +183,9 @@ def test_plot_of_samples_draws_markers_into_given_axes():
     assert list(y) == [out["g20"][2], out["g20"][0]]
     texts = [t.get_text() for t in mine.texts]
     assert "table mine.inp \u00b7 3 epochs, 1500\u20131700 AD" in texts
+    # a frame without the attrs (a CSV read by pandas) names no table
+    again = kostrel.plot(pd.DataFrame(out[["epoch"] + MODEL].to_dict("list")))
+    assert "3 epochs, 1500\u20131700 AD" in [t.get_text() for t in again.texts]
     with pytest.raises(ValueError) as info:
         kostrel.plot(out, ax=axes[0])
     assert str(info.value) == "ax must hold nine Axes, not 3"

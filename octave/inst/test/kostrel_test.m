@@ -101,7 +101,7 @@
 % The values are the library's, bit for bit: the bundled table by default
 % and by name, the mixed-form table, edge epochs and a spread of 20000.
 %!testif ; ! isempty (getenv ("KOSTREL_REFERENCE"))
-%! rand('twister', 41);
+%! rng(41, 'twister');
 %! epochs = [edges; rand(20000, 1) * 1900; (0:1900)'];
 %! for t = {bundled, mixed}
 %!   expected = reference(t{1}, epochs);
@@ -116,7 +116,7 @@
 % Many epochs (past the blocks and threads of one call) give the bits of
 % the same epochs evaluated a few at a time.
 %!test
-%! rand('twister', 7);
+%! rng(7, 'twister');
 %! epochs = rand(300001, 1) * 1900;
 %! [values, errors] = kostrel_evaluate(epochs);
 %! for first = 1:30000:numel(epochs)
@@ -354,7 +354,10 @@
 %! end
 %! [status, out] = system(sprintf('"%s" --no-history --no-init-file --no-window-system --eval "addpath(''%s''); addpath(''%s''); kostrel_evaluate(2000)" 2>&1', fullfile(OCTAVE_HOME(), 'bin', 'octave-cli'), fileparts(which('kostrel_evaluate')), fileparts(which('__kostrel_mex__'))));
 %! assert(status, 1);
-%! assert(strsplit(out, "\n")(1:3), {'error: epoch 2000 is outside 0..1900 AD', 'error: called from', '    kostrel_evaluate at line 58 column 5'});
+%! lines = strsplit(out, "\n");
+%! assert(lines(1:2), {'error: epoch 2000 is outside 0..1900 AD', 'error: called from'});
+%! assert(regexp(lines{3}, '^    kostrel_evaluate at line [0-9]+ column [0-9]+$', 'once'), 1);
+%! assert(isempty(strfind(out, 'kostrel_mex')) && isempty(strfind(out, 'gateway_error')));
 
 % A table read once: kostrel_table's struct gives the same values and
 % report as the file it was read from, without reading the file again (it
@@ -428,26 +431,35 @@
 %!   [status, pid] = system(sprintf('"%s" --no-history --no-init-file --no-window-system --eval "%s" > "%s" 2>&1 & echo $!', octave, code, out));
 %!   assert(status, 0);
 %!   pid = strtrim(pid);
-%!   % The child has the FIFO open: its read waits.
-%!   waited = 0;
-%!   while ~fifo_open(pid, fifo)
-%!     assert(waited < 600, 'the child never opened the FIFO');
-%!     pause(0.1);
-%!     waited += 1;
-%!   end
-%!   if interrupted
-%!     assert(system(['kill -INT ', pid]), 0);
-%!     expected = sprintf('kostrel:E0006\n%s: the read was stopped\nafter\n', fifo);
-%!   else
-%!     assert(system(sprintf('cat "%s" > "%s"', bundled, fifo)), 0);
-%!     expected = sprintf('1\nafter\n');
-%!   end
-%!   waited = 0;
-%!   while system(['kill -0 ', pid, ' 2> /dev/null']) == 0
-%!     assert(waited < 600, 'the child did not end');
-%!     pause(0.1);
-%!     waited += 1;
-%!   end
+%!   ended = false;
+%!   unwind_protect
+%!     % The child has the FIFO open: its read waits.
+%!     waited = 0;
+%!     while ~fifo_open(pid, fifo)
+%!       assert(waited < 600, 'the child never opened the FIFO');
+%!       pause(0.1);
+%!       waited += 1;
+%!     end
+%!     if interrupted
+%!       assert(system(['kill -INT ', pid]), 0);
+%!       expected = sprintf('kostrel:E0006\n%s: the read was stopped\nafter\n', fifo);
+%!     else
+%!       assert(system(sprintf('cat "%s" > "%s"', bundled, fifo)), 0);
+%!       expected = sprintf('1\nafter\n');
+%!     end
+%!     waited = 0;
+%!     while system(['kill -0 ', pid, ' 2> /dev/null']) == 0
+%!       assert(waited < 600, 'the child did not end');
+%!       pause(0.1);
+%!       waited += 1;
+%!     end
+%!     ended = true;
+%!   unwind_protect_cleanup
+%!     % A child that a failed check left waiting goes.
+%!     if ~ended
+%!       system(['kill -KILL ', pid, ' 2> /dev/null']);
+%!     end
+%!   end_unwind_protect
 %!   assert(fileread(out), expected);
 %! end
 %! delete_if(fifo);
@@ -558,12 +570,18 @@
 %!testif ; ! system ("command -v readelf > /dev/null")
 %! installed = pkg('list', 'kostrel');
 %! gateway = which('__kostrel_mex__');
+%! flags = strsplit(strtrim(mkoctfile('-p', 'CXXFLAGS')));
 %! [status, sections] = system(sprintf('readelf -S -W "%s"', gateway));
 %! assert(status, 0);
-%! assert(~isempty(strfind(sections, '.debug_info')));
 %! [status, symbols] = system(sprintf('readelf --dyn-syms -W "%s"', gateway));
 %! assert(status, 0);
-%! assert(~isempty(strfind(symbols, '__stack_chk_fail')));
+%! assert(any(strcmp(flags, '-g')) || any(strcmp(flags, '-fstack-protector-strong')), 'Octave''s CXXFLAGS have neither -g nor -fstack-protector-strong to look for');
+%! if any(strcmp(flags, '-g'))
+%!   assert(~isempty(strfind(sections, '.debug_info')));
+%! end
+%! if any(strcmp(flags, '-fstack-protector-strong'))
+%!   assert(~isempty(strfind(symbols, '__stack_chk_fail')));
+%! end
 
 % The scratch folder these tests made for themselves goes.
 %!test

@@ -435,12 +435,13 @@ class PageTest(unittest.TestCase):
         fault = outcome if isinstance(outcome, tuple) else None
 
         def series(f="0", t="1900", s="5", file=None, column=""):
-            self.element("samples-clear").click()
-            for id_, value in [("series-from", f), ("series-to", t), ("series-step", s)]:
-                self.set_text(id_, value)
+            self.driver.execute_script("""
+                const $ = (id) => document.getElementById(id);
+                $('samples-clear').click();
+                [$('series-from').value, $('series-to').value, $('series-step').value, $('samples-column').value] =
+                  arguments;""", f, t, s, column)
             if file:
                 self.element("samples-file").send_keys(os.path.join(folder, "files", file))
-                self.set_text("samples-column", column)
             self.run_series()
             if fault:
                 return self.message()

@@ -133,12 +133,12 @@ before(async () => {
       'browser.safebrowsing.phishing.enabled': false },
   });
   group = browser.process().pid;
-  // Under CTest's limit (300 s): a run that hangs ends Firefox's group too.
+  // Under CTest's limit (600 s): a run that hangs ends Firefox's group too.
   setTimeout(() => {
     process.kill(-group, 'SIGKILL');
-    console.error('the test ran for 240 s: Firefox was killed');
+    console.error('the test ran for 560 s: Firefox was killed');
     process.exit(1);
-  }, 240000).unref();
+  }, 560000).unref();
   page = await browser.newPage();
   page.on('request', (request) => {
     if (!LOCAL.test(request.url())) requests.push(request.url());

@@ -435,12 +435,13 @@ class PageTest(unittest.TestCase):
         fault = outcome if isinstance(outcome, tuple) else None
 
         def series(f="0", t="1900", s="5", file=None, column=""):
-            self.element("samples-clear").click()
-            for id_, value in [("series-from", f), ("series-to", t), ("series-step", s)]:
-                self.set_text(id_, value)
+            self.driver.execute_script("""
+                const $ = (id) => document.getElementById(id);
+                $('samples-clear').click();
+                [$('series-from').value, $('series-to').value, $('series-step').value, $('samples-column').value] =
+                  arguments;""", f, t, s, column)
             if file:
                 self.element("samples-file").send_keys(os.path.join(folder, "files", file))
-                self.set_text("samples-column", column)
             self.run_series()
             if fault:
                 return self.message()
@@ -701,6 +702,17 @@ class PageTest(unittest.TestCase):
                 one = self.tool_rows(["--from", "1502.5", "--to", "1502.5"] + args)[0][1:]
                 self.assertEqual(self.shown_numbers("#coefficients tbody td"),
                                  [x for p in zip(one[:9], one[9:]) for x in p])
+
+    def test_the_decimals_offered_are_the_tools(self):
+        # Every count of places that kostrel-series --decimals takes, and no more.
+        offered = self.driver.execute_script(
+            "return [...document.getElementById('decimals').options].map((o) => [o.value, o.text]);")
+        self.assertEqual(offered[:2], [["", "4, as the report (the downloads keep every digit)"], ["all", "every digit"]])
+        self.assertEqual(offered[2:], [[str(n), "4, the CSV too" if n == 4 else str(n)] for n in range(17)])
+        for places, status in [("16", 0), ("17", 2)]:
+            run = subprocess.run([self.programs.series, "--table", os.path.join(ARGS.source, "SCH_coeff_J-41.inp"),
+                                  "--from", "1500", "--to", "1500", "--decimals", places], capture_output=True, timeout=60)
+            self.assertEqual(run.returncode, status, places)
 
     def test_the_demonstration_table_is_named_beside_every_result(self):
         self.evaluate("1500")

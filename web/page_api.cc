@@ -428,6 +428,9 @@ class series_job {
 
 std::string version_text() { return std::string(version()); }
 
+// A name from outside as the library's messages show it (whole, escaped).
+std::string shown_name(const std::string& name) { return shown_text(name, static_cast<std::size_t>(-1)); }
+
 val coefficient_name_list() {
   val a = val::array();
   for (std::string_view n : coefficient_names) a.call<void>("push", std::string(n));
@@ -455,6 +458,7 @@ EMSCRIPTEN_BINDINGS(kostrel) {
       .function("runRest", &series_job::run_rest);
   emscripten::function("version", &version_text);
   emscripten::function("coefficientNames", &coefficient_name_list);
+  emscripten::function("shownName", &shown_name);
 }
 
 }  // namespace kostrel::web

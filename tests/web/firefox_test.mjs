@@ -339,6 +339,15 @@ test('refused input says why and changes no download', async () => {
   await evaluate('abc');
   assert.match(await text('message'), /'abc'/);
   sameBytes(await download('report-download'), report, 'the report after a refused epoch');
+  // The program's words that show no text: what was typed before them.
+  for (const [typed, says] of [
+    ['2*', "Epoch: '2*': end of file during read (F6501)"],
+    ['1'.repeat(400), `Epoch: '${'1'.repeat(60)}...': input line too long (F6407)`],
+  ]) {
+    await evaluate(typed);
+    assert.equal(await text('message'), says);
+    sameBytes(await download('report-download'), report, `the report after ${typed.slice(0, 10)}`);
+  }
   // An empty field is refused with its name first, and changes nothing.
   await evaluate('');
   const said = await text('message');
@@ -476,4 +485,22 @@ test('every column of the series reaches paper', async () => {
       assert.deepEqual(row.slice(1).filter((x) => !words.includes(x)), [], 'the numbers of 995 AD on paper');
     }
   }
+});
+
+test('names are shown escaped wherever the page shows them', async () => {
+  // A right-to-left override in a file's name is written as its bytes, as
+  // the messages write it.
+  await open();
+  const list = '1250\n1500\n';
+  await (await page.$('#samples-file')).uploadFile(path.join(folder({ 'a\u202eexe.txt': list }), 'a\u202eexe.txt'));
+  await waitFor(async () => (await text('series-uses')).includes('exe.txt'), 'the sample list chosen');
+  assert.equal(await text('series-uses'), 'Uses the sample list file a\\xe2\\x80\\xaeexe.txt, one epoch per line.');
+  await useTable(path.join(folder({ 't\u202eni.inp': bundled }), 't\u202eni.inp'));
+  assert.equal(await text('table-name'), 't\\xe2\\x80\\xaeni.inp');
+  await evaluate('1500');
+  assert.equal(await text('epoch-summary'), 'Evaluated 1500 AD with t\\xe2\\x80\\xaeni.inp, demonstration table.');
+  await runSeries();
+  assert.equal(await text('series-summary'), '2 epochs, t\\xe2\\x80\\xaeni.inp, demonstration table.');
+  assert.equal(await page.$eval('#series-table caption', (c) => c.textContent),
+    'The series of a\\xe2\\x80\\xaeexe.txt (nT), t\\xe2\\x80\\xaeni.inp, demonstration table');
 });

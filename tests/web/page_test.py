@@ -243,6 +243,11 @@ class PageTest(unittest.TestCase):
                            "1.5e3); type one epoch", ""),
             ("1500,75", "Epoch: '1500,75' has a comma, which ends a number here (it would be read as 1500); for "
                         "a decimal point type 1500.75", ""),
+            # The program's words that show no text: what was typed before them.
+            ("2*", "Epoch: '2*': end of file during read (F6501)", None),
+            ("1" * 400, "Epoch: '" + "1" * 60 + "...': input line too long (F6407)", None),
+            ("\u202e1500" + "0" * 200, "Epoch: '\\xe2\\x80\\xae1500" + "0" * 55 + "...': input line too long (F6407)",
+             None),
         ]
         self.evaluate("1250")
         report = self.download("report-download")
@@ -487,6 +492,37 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.element("samples-text").get_attribute("value"), "1250\n1500\n")
         self.drop("series-from", text="999")
         self.assertEqual(self.element("series-from").get_attribute("value"), "0")
+
+    def test_names_are_shown_escaped_wherever_the_page_shows_them(self):
+        # A right-to-left override in a file's name, which would show
+        # "a\u202eexe.txt" as "atxt.exe", is written as its bytes, as the
+        # messages write it.
+        self.drop("samples-file", "a\u202eexe.txt", self.EPOCH_LIST)
+        self.set_text("samples-column", "")
+        self.assertEqual(self.element("series-uses").text,
+                         "Uses the sample list file a\\xe2\\x80\\xaeexe.txt, one epoch per line.")
+        self.answer("table", lambda: self.drop("table-heading", "t\u202eni.inp", self.mixed), "the dropped table")
+        self.evaluate("1500")
+        self.run_series()
+        table, samples = "t\\xe2\\x80\\xaeni.inp", "a\\xe2\\x80\\xaeexe.txt"
+        shown = {
+            "table-name": table,
+            "epoch-summary": f"Evaluated 1500 AD with {table}.",
+            "series-summary": f"4 epochs, {table}.",
+        }
+        self.assertEqual({id_: self.element(id_).text for id_ in shown}, shown)
+        self.assertEqual(self.element("coefficients").find_element(By.TAG_NAME, "caption").text,
+                         f"The coefficients at 1500 AD (nT), {table}")
+        self.assertEqual(self.element("series-table").find_element(By.TAG_NAME, "caption").text,
+                         f"The series of {samples} (nT), {table}")
+        self.assertIn(f"error bars of {samples}, 4 epochs, table {table};",
+                      self.element("figure").get_attribute("aria-label"))
+        # A column's name typed in.
+        self.element("samples-clear").click()
+        self.set_text("samples-text", "age\n1250\n")
+        self.element("samples-column").send_keys("a\u202eg")
+        self.assertEqual(self.element("series-uses").text,
+                         "Uses the pasted sample list, column a\\xe2\\x80\\xaeg.")
 
     def test_another_table_clears_what_the_old_one_gave(self):
         self.evaluate("1500")

@@ -597,6 +597,8 @@ test('the focus stays on a control that makes sense', async () => {
   await setValue('series-step', '0.002');
   await page.focus('#series-run');
   await page.keyboard.press(' ');
+  // The series started by that key: the progress shown, the focus moved.
+  await waitFor(() => page.$eval('#series-progress-box', (e) => !e.hidden), 'the series to start', 5);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'series-cancel');
   await answer(page, 'series', () => page.keyboard.press(' '), 'the cancel');
   assert.equal(await text('series-summary'), 'The series was cancelled.');

@@ -593,18 +593,18 @@ test('decimals chosen during a series apply to it', async () => {
 });
 
 test('the focus stays on a control that makes sense', async () => {
+  // Clicked, a button takes the focus in Firefox; the page moves it on as
+  // the button goes.
   await open();
   await setValue('series-step', '0.002');
-  await page.focus('#series-run');
-  await page.keyboard.press(' ');
-  // The series started by that key: the progress shown, the focus moved.
-  await waitFor(() => page.$eval('#series-progress-box', (e) => !e.hidden), 'the series to start', 5);
+  await page.click('#series-run');
+  await waitFor(() => page.$eval('#series-progress-box', (e) => !e.hidden), 'the series to start');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'series-cancel');
-  await answer(page, 'series', () => page.keyboard.press(' '), 'the cancel');
+  await answer(page, 'series', () => page.click('#series-cancel'), 'the cancel');
   assert.equal(await text('series-summary'), 'The series was cancelled.');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'series-run');
   await setValue('series-step', '5');
-  await answer(page, 'series', () => page.keyboard.press(' '), 'the series');
+  await answer(page, 'series', () => page.click('#series-run'), 'the series');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'series-run');
 });
 

@@ -4,6 +4,8 @@
 #                 share/man/man1/kostrel.1, kostrel-series.1 (rules in
 #                 man/CMakeLists.txt), share/doc/kostrel/README.md and
 #                 its guides with their pictures, share/doc/kostrel/docs/,
+#                 share/kostrel/SCH_coeff_J-41.inp, the bundled
+#                 demonstration table, to try the programs with,
 #                 share/kostrel/kostrel.html, the page, where it has been
 #                 built (the web preset's build/web/kostrel.html, or
 #                 KOSTREL_WEB_PAGE) before the install (its desktop entry
@@ -62,6 +64,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR
 # The guides beside it, where the README's links lead.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT programs
   FILES_MATCHING PATTERN "*.md" PATTERN "*.png" PATTERN "*.svg")
+
+# The bundled demonstration table (made-up numbers), to try the programs
+# with before the model's own table is at hand (kostrel(1), EXAMPLES).
+install(FILES ${PROJECT_SOURCE_DIR}/SCH_coeff_J-41.inp DESTINATION ${CMAKE_INSTALL_DATADIR}/kostrel
+  COMPONENT programs)
 
 # The page is built by another toolchain (the web preset, emscripten): it is
 # taken where that build left it, when it is there at the install.

@@ -17,9 +17,10 @@
 #   cpack -G TGZ   kostrel-<version>-Linux.tar.gz, the three trees in one
 # The files are stripped, and cmake/package_tree.cmake gives each tree what
 # Debian's policy asks beyond the install rules.
-set(CPACK_PACKAGE_NAME kostrel)
-set(CPACK_PACKAGE_VENDOR "The kostrel developers")
-set(CPACK_PACKAGE_CONTACT "The kostrel developers <kostrel@example.org>")
+# The name, maintainer and homepage: metadata.json (cmake/metadata.cmake).
+set(CPACK_PACKAGE_NAME ${KOSTREL_METADATA_NAME})
+set(CPACK_PACKAGE_VENDOR "${KOSTREL_METADATA_MAINTAINER}")
+set(CPACK_PACKAGE_CONTACT "${KOSTREL_METADATA_MAINTAINER} <${KOSTREL_METADATA_EMAIL}>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -60,7 +61,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/kostrel")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${KOSTREL_METADATA_HOMEPAGE}")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME kostrel)
@@ -69,6 +70,14 @@ set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION
     "archaeomagnetic field model KOSTREL.J-41 for Europe, 0 to 1900 AD\n${kostrel_programs_text}")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libkostrel-dev)
+# A static library and headers, so dpkg-shlibdeps finds nothing: what a
+# program built against it needs is the C++ standard library that the
+# archive was compiled with (GCC's, of the compiler's major version), whose
+# headers and archive come with that version's libstdc++ package.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  string(REGEX MATCH "^[0-9]+" kostrel_gcc_major "${CMAKE_CXX_COMPILER_VERSION}")
+  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libstdc++-${kostrel_gcc_major}-dev")
+endif()
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
     "C++ library of the archaeomagnetic field model KOSTREL.J-41\n${kostrel_development_text}")

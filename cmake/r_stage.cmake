@@ -11,6 +11,12 @@ file(MAKE_DIRECTORY ${package})
 file(COPY ${SOURCE_DIR}/r/ DESTINATION ${package})
 file(COPY ${SOURCE_DIR}/src/core ${SOURCE_DIR}/src/kostrel DESTINATION ${package}/src/lib
   FILES_MATCHING PATTERN "*.cc" PATTERN "*.h")
+# Of the series library, its headers and the rules of a sample table's
+# columns that kostrel_samples shares with kostrel-series (which column
+# holds the epochs, the output names); its readers and writers are not
+# used.
+file(COPY ${SOURCE_DIR}/src/series DESTINATION ${package}/src/lib
+  FILES_MATCHING PATTERN "*.h" PATTERN "epoch_column.cc" PATTERN "field_names.cc" PATTERN "packed_fields.cc")
 # The POSIX system calls only (R on Windows is not a target of the package).
 file(GLOB platform ${SOURCE_DIR}/src/platform/*.h ${SOURCE_DIR}/src/platform/platform.cc
   ${SOURCE_DIR}/src/platform/posix*.cc)
@@ -19,9 +25,19 @@ file(COPY ${platform} DESTINATION ${package}/src/lib/platform)
 file(GLOB headers ${SOURCE_DIR}/include/kostrel/*.h)
 file(COPY ${headers} ${BINARY_DIR}/include/kostrel/version.h DESTINATION ${package}/src/lib/include/kostrel)
 file(COPY ${SOURCE_DIR}/SCH_coeff_J-41.inp DESTINATION ${package}/inst/extdata)
-# The version is the project's.
+# The version, licence, homepage and maintainer (the first person, the
+# package's creator) are metadata.json's.
+include(${SOURCE_DIR}/cmake/metadata.cmake)
 file(READ ${package}/DESCRIPTION description)
-string(REGEX REPLACE "\nVersion: [^\n]*" "\nVersion: ${VERSION}" description "${description}")
+string(REGEX REPLACE "\nVersion: [^\n]*" "\nVersion: ${KOSTREL_METADATA_VERSION}" description "${description}")
+string(REGEX REPLACE "\nLicense: [^\n]*" "\nLicense: ${KOSTREL_METADATA_LICENCE} + file LICENSE" description
+  "${description}")
+string(REGEX REPLACE "\nURL: [^\n]*" "" description "${description}")
+string(REGEX REPLACE "\nEncoding: " "\nURL: ${KOSTREL_METADATA_HOMEPAGE}\nEncoding: " description "${description}")
+string(REGEX REPLACE "person\\(\"[^\"]*\"(, role = c\\(\"aut\", \"cre\")"
+  "person(\"${KOSTREL_METADATA_MAINTAINER}\"\\1" description "${description}")
+# The creator is the one person with an e-mail address.
+string(REGEX REPLACE "email = \"[^\"]*\"" "email = \"${KOSTREL_METADATA_EMAIL}\"" description "${description}")
 file(WRITE ${package}/DESCRIPTION "${description}")
 # inst/CITATION from the project's CITATION.cff.
 file(READ ${SOURCE_DIR}/CITATION.cff cff)

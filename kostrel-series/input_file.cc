@@ -16,12 +16,12 @@ void read_text(platform::os_handle handle, const std::string& name, std::size_t 
                const std::function<void(std::string_view)>& take) {
   input_text text(take);
   platform::block_reader blocks(handle, limit);
-  auto block = std::make_unique<char[]>(platform::block_bytes);
+  auto block = std::make_unique<char[]>(platform::read_chunk_bytes);
   for (;;) {
     platform::block_reader::result r = blocks.next(block.get());
     using enum platform::block_reader::outcome;
     if (r.what == refused) throw run_failure(outside_name{name}, ": ", platform::error_reason(r.error));
-    if (r.what == over_limit) throw run_failure(outside_name{name}, ": more than ", platform::bound_text(limit));
+    if (r.what == over_limit) throw run_failure(outside_name{name}, ": more than ", kostrel::bound_text(limit));
     if (r.what == end) break;
     if (!text.take(r.bytes)) return;
   }
@@ -40,7 +40,7 @@ std::vector<double> read_epochs(platform::os_handle handle, const std::string& n
 sample_table read_sample_table(platform::os_handle handle, const std::string& name, const std::string& column,
                                char separator, char decimal) {
   std::string text;
-  read_text(handle, name, platform::max_input_bytes, [&](std::string_view piece) { text.append(piece); });
+  read_text(handle, name, kostrel::max_input_bytes, [&](std::string_view piece) { text.append(piece); });
   return parse_sample_table(text, name, column, separator, decimal);
 }
 

@@ -15,6 +15,7 @@
 #include "series/csv_writer.h"
 #include "series/epoch_list.h"
 #include "series/epoch_text.h"
+#include "exit_status.h"
 #include "file_identity.h"
 #include "input_file.h"
 #include "series/json_writer.h"
@@ -53,7 +54,7 @@ std::vector<double> epochs_of(const series_options& o, std::optional<sample_tabl
   }
   auto read = [&](kostrel::platform::os_handle fd, const std::string& name) {
     if (!o.column) return read_epochs(fd, name, o.decimal, &lines);
-    samples = read_sample_table(fd, name, *o.column, o.separator, o.decimal);
+    samples = read_sample_table(fd, name, *o.column, o.separator, o.decimal_given ? o.decimal : 0);
     lines = std::move(samples->lines);
     return std::move(samples->epochs);
   };
@@ -143,6 +144,8 @@ int run(const std::vector<std::string>& args) {
 // A refused epoch of a list or a sample table: a number with a decimal
 // comma names the option that reads it.
 std::string epoch_message(const epoch_error& e) {
+  if (e.fault == typed_fault::thousands_point)
+    return std::string(e.what()) + "; give --decimal . or --decimal , to say which";
   if (e.fault != typed_fault::decimal_comma) return e.what();
   return kostrel::message(e.where, ": '", kostrel::outside{e.text},
                           "' has a comma; for a decimal comma give --decimal , (a thousands separator is not "

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <kostrel/kostrel.h>
+#include <kostrel/limits.h>
 
 #include <optional>
 #include <span>
@@ -34,8 +35,8 @@ struct plot_style {
 
 inline constexpr double default_plot_width = kostrel::figure::default_width;
 inline constexpr double default_plot_height = kostrel::figure::default_height;
-inline constexpr double min_plot_side = 100, max_plot_side = 20000;
-inline constexpr double max_png_side = 8192;  // pixels: at most 256 MiB of image
+// The sides' bounds: min_plot_side, max_plot_side, max_png_side
+// (kostrel/limits.h).
 
 // The page's width and height for a style, and whether the shape is one
 // the figure fits (a height from half to 1.5 times the width).

@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "series/epoch_text.h"
+#include "series/field_rules.h"
 #include "file_identity.h"
 #include "platform/platform.h"
 #include "series/series_errors.h"
@@ -29,32 +30,28 @@ namespace {
 
 // What to type for a range where one epoch is asked for: its two ends, or
 // its midpoint as one epoch.
-std::string range_advice(std::string_view text, std::size_t sign) {
-  std::optional<std::string> mid = range_midpoint(text, sign);
-  if (!mid) return "give its two ends (--from and --to) or its midpoint as one epoch";
-  return kostrel::message("give its two ends (--from ", outside{text.substr(0, sign)}, " --to ",
-                          outside{text.substr(sign + 1)}, ") or its midpoint as one epoch (", *mid, ")");
+std::string range_advice(const range_ends& range) {
+  if (!range.midpoint) return "give its two ends (--from and --to) or its midpoint as one epoch";
+  return kostrel::message("give its two ends (--from ", outside{range.first}, " --to ", outside{range.second},
+                          ") or its midpoint as one epoch (", *range.midpoint, ")");
 }
 
 // The problem of a number typed for an option, with the decimal mark, or
 // "" with the number in `value`.
-std::string typed_problem(const std::string& text, char decimal, bool epoch, double* value = nullptr) {
-  const typed_reading r = typed_number(text, decimal);
+std::string typed_problem(number_field field, const std::string& text, char decimal, double* value = nullptr) {
+  const typed_reading r = option_number(field, text, decimal);
   using enum typed_fault;
   switch (r.fault) {
     case none:
-    case outside_model:
       break;
     case empty:
     case not_a_number:
+    case thousands_point:  // not of an option
       return kostrel::message("'", outside{text}, "' is not a number");
     case range_like:
-      if (epoch)
-        return kostrel::message("'", outside{text}, "' looks like a range; as a number it would be ",
-                                with_exponent_letter(text, r.exponent_at),
-                                " (an exponent without its letter), which is not taken here: ",
-                                range_advice(text, r.exponent_at));
-      [[fallthrough]];
+      return kostrel::message("'", outside{text}, "' looks like a range; as a number it would be ",
+                              with_exponent_letter(text, r.exponent_at),
+                              " (an exponent without its letter), which is not taken here: ", range_advice(*r.range));
     case exponent_without_letter:
       return kostrel::message("'", outside{text}, "' has an exponent without its letter; write ",
                               with_exponent_letter(text, r.exponent_at));
@@ -66,43 +63,35 @@ std::string typed_problem(const std::string& text, char decimal, bool epoch, dou
       return kostrel::message("'", outside{text},
                               "' has a point, which --decimal , does not take "
                               "(a thousands separator is not taken: write the number without it)");
+    case outside_model:
+      return kostrel::message(outside{text}, " ", kostrel::outside_model_words());
+    case not_above_zero:
+      return kostrel::message(outside{text}, " is not above 0");
+    case outside_sides:
+      return kostrel::message(outside{text}, " is not from ", static_cast<int>(min_plot_side), " to ",
+                              static_cast<int>(max_plot_side));
   }
   if (value != nullptr) *value = r.value;
   return "";
 }
 
-// A problem that the number has with both decimal marks.
-std::string number_problem(const std::string& text, bool epoch = false) {
-  std::string with_point = typed_problem(text, '.', epoch);
-  if (with_point.empty() || typed_problem(text, ',', epoch).empty()) return "";
+// The check of an option's number before --decimal is known: a problem
+// that it has with both decimal marks (with '.', the one to name).
+std::string number_problem(number_field field, const std::string& text) {
+  std::string with_point = typed_problem(field, text, '.');
+  if (with_point.empty() || typed_problem(field, text, ',').empty()) return "";
   return with_point;
 }
 
-// The number by either mark (number_problem has passed it).
-double either_mark(const std::string& text) {
-  double v = 0;
-  if (!typed_problem(text, '.', false, &v).empty()) typed_problem(text, ',', false, &v);
-  return v;
+CLI::Validator number_check(number_field field) {
+  return CLI::Validator([field](const std::string& s) { return number_problem(field, s); }, "");
 }
 
-std::string epoch_problem(const std::string& text) {
-  if (std::string p = number_problem(text, true); !p.empty()) return p;
-  if (!kostrel::in_model(either_mark(text)))
-    return kostrel::message(outside{text}, " ", kostrel::outside_model_words());
-  return "";
-}
-
-std::string step_problem(const std::string& text) {
-  if (std::string p = number_problem(text); !p.empty()) return p;
-  return either_mark(text) > 0 ? "" : kostrel::message(outside{text}, " is not above 0");
-}
-
-// A count of threads: digits only, at most 4096 (0: one per processor).
-constexpr unsigned kMostThreads = 4096;
+// A count of threads: digits only, at most max_threads (0: one per processor).
 std::string threads_problem(const std::string& text) {
   bool digits = !text.empty() && text.size() <= 4 && text.find_first_not_of("0123456789") == std::string::npos;
-  if (digits && std::stoul(text) <= kMostThreads) return "";
-  return kostrel::message("'", outside{text}, "' is not a count of threads from 0 to ", kMostThreads);
+  if (digits && std::stoul(text) <= max_threads) return "";
+  return kostrel::message("'", outside{text}, "' is not a count of threads from 0 to ", max_threads);
 }
 
 // A count of places: digits only, 0 to max_decimals.
@@ -147,16 +136,6 @@ std::string plot_name_problem(const std::string& text) {
   return plot_format_for(text) ? "" : kostrel::message("'", outside{text}, "' does not end in .svg, .pdf or .png");
 }
 
-// A page side in points (SVG, PDF) or pixels (PNG).
-std::string side_problem(const std::string& text, double least) {
-  if (std::string p = number_problem(text); !p.empty()) return p;
-  std::optional<double> v = either_mark(text);
-  if (!(*v >= least && *v <= max_plot_side))
-    return kostrel::message(outside{text}, " is not from ", static_cast<int>(least), " to ",
-                            static_cast<int>(max_plot_side));
-  return "";
-}
-
 std::string decimal_problem(const std::string& text) {
   return text == "." || text == "," ? "" : kostrel::message("'", outside{text}, "' is not one of . ,");
 }
@@ -173,13 +152,13 @@ void declare(CLI::App& app, series_options& o, option_texts& t) {
       ->type_name("FILE");
   auto* from = app.add_option("--from", t.from, "the first epoch, years AD (default: 0)")
                    ->type_name("YEAR")
-                   ->check(CLI::Validator(epoch_problem, ""));
+                   ->check(number_check(number_field::from));
   auto* to = app.add_option("--to", t.to, "the last epoch at most, years AD (default: 1900)")
                  ->type_name("YEAR")
-                 ->check(CLI::Validator(epoch_problem, ""));
+                 ->check(number_check(number_field::to));
   auto* step = app.add_option("--step", t.step, "the epochs' spacing, years, above 0 (default: 5)")
                    ->type_name("YEARS")
-                   ->check(CLI::Validator(step_problem, ""));
+                   ->check(number_check(number_field::step));
   auto* epochs = app.add_option("--epochs", o.epochs_file,
                                 "read the epochs from FILE (- for standard input), one per line, "
                                 "instead of --from, --to, --step")
@@ -216,11 +195,11 @@ void declare(CLI::App& app, series_options& o, option_texts& t) {
                  "the plot's width, points (SVG, PDF) or pixels (PNG) (default: 1000, or the height's share)")
       ->type_name("W")
       ->needs(plot)
-      ->check(CLI::Validator([](const std::string& s) { return side_problem(s, min_plot_side); }, ""));
+      ->check(number_check(number_field::width));
   app.add_option("--height", t.height, "the plot's height, likewise, 0.5 to 1.5 times the width (default: 746)")
       ->type_name("H")
       ->needs(plot)
-      ->check(CLI::Validator([](const std::string& s) { return side_problem(s, min_plot_side); }, ""));
+      ->check(number_check(number_field::height));
   app.add_option("--decimals", t.decimals,
                  "the CSV's values and errors with N places, rounded as kostrel's report rounds them, "
                  "0 to 16 (default: the shortest text that reads back as the same double)")
@@ -250,18 +229,17 @@ usage_error missing_value(const CLI::ArgumentMismatch& e) {
 }
 
 // An option's number with the decimal mark of --decimal.
-double number_of(std::string_view option, const std::string& text, char decimal) {
+double number_of(std::string_view option, number_field field, const std::string& text, char decimal) {
   double v = 0;
-  if (std::string p = typed_problem(text, decimal, option == "--from" || option == "--to", &v); !p.empty())
-    throw usage_error(option, ": ", p);
+  if (std::string p = typed_problem(field, text, decimal, &v); !p.empty()) throw usage_error(option, ": ", p);
   return v;
 }
 
 void convert(const option_texts& t, series_options& o) {
-  if (!t.decimal.empty()) o.decimal = t.decimal[0];
-  if (!t.from.empty()) o.from = number_of("--from", t.from, o.decimal);
-  if (!t.to.empty()) o.to = number_of("--to", t.to, o.decimal);
-  if (!t.step.empty()) o.step = number_of("--step", t.step, o.decimal);
+  if (!t.decimal.empty()) o.decimal = t.decimal[0], o.decimal_given = true;
+  if (!t.from.empty()) o.from = number_of("--from", number_field::from, t.from, o.decimal);
+  if (!t.to.empty()) o.to = number_of("--to", number_field::to, t.to, o.decimal);
+  if (!t.step.empty()) o.step = number_of("--step", number_field::step, t.step, o.decimal);
   if (!t.step.empty()) o.step_text = t.step;
   if (o.plot_file) o.plot.format = *plot_format_for(*o.plot_file);
   if (o.plot_file && platform::names_file_stream(o.plot_file->c_str()))
@@ -270,8 +248,8 @@ void convert(const option_texts& t, series_options& o) {
   if (o.plot_file && o.plot.format != plot_format::svg && !cairo_drawn)
     throw refusal("--plot ", outside_name{*o.plot_file},
                   ": this kostrel-series draws SVG plots only (it was built without cairo)");
-  if (!t.width.empty()) o.plot.width = number_of("--width", t.width, o.decimal);
-  if (!t.height.empty()) o.plot.height = number_of("--height", t.height, o.decimal);
+  if (!t.width.empty()) o.plot.width = number_of("--width", number_field::width, t.width, o.decimal);
+  if (!t.height.empty()) o.plot.height = number_of("--height", number_field::height, t.height, o.decimal);
   // The page's sides as typed, or as derived from the other side.
   plot_size page = size_of(o.plot);
   auto side_text = [](const std::string& typed, double derived) {

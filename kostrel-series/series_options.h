@@ -14,6 +14,7 @@
 #pragma once
 
 #include <kostrel/kostrel.h>
+#include <kostrel/limits.h>
 
 #include <optional>
 
@@ -36,6 +37,7 @@ struct series_options {
   std::optional<std::string> column;       // the epochs file is a CSV table, its epochs in this column
   char separator = 0;                      // of that table; 0: detected
   char decimal = '.';                      // the numbers' decimal mark: '.' or a comma
+  bool decimal_given = false;  // --decimal given: no thousands point is asked about
   output_format format = output_format::csv;
   std::optional<std::string> plot_file;   // .svg, .pdf or .png
   plot_style plot;                        // its format (from the name), title and size
@@ -43,9 +45,8 @@ struct series_options {
   unsigned threads = 1;  // 0: one per processor
 };
 
-// The places --decimals allows: at most 16, as the report's rule shows
-// 16 significant digits at most.
-inline constexpr int max_decimals = 16;
+// The places --decimals allows: max_decimals (kostrel/limits.h), as the
+// report's rule shows 16 significant digits at most.
 
 struct early_exit {
   std::string text;

@@ -17,9 +17,11 @@
 //
 // Every value is the library's double, unchanged. A failure is raised with
 // the identifier kostrel:CODE (kostrel::error::code()) and the library's
-// message; an argument of the wrong kind with kostrel:input. The blocks
-// that catch the library's exceptions make no MEX call, so that no error of
-// Octave's or MATLAB's own is caught on its way out. Errors are
+// message (a failing epoch's worded here from the library's fields); an
+// argument of the wrong kind with kostrel:input. The blocks that catch the
+// library's exceptions make no MEX call but the accessors that cannot fail
+// (mxGetClassID, mxGetData), so that no error of Octave's or MATLAB's own
+// is caught on its way out. Errors are
 // raised only from mexFunction itself, once every C++ object of this file
 // has been destroyed: the message is first copied into a fixed buffer.
 // (Octave's mexErrMsgIdAndTxt throws a C++ exception, MATLAB's may unwind
@@ -28,6 +30,8 @@
 #include <kostrel/text.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -36,6 +40,7 @@
 #include <filesystem>
 #include <functional>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -168,16 +173,41 @@ kostrel::table read_table_file(const char* table_file) {
   return kostrel::load_table(std::filesystem::path(table_file), interrupt_check());
 }
 
+// The table made last from a struct's numbers (column by column, as the
+// struct holds them) and name, kept for the next call that gives the same
+// bits and name, as a loop over a table read once does: making a table
+// works out what the evaluation needs from its numbers, which costs more
+// than comparing them. MEX functions run on the interpreter's one thread.
+struct made_table {
+  std::vector<double> columns;
+  std::string name;
+  std::optional<kostrel::table> table;
+};
+
+made_table& last_made() {
+  static made_table made;
+  return made;
+}
+
 // The table of a table argument: made from the struct's numbers, or read
 // from the file.
 kostrel::table argument_table(const char* table_file, const double* rows) {
   if (!rows) return read_table_file(table_file);
+  made_table& last = last_made();
+  if (last.table && last.name == table_file &&
+      std::memcmp(last.columns.data(), rows, kostrel::table_values * sizeof(double)) == 0)
+    return *last.table;
   std::vector<double> values(kostrel::table_values);
   for (std::size_t i = 0; i < kostrel::table_rows; ++i)
     for (std::size_t j = 0; j < kostrel::row_values; ++j)
       values[i * kostrel::row_values + j] = rows[j * kostrel::table_rows + i];
-  return kostrel::make_table(std::span<const double, kostrel::table_values>(values.data(), values.size()),
-                             table_file);
+  kostrel::table t = kostrel::make_table(
+      std::span<const double, kostrel::table_values>(values.data(), values.size()), table_file);
+  last.table.reset();
+  last.columns.assign(rows, rows + kostrel::table_values);
+  last.name = table_file;
+  last.table = t;
+  return t;
 }
 
 // Whether `a` is an array of epochs: real, full, numeric; `what` names
@@ -239,26 +269,52 @@ bool convert_epochs(const mxArray* a, std::size_t n, double* to) {
   }
 }
 
-// The message of the first epoch outside the model, at `index` (from 0)
-// of `count`: the library's message for that epoch, with its index counted
-// from 1 after the epoch when there are several ("epoch 2000 at index 3 is
-// outside 0..1900 AD"; one epoch alone: "epoch 2000 is outside ...").
-void epoch_failure(const kostrel::table& t, double epoch, std::size_t index, std::size_t count, failure& f) {
-  try {
-    t.evaluate(epoch);
-    set_failure(f, "E0001", "an epoch is outside the model");  // not reached: the epoch was refused
-  } catch (const kostrel::error& e) {
-    std::string text = e.what();
-    std::string head = "epoch ";
-    kostrel::append_shortest(head, epoch);
-    if (count > 1 && text.compare(0, head.size(), head) == 0)
-      text.insert(head.size(), " at index " + std::to_string(index + 1));
-    set_failure(f, e.code(), text);
-  } catch (const std::bad_alloc&) {
-    out_of_memory(f);
-  } catch (const std::exception& e) {  // none is known; only library calls are made here
-    set_failure(f, "internal", e.what());
+// An epoch as given, for messages: an int64 or uint64 element as its
+// integer (a double cannot hold each), a single as the shortest text of
+// the single, any other as the shortest text of its double; infinities and
+// NaN as Octave and MATLAB spell them (Inf, -Inf, NaN).
+std::string given_epoch(const mxArray* given, std::size_t k, double epoch) {
+  if (given) {
+    const void* data = mxGetData(given);
+    if (mxGetClassID(given) == mxINT64_CLASS) return std::to_string(static_cast<const std::int64_t*>(data)[k]);
+    if (mxGetClassID(given) == mxUINT64_CLASS) return std::to_string(static_cast<const std::uint64_t*>(data)[k]);
   }
+  if (std::isnan(epoch)) return "NaN";
+  if (std::isinf(epoch)) return epoch > 0 ? "Inf" : "-Inf";
+  if (given && mxGetClassID(given) == mxSINGLE_CLASS) {
+    char text[32];
+    const float single = static_cast<const float*>(mxGetData(given))[k];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, single);
+    return std::string(text, r.ptr);
+  }
+  std::string text;
+  kostrel::append_shortest(text, epoch);
+  return text;
+}
+
+// The failure of epoch e.index() (from 0) of `count` epochs of `given`,
+// worded from the library's fields: the epoch as given, its index counted
+// from 1 where there are several epochs, the fault; an overflow names the
+// table as the library does.
+//   "epoch 2000 at index 3 is outside 0..1900 AD"   "epoch NaN is not a number"
+//   "t.inp: at epoch 1500 at index 2 a square in the error formula exceeds the largest double (M6203)"
+void epoch_failure(const kostrel::epoch_error& e, const mxArray* given, std::size_t count,
+                   const std::string& source, failure& f) {
+  std::string at = "epoch " + given_epoch(given, e.index(), e.epoch());
+  if (count > 1) at += " at index " + std::to_string(e.index() + 1);
+  std::string where = kostrel::shown_text(source, std::string::npos) + ": at " + at;
+  switch (e.fault()) {
+    case kostrel::epoch_fault::outside_model:
+      return set_failure(f, e.code(), at + " " + kostrel::outside_model_words());
+    case kostrel::epoch_fault::not_a_number:
+      return set_failure(f, e.code(), at + " is not a number");
+    case kostrel::epoch_fault::result_overflow:
+      return set_failure(f, e.code(), where + " a result exceeds the largest double (" + e.code() + ")");
+    case kostrel::epoch_fault::square_overflow:
+      return set_failure(f, e.code(),
+                         where + " a square in the error formula exceeds the largest double (" + e.code() + ")");
+  }
+  library_failure(f, e);
 }
 
 // The library's bulk evaluation writes epoch k's nine values at [9k,
@@ -266,25 +322,48 @@ void epoch_failure(const kostrel::table& t, double epoch, std::size_t index, std
 // chunks of at least 8192 epochs); the outputs are numel-by-9 matrices,
 // column by column. So the epochs go to the library in blocks, each into
 // row-ordered buffers, and each block is then written into the columns. A
-// failure (an overflow: the epochs are all in the model) is the library's
-// for the first block that fails, which holds the first epoch that fails.
+// failure is the library's for the first block that fails, its index made
+// the epoch's in all of `epochs`. The block that holds the first epoch
+// outside the model goes first, so that such an epoch is refused before
+// any is computed, as the library refuses it in one span (it checks a
+// block's epochs before it computes any).
 constexpr std::size_t k9 = kostrel::coefficient_count;
 constexpr std::size_t kBlockEpochs = 1 << 17;
+constexpr std::size_t kTileEpochs = 512;
+
+void evaluate_block(const kostrel::table& t, const double* epochs, std::size_t begin, std::size_t m,
+                    std::vector<double>& v, std::vector<double>& r) {
+  try {
+    t.evaluate(std::span<const double>(epochs + begin, m), std::span<double>(v.data(), m * k9),
+               std::span<double>(r.data(), m * k9), 0);
+  } catch (const kostrel::epoch_error& e) {
+    throw kostrel::epoch_error(e.code(), e.what(), e.epoch(), begin + e.index(), e.fault());
+  }
+}
 
 void evaluate_into(const kostrel::table& t, const double* epochs, std::size_t n, double* values,
                    double* errors) {
   const std::size_t block = std::min(n, kBlockEpochs);
   std::vector<double> v(block * k9), r(block * k9);
+  const double* outside = std::find_if(epochs, epochs + n, [](double e) { return !kostrel::in_model(e); });
+  if (outside != epochs + n) {
+    const std::size_t begin = static_cast<std::size_t>(outside - epochs) / block * block;
+    evaluate_block(t, epochs, begin, std::min(block, n - begin), v, r);
+  }
   for (std::size_t begin = 0; begin < n; begin += block) {
     const std::size_t m = std::min(block, n - begin);
-    t.evaluate(std::span<const double>(epochs + begin, m), std::span<double>(v.data(), m * k9),
-               std::span<double>(r.data(), m * k9), 0);
-    for (std::size_t j = 0; j < k9; ++j) {
-      double* vc = values + j * n + begin;
-      double* rc = errors + j * n + begin;
-      for (std::size_t k = 0; k < m; ++k) {
-        vc[k] = v[k * k9 + j];
-        rc[k] = r[k * k9 + j];
+    evaluate_block(t, epochs, begin, m, v, r);
+    // A tile of rows at a time, so that the nine passes over its columns
+    // read a tile that stays in the cache.
+    for (std::size_t tile = 0; tile < m; tile += kTileEpochs) {
+      const std::size_t end = std::min(m, tile + kTileEpochs);
+      for (std::size_t j = 0; j < k9; ++j) {
+        double* vc = values + j * n + begin;
+        double* rc = errors + j * n + begin;
+        for (std::size_t k = tile; k < end; ++k) {
+          vc[k] = v[k * k9 + j];
+          rc[k] = r[k * k9 + j];
+        }
       }
     }
   }
@@ -292,13 +371,15 @@ void evaluate_into(const kostrel::table& t, const double* epochs, std::size_t n,
 
 // The library's part of 'evaluate': read the table, check the epochs,
 // fill the outputs. Only library calls, so only the library's exceptions.
-void run_evaluate(const char* table_file, const double* rows, const double* epochs, std::size_t n, double* values,
-                  double* errors, failure& f) {
+void run_evaluate(const char* table_file, const double* rows, const mxArray* given, const double* epochs,
+                  std::size_t n, double* values, double* errors, failure& f) {
   try {
     kostrel::table t = argument_table(table_file, rows);
-    for (std::size_t k = 0; k < n; ++k)
-      if (!kostrel::in_model(epochs[k])) return epoch_failure(t, epochs[k], k, n, f);
-    if (n > 0) evaluate_into(t, epochs, n, values, errors);
+    try {
+      if (n > 0) evaluate_into(t, epochs, n, values, errors);
+    } catch (const kostrel::epoch_error& e) {
+      epoch_failure(e, given, n, t.source(), f);
+    }
   } catch (const kostrel::error& e) {
     library_failure(f, e);
   } catch (const std::bad_alloc&) {
@@ -335,7 +416,7 @@ void command_evaluate(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]
   mxArray* values = mxCreateUninitNumericMatrix(n, k9, mxDOUBLE_CLASS, mxREAL);
   mxArray* errors = mxCreateUninitNumericMatrix(n, k9, mxDOUBLE_CLASS, mxREAL);
 
-  run_evaluate(table_file, rows, epochs, n, static_cast<double*>(mxGetData(values)),
+  run_evaluate(table_file, rows, given, epochs, n, static_cast<double*>(mxGetData(values)),
                static_cast<double*>(mxGetData(errors)), f);
 
   mxFree(table_file);
@@ -403,10 +484,16 @@ struct report_text {
   char bytes[8192] = {};
 };
 
-void run_report(const char* table_file, const double* rows, double epoch, report_text& text, failure& f) {
+void run_report(const char* table_file, const double* rows, const mxArray* given, double epoch, report_text& text,
+                failure& f) {
   try {
     kostrel::table t = argument_table(table_file, rows);
-    std::string report = kostrel::report(t, epoch);
+    std::string report;
+    try {
+      report = kostrel::report(t, epoch);
+    } catch (const kostrel::epoch_error& e) {
+      return epoch_failure(e, given, 1, t.source(), f);
+    }
     if (report.size() >= sizeof text.bytes || report.find('\0') != std::string::npos)
       return set_failure(f, "internal", "the report does not fit its buffer");  // 22 lines never do
     std::memcpy(text.bytes, report.data(), report.size());
@@ -437,7 +524,7 @@ void command_report(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], 
   char* table_file = table_argument(prhs[2], rows, f);
   if (!table_file) return;
   report_text* text = static_cast<report_text*>(mxCalloc(1, sizeof(report_text)));
-  run_report(table_file, rows, epoch, *text, f);
+  run_report(table_file, rows, given, epoch, *text, f);
   mxFree(table_file);
   if (!f.raised) plhs[0] = mxCreateString(text->bytes);
   mxFree(text);

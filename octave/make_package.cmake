@@ -1,7 +1,6 @@
 # Makes the Octave package kostrel-VERSION.tar.gz (cmake -P, from
 # octave/CMakeLists.txt):
-#   DESCRIPTION  from DESCRIPTION.in, with the project's version and its
-#                address (CITATION.cff's url)
+#   DESCRIPTION  from DESCRIPTION.in, with the fields of metadata.json
 #   COPYING      the project's LICENSE
 #   INDEX, NEWS
 #   CITATION     made from CITATION.cff (for `citation kostrel`)
@@ -45,8 +44,8 @@ endforeach()
 list(JOIN cff_authors " and " authors)
 string(SUBSTRING "${cff_date-released}" 0 4 year)
 
-set(PROJECT_VERSION ${VERSION})
-set(KOSTREL_URL ${cff_url})
+# The DESCRIPTION's fields: metadata.json.
+include(${SOURCE_DIR}/cmake/metadata.cmake)
 configure_file(${SOURCE_DIR}/octave/DESCRIPTION.in ${root}/DESCRIPTION @ONLY)
 file(WRITE ${root}/CITATION
   "${cff_message}\n"
@@ -103,5 +102,5 @@ endforeach()
 file(WRITE ${root}/src/kostrel_library.cc ${unity})
 
 file(REMOVE ${OUTPUT})
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar czf ${OUTPUT} --mtime=2026-12-18 ${name}
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar czf ${OUTPUT} --mtime=${KOSTREL_METADATA_DATE} ${name}
                 WORKING_DIRECTORY ${stage} COMMAND_ERROR_IS_FATAL ANY)

@@ -10,12 +10,13 @@ Python package, which it then asks pip for. So pip builds offline with any
 Python 3 that has its headers, and says by name what is missing when
 something is; NumPy is the module's dependency at run time (Requires-Dist).
 
-The metadata comes from pyproject.toml's [project] table, the version from
-CMakeLists.txt.
+The metadata comes from pyproject.toml's [project] table (held to metadata.json
+by a test), the version from metadata.json.
 """
 
 import base64
 import hashlib
+import json
 import os
 import pathlib
 import re
@@ -44,8 +45,8 @@ def _project():
         import tomli as tomllib
     with open(ROOT / "pyproject.toml", "rb") as f:
         project = tomllib.load(f)["project"]
-    text = (ROOT / "CMakeLists.txt").read_text(encoding="utf-8")
-    project["version"] = re.search(r"project\(kostrel VERSION ([0-9.]+)", text).group(1)
+    # The version's one home (with the project's other metadata).
+    project["version"] = json.loads((ROOT / "metadata.json").read_text(encoding="utf-8"))["version"]
     return project
 
 
@@ -72,6 +73,9 @@ def _metadata(project):
              f"Version: {project['version']}",
              f"Summary: {project['description']}",
              f"License: {project['license']['text']}",
+             f"Maintainer: {project['maintainers'][0]['name']}",
+             f"Maintainer-email: {project['maintainers'][0]['email']}",
+             f"Project-URL: Homepage, {project['urls']['Homepage']}",
              f"Requires-Python: {project['requires-python']}"]
     lines += [f"Classifier: {c}" for c in project.get("classifiers", [])]
     lines += [f"Requires-Dist: {d}" for d in project.get("dependencies", [])]

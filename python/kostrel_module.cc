@@ -4,14 +4,17 @@
 // turns kostrel::error into kostrel.Error. Every value is the library's
 // double, unchanged.
 
+#include <kostrel/kostrel.h>
+#include <kostrel/text.h>
 #include <pybind11/eval.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
-#include <pybind11/stl/filesystem.h>
+#include <pybind11/stl.h>
 
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -21,8 +24,10 @@
 #include <utility>
 #include <vector>
 
-#include <kostrel/kostrel.h>
-#include <kostrel/text.h>
+#include "embedded_texts.h"
+#include "series/field_names.h"
+#include "series/epoch_column.h"
+#include "series/packed_fields.h"
 
 namespace py = pybind11;
 
@@ -32,6 +37,7 @@ namespace {
 // interpreter may outlive any static destructor order, so never released).
 py::handle error_type;
 py::handle numpy_asarray;
+py::handle masked_array_type;  // numpy.ma.MaskedArray
 
 // A table of the library; it pickles as its source and its 7620 numbers,
 // from which kostrel::make_table gives the same table, bit for bit.
@@ -55,9 +61,42 @@ py::str fs_text(const std::string& name) {
   return py::reinterpret_steal<py::str>(text);
 }
 
-py_table load(const std::filesystem::path& path) {
+// The bundled made-up table, under the name of its file.
+py_table bundled() {
   py::gil_scoped_release nogil;
-  return {kostrel::load_table(path)};
+  return {kostrel::parse_table(kostrel::python::bundled_table_text(), "SCH_coeff_J-41.inp")};
+}
+
+// A path as os.fspath gives it (str or bytes), as the file system's bytes.
+// No file name holds a NUL: one is refused, shown where it is.
+std::string path_bytes(const py::object& path) {
+  py::object name = py::reinterpret_steal<py::object>(PyOS_FSPath(path.ptr()));
+  if (!name) {
+    PyErr_Clear();
+    throw py::type_error("path must be a str, bytes or os.PathLike, or None for the bundled table, not " +
+                         py::str(py::type::handle_of(path).attr("__name__")).cast<std::string>());
+  }
+  std::string bytes = PyBytes_Check(name.ptr()) ? std::string(name.cast<py::bytes>()) : fs_bytes(name);
+  if (bytes.find('\0') != std::string::npos)
+    throw py::value_error("path '" + kostrel::shown_text(bytes) +
+                          "' holds a NUL byte (\\x00), which no file name can");
+  return bytes;
+}
+
+// The file is read without the GIL; while the read waits (a FIFO without a
+// writer, a slow pipe) the library asks about every 20 ms whether to stop,
+// and a pending signal's exception (Ctrl+C: KeyboardInterrupt) ends the
+// read, the file closed.
+py_table load(const py::object& path) {
+  if (path.is_none()) return bundled();
+  std::filesystem::path name(path_bytes(path));
+  auto signalled = [] {
+    py::gil_scoped_acquire gil;
+    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+    return false;
+  };
+  py::gil_scoped_release nogil;
+  return {kostrel::load_table(name, signalled)};
 }
 
 py_table parse(const std::string& text, const py::str& name) {
@@ -66,19 +105,95 @@ py_table parse(const std::string& text, const py::str& name) {
   return {kostrel::parse_table(text, source)};
 }
 
+std::string type_name(py::handle x) {
+  return py::str(py::type::handle_of(x).attr("__name__")).cast<std::string>();
+}
+
 // Refuses what is not a real number; NumPy would otherwise turn a bool into
 // 0 or 1 and drop the imaginary part of a complex number without a word.
+// An array of Python objects is taken where each is a real number (an
+// integer too large for int64, 10**30, makes one).
 void check_real(const py::dtype& type) {
   char kind = type.kind();
-  if (kind == 'f' || kind == 'i' || kind == 'u') return;
+  if (kind == 'f' || kind == 'i' || kind == 'u' || kind == 'O') return;
   const char* what = kind == 'b'                ? "booleans"
                      : kind == 'c'              ? "complex numbers"
-                     : kind == 'O'              ? "Python objects"
                      : kind == 'U' || kind == 'S' ? "text"
                      : kind == 'M' || kind == 'm' ? "dates or times"
                                                   : "structured values";
   throw py::type_error(std::string("epochs must be real numbers, not ") + what + " (dtype " +
                        py::str(py::handle(type)).cast<std::string>() + ")");
+}
+
+// One object of an object array as a double: an integer (of Python or
+// NumPy; beyond the doubles' range it is an infinity, outside the model
+// like any other) or a float. Anything else, a bool too, is refused,
+// naming its type and where it is.
+double object_epoch(py::handle x, std::size_t k, bool single) {
+  const std::string where = single ? "" : " (at index " + std::to_string(k) + ")";
+  if (PyBool_Check(x.ptr()) || py::isinstance(x, py::module_::import("numpy").attr("bool_")))
+    throw py::type_error("epochs must be real numbers, not booleans" + where);
+  if (PyFloat_Check(x.ptr())) return PyFloat_AS_DOUBLE(x.ptr());
+  if (PyIndex_Check(x.ptr())) {
+    py::int_ n = py::reinterpret_steal<py::int_>(PyNumber_Index(x.ptr()));
+    if (!n) throw py::error_already_set();
+    double d = PyLong_AsDouble(n.ptr());
+    if (d == -1.0 && PyErr_Occurred()) {
+      PyErr_Clear();
+      return py::int_(0) < n ? std::numeric_limits<double>::infinity()
+                             : -std::numeric_limits<double>::infinity();
+    }
+    return d;
+  }
+  if (py::isinstance(x, py::module_::import("numpy").attr("floating"))) {
+    double d = PyFloat_AsDouble(x.ptr());
+    if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+    return d;
+  }
+  throw py::type_error("epochs must be real numbers, not " +
+                       (x.is_none() ? std::string("None") : type_name(x)) + where);
+}
+
+// The epochs of a call, as one rule for every function that takes them:
+// numpy.asarray of the argument (of a masked array, its data), which must
+// hold real numbers, as C-ordered doubles. `given` keeps what was given,
+// so that a message shows an integer epoch as the integer it is.
+struct epoch_array {
+  py::array given;
+  py::array_t<double> values;
+  py::object mask = py::none();  // a masked array's mask (numpy.ma.getmaskarray), or None
+};
+
+epoch_array epochs_of(py::handle epochs) {
+  epoch_array a;
+  py::object data = py::reinterpret_borrow<py::object>(epochs);
+  if (py::isinstance(epochs, masked_array_type)) {
+    py::module_ ma = py::module_::import("numpy.ma");
+    a.mask = py::array_t<bool, py::array::c_style | py::array::forcecast>(ma.attr("getmaskarray")(epochs));
+    data = ma.attr("getdata")(epochs);
+  }
+  a.given = numpy_asarray(data);
+  check_real(a.given.dtype());
+  const std::size_t n = static_cast<std::size_t>(a.given.size());
+  const bool* masked = a.mask.is_none() ? nullptr : static_cast<const bool*>(py::array(a.mask).data());
+  if (a.given.dtype().kind() == 'O') {
+    std::vector<py::ssize_t> shape(a.given.shape(), a.given.shape() + a.given.ndim());
+    a.values = py::array_t<double>(shape);
+    double* out = a.values.mutable_data();
+    py::list objects = a.given.attr("ravel")().attr("tolist")();  // the objects themselves
+    for (std::size_t k = 0; k < n; ++k)
+      out[k] = masked && masked[k] ? 0.0 : object_epoch(objects[k], k, a.given.ndim() == 0);
+    return a;
+  }
+  a.values = py::array_t<double, py::array::c_style | py::array::forcecast>(a.given);
+  if (masked) {
+    // A copy, whose masked epochs are not evaluated: they hold 0 meanwhile.
+    a.values = py::array_t<double>(a.values.attr("copy")());
+    double* out = a.values.mutable_data();
+    for (std::size_t k = 0; k < n; ++k)
+      if (masked[k]) out[k] = 0.0;
+  }
+  return a;
 }
 
 bool all_in_model(std::span<const double> epochs) {
@@ -111,22 +226,11 @@ unsigned thread_count(const py::object& threads) {
 constexpr std::size_t kSignalBlock = std::size_t{1} << 17;
 
 // All epochs, block by block. Epochs that are not all in the model go
-// through one library call over the whole array, whose message names the
+// through one library call over the whole array, whose error gives the
 // first bad epoch and its index in the whole array; a pending signal ends
 // the call with its exception (KeyboardInterrupt), the outputs dropped.
-// An overflow in the computation (M6104, M6203) of epochs [begin, ...) of
-// the array, named with the index of its first epoch that overflows (the
-// library's index within the block, from `begin`), as an epoch outside the
-// model is: "at epoch 1500 at index 7 a result ...".
-[[noreturn]] void fail_with_index(const kostrel::table& t, std::size_t begin, const kostrel::epoch_error& at) {
-  std::string epoch;
-  kostrel::append_shortest(epoch, at.epoch());
-  std::string text = at.what();
-  const std::string before = t.source() + ": at epoch " + epoch;
-  if (text.starts_with(before)) text.insert(before.size(), " at index " + std::to_string(begin + at.index()));
-  throw kostrel::error(at.code(), text);
-}
-
+// An overflow in the computation (M6104, M6203) in the block from `begin`
+// is the library's error with its index in the whole array.
 void evaluate_blocks(const kostrel::table& t, std::span<const double> e, std::span<double> v,
                      std::span<double> r, unsigned threads) {
   constexpr std::size_t k9 = kostrel::coefficient_count;
@@ -146,11 +250,58 @@ void evaluate_blocks(const kostrel::table& t, std::span<const double> e, std::sp
         t.evaluate(e.subspan(begin, count), v.subspan(k9 * begin, k9 * count),
                    r.subspan(k9 * begin, k9 * count), threads);
       } catch (const kostrel::epoch_error& failure) {
-        fail_with_index(t, begin, failure);
+        throw kostrel::epoch_error(failure.code(), failure.what(), failure.epoch(), begin + failure.index(),
+                                   failure.fault());
       }
     }
     if (PyErr_CheckSignals() != 0) throw py::error_already_set();
   }
+}
+
+// The epoch at flat index k of what was given, as the message shows it:
+// an integer (of an integer dtype, or a Python or NumPy integer in an
+// object array) as that integer, any other as the shortest text of its
+// double, as the library writes numbers.
+std::string given_text(const epoch_array& a, std::size_t k, double epoch) {
+  const char kind = a.given.dtype().kind();
+  if (kind == 'i' || kind == 'u' || kind == 'O') {
+    py::object x = a.given.attr("ravel")()[py::int_(k)];
+    if (!PyBool_Check(x.ptr()) && PyIndex_Check(x.ptr()) && !PyFloat_Check(x.ptr()))
+      return py::str(py::reinterpret_steal<py::object>(PyNumber_Index(x.ptr()))).cast<std::string>();
+  }
+  std::string text;
+  kostrel::append_shortest(text, epoch);
+  return text;
+}
+
+// A failing epoch, worded from the library's fields: the epoch as given,
+// its index in C order over all axes (for an array), the fault.
+//   "epoch 2000 at index 3 is outside 0..1900 AD"
+//   "epoch 9223372036854775807 is outside 0..1900 AD"
+//   "epoch nan at index 1 is not a number"
+//   "tab.inp: at epoch 1500 at index 1 a result exceeds the largest double (M6104)"
+//   "tab.inp: at epoch 1500 a square in the error formula exceeds the largest double (M6203)"
+[[noreturn]] void fail_epoch(const kostrel::epoch_error& e, const epoch_array& a, const kostrel::table& t) {
+  const bool bulk = a.values.ndim() != 0;
+  const std::size_t k = bulk ? e.index() : 0;
+  const std::string at =
+      "epoch " + given_text(a, k, e.epoch()) + (bulk ? " at index " + std::to_string(k) : "");
+  std::string bound_a, bound_b;
+  kostrel::append_shortest(bound_a, kostrel::first_epoch);
+  kostrel::append_shortest(bound_b, kostrel::last_epoch);
+  const std::string where = kostrel::shown_text(t.source(), std::string::npos) + ": at " + at;
+  switch (e.fault()) {
+    case kostrel::epoch_fault::outside_model:
+      throw kostrel::error(e.code(), at + " is outside " + bound_a + ".." + bound_b + " AD");
+    case kostrel::epoch_fault::not_a_number:
+      throw kostrel::error(e.code(), at + " is not a number");
+    case kostrel::epoch_fault::result_overflow:
+      throw kostrel::error(e.code(), where + " a result exceeds the largest double (" + e.code() + ")");
+    case kostrel::epoch_fault::square_overflow:
+      throw kostrel::error(
+          e.code(), where + " a square in the error formula exceeds the largest double (" + e.code() + ")");
+  }
+  throw e;
 }
 
 // The model at each epoch: values (gh) and errors (egh), in arrays of the
@@ -158,12 +309,12 @@ void evaluate_blocks(const kostrel::table& t, std::span<const double> e, std::sp
 // through the library's scalar evaluate, whose message names the epoch;
 // an array goes through its bulk evaluate, whose message also names the
 // index of the first bad epoch, counted in C order over all axes (the k
-// of `numpy.asarray(epochs).flat[k]`).
-py::tuple evaluate(const py_table& self, py::handle epochs, const py::object& threads) {
+// of `numpy.asarray(epochs).flat[k]`). The epochs of a masked array that
+// are masked are not evaluated: their rows are masked (and NaN beneath).
+py::object evaluate(const py_table& self, py::handle epochs, const py::object& threads) {
   const unsigned workers = thread_count(threads);
-  py::array given = numpy_asarray(epochs);
-  check_real(given.dtype());
-  py::array_t<double, py::array::c_style | py::array::forcecast> in(given);
+  epoch_array a = epochs_of(epochs);
+  const py::array_t<double>& in = a.values;
 
   std::vector<py::ssize_t> shape(in.shape(), in.shape() + in.ndim());
   shape.push_back(kostrel::coefficient_count);
@@ -171,17 +322,91 @@ py::tuple evaluate(const py_table& self, py::handle epochs, const py::object& th
   py::array_t<double> egh(shape);
   const std::size_t n = static_cast<std::size_t>(in.size());
   const std::size_t m = n * kostrel::coefficient_count;
-  if (in.ndim() == 0) {
-    kostrel::coefficients c = self.table.evaluate(*in.data());
-    std::copy(c.values.begin(), c.values.end(), gh.mutable_data());
-    std::copy(c.errors.begin(), c.errors.end(), egh.mutable_data());
-  } else if (n > 0) {
-    std::span<const double> e(in.data(), n);
-    std::span<double> v(gh.mutable_data(), m);
-    std::span<double> r(egh.mutable_data(), m);
-    evaluate_blocks(self.table, e, v, r, workers);
+  try {
+    if (in.ndim() == 0) {
+      if (a.mask.is_none() || !*static_cast<const bool*>(py::array(a.mask).data())) {
+        kostrel::coefficients c = self.table.evaluate(*in.data());
+        std::copy(c.values.begin(), c.values.end(), gh.mutable_data());
+        std::copy(c.errors.begin(), c.errors.end(), egh.mutable_data());
+      }
+    } else if (n > 0) {
+      std::span<const double> e(in.data(), n);
+      std::span<double> v(gh.mutable_data(), m);
+      std::span<double> r(egh.mutable_data(), m);
+      evaluate_blocks(self.table, e, v, r, workers);
+    }
+  } catch (const kostrel::epoch_error& e) {
+    fail_epoch(e, a, self.table);
   }
-  return py::make_tuple(std::move(gh), std::move(egh));
+  if (a.mask.is_none()) return py::make_tuple(std::move(gh), std::move(egh));
+
+  const bool* masked = static_cast<const bool*>(py::array(a.mask).data());
+  double* values = gh.mutable_data();
+  double* errors = egh.mutable_data();
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  for (std::size_t k = 0; k < n; ++k)
+    if (masked[k])
+      for (std::size_t j = 0; j < kostrel::coefficient_count; ++j)
+        values[k * kostrel::coefficient_count + j] = errors[k * kostrel::coefficient_count + j] = nan;
+  py::module_ numpy = py::module_::import("numpy");
+  py::object rows = numpy.attr("repeat")(numpy.attr("expand_dims")(a.mask, -1), kostrel::coefficient_count,
+                                         py::arg("axis") = -1);
+  py::module_ ma = py::module_::import("numpy.ma");
+  return py::make_tuple(ma.attr("masked_array")(gh, py::arg("mask") = rows),
+                        ma.attr("masked_array")(egh, py::arg("mask") = rows.attr("copy")()));
+}
+
+// The epochs as evaluate takes them, as doubles (masked ones NaN), for
+// the epoch column of kostrel.dataframe.
+py::array_t<double> epoch_values(py::handle epochs) {
+  epoch_array a = epochs_of(epochs);
+  if (a.mask.is_none()) return a.values;
+  py::array_t<double> out(a.values.attr("copy")());
+  const bool* masked = static_cast<const bool*>(py::array(a.mask).data());
+  double* e = out.mutable_data();
+  for (py::ssize_t k = 0; k < out.size(); ++k)
+    if (masked[k]) e[k] = std::numeric_limits<double>::quiet_NaN();
+  return out;
+}
+
+// The report for one epoch, taken by evaluate's rule and a single number
+// (a 0-d array).
+py::bytes report(const py_table& t, py::handle epoch) {
+  epoch_array a = epochs_of(epoch);
+  if (!a.mask.is_none() || a.values.ndim() != 0)
+    throw py::type_error(
+        "epoch must be a single number, not " +
+        (a.mask.is_none() ? std::string("an array of shape ") : std::string("a masked array of shape ")) +
+        py::str(a.given.attr("shape")).cast<std::string>());
+  try {
+    return py::bytes(kostrel::report(t.table, *a.values.data()));
+  } catch (const kostrel::epoch_error& e) {
+    fail_epoch(e, a, t.table);
+  }
+}
+
+// A sample table's columns by the series library's rules, for
+// kostrel.samples: the place of the epoch column `column` among `names`
+// (None where none is it), whether two are it, and the output names of the
+// others, beside the model's columns, and whether they are numbered
+// (field_names: "id, age, id" by "age" gives "id_1", "id_2"). Names are
+// UTF-8 bytes.
+py::tuple sample_columns(const std::vector<std::string>& names, const std::string& column) {
+  kostrel::series::packed_fields header;
+  for (const std::string& name : names) header.append(name);
+  const kostrel::series::column_place found = kostrel::series::find_column(header, column);
+  py::list output;
+  bool numbered = false;
+  if (found.place && !found.twice) {
+    kostrel::series::packed_fields others;
+    for (std::size_t k = 0; k < names.size(); ++k)
+      if (k != *found.place) others.append(names[k]);
+    kostrel::series::field_names shown(others);
+    numbered = shown.numbered();
+    for (const std::string& name : shown) output.append(py::bytes(name));
+  }
+  return py::make_tuple(found.place ? py::object(py::int_(*found.place)) : py::object(py::none()),
+                        found.twice, numbered, output);
 }
 
 // The 7620 numbers as a read-only (381, 20) view that keeps the table alive.
@@ -280,12 +505,15 @@ in years AD:
 The values are the same doubles, bit for bit, as those the kostrel program
 prints from. Failures raise kostrel.Error, a ValueError with a `code`.)";
 
-const char* const load_table_doc = R"(load_table(path: str | bytes | os.PathLike) -> Table
+const char* const load_table_doc = R"(load_table(path: str | bytes | os.PathLike | None = None) -> Table
 
 Reads a coefficient table file with the kostrel program's rules, up to the
 line of its 7620th number and no further. A missing file raises
 kostrel.Error with code "F6416"; nothing is created. A FIFO is read like a
-file: opening one that has no writer waits for a writer.)";
+file: opening one that has no writer waits for a writer, and Ctrl+C stops
+the wait (KeyboardInterrupt). A name holding a NUL raises ValueError.
+Without a path (None): the bundled made-up table SCH_coeff_J-41.inp, built
+into the module.)";
 
 const char* const parse_table_doc = R"(parse_table(text: str | bytes, name: str = '<text>') -> Table
 
@@ -308,7 +536,8 @@ const char* const table_doc = R"(The model's coefficient table: 381 rows of 20 n
 pickle holds the source and each number's 8 bytes, little-endian, on every
 machine). repr says "demonstration table" for the bundled made-up table.)";
 
-const char* const evaluate_doc = R"(evaluate(self, epochs: ArrayLike, *, threads: int | None = None) -> tuple[numpy.ndarray, numpy.ndarray]
+const char* const evaluate_doc =
+    R"(evaluate(self, epochs: ArrayLike, *, threads: int | None = None) -> tuple[numpy.ndarray, numpy.ndarray]
 
 The model at `epochs` (years AD, 0..1900): a number, or an array-like of
 any shape of real numbers (any integer or floating dtype, any strides).
@@ -320,8 +549,11 @@ An epoch outside 0..1900 AD or NaN raises kostrel.Error (code "E0001")
 for the whole call; for an array the message names the first bad epoch and
 its index k in C order over all axes, so that numpy.asarray(epochs).flat[k]
 is that epoch; an overflow in the computation (code "M6104" or "M6203")
-names the first epoch that overflows and its index likewise. Booleans,
-complex numbers, text and objects raise TypeError.
+names the first epoch that overflows and its index likewise. An epoch
+given as an integer is named as that integer. Booleans, complex numbers,
+text and objects other than numbers raise TypeError. A masked array's
+masked epochs are not evaluated: the results are then masked arrays, with
+those rows masked.
 The loop over an array runs in C++ with the GIL released, cut into chunks
 of at least 8192 epochs on up to `threads` threads (None: one per processor
 this process may use); the results do not depend on the number of threads.
@@ -353,6 +585,7 @@ PYBIND11_MODULE(kostrel, m) {
                            "); the module was built for " KOSTREL_BUILT_FOR);
   }
   numpy_asarray = py::object(numpy.attr("asarray")).release();
+  masked_array_type = py::object(py::module_::import("numpy.ma").attr("MaskedArray")).release();
   add_error_type(m);
 
   m.attr("__version__") = std::string(kostrel::version());
@@ -398,15 +631,17 @@ def _table_from_pickle(source, numbers):
     return _rebuild_table(source, numbers)
 )", m.attr("__dict__"));
 
-  m.def("load_table", &load, py::arg("path"), load_table_doc);
+  m.def("_sample_columns", &sample_columns, py::arg("names"), py::arg("column"));
+  m.def("_epoch_values", &epoch_values, py::arg("epochs"));
+  // The functions over pandas and matplotlib, written in Python.
+  std::string_view frames = kostrel::python::frames_source();
+  py::module_ builtins = py::module_::import("builtins");
+  builtins.attr("exec")(
+      builtins.attr("compile")(py::bytes(frames.data(), frames.size()), "kostrel_frames.py", "exec"),
+      m.attr("__dict__"));
+  m.def("load_table", &load, py::arg("path") = py::none(), load_table_doc);
   m.def("parse_table", &parse, py::arg("text"), py::arg("name") = "<text>", parse_table_doc);
-  m.def(
-      "report",
-      [](const py_table& t, double epoch) {
-        std::string text = kostrel::report(t.table, epoch);
-        return py::bytes(text);
-      },
-      py::arg("table"), py::arg("epoch"), report_doc);
+  m.def("report", &report, py::arg("table"), py::arg("epoch"), report_doc);
   m.def("parse_number", [](const std::string& text) { return kostrel::parse_number(text); }, py::arg("text"),
         parse_number_doc);
 }

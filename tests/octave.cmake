@@ -9,6 +9,8 @@
 #                           of the installed m-files and the package's full
 #                           tests (octave/inst/test/kostrel_test.m), against
 #                           tests/octave/octave_reference.cc
+#   octave_conformance      the shared cases (tests/conformance/cases.tsv)
+#                           of octave/kostrel_conformance_test.m
 #   octave_guide_example    the example of docs/octave.md, its output
 #   octave_matlab_command   the one-file build a MATLAB user's mex command
 #                           makes, with mkoctfile --mex, gives the same bits
@@ -21,7 +23,7 @@ if(TARGET kostrel_octave_package)
     -DOCTAVE=${KOSTREL_OCTAVE_CLI} -DMKOCTFILE=${KOSTREL_MKOCTFILE} -DPACKAGE=${KOSTREL_OCTAVE_PACKAGE}
     -DSCRATCH=${kostrel_octave_scratch} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
     -DREFERENCE=$<TARGET_FILE:octave_reference> -DPROGRAM=$<TARGET_FILE:kostrel>)
-  foreach(step install tests guide_example matlab_command)
+  foreach(step install tests conformance guide_example matlab_command)
     add_test(NAME octave_${step}
              COMMAND ${CMAKE_COMMAND} ${kostrel_octave_args} -DSTEP=${step}
                      -P ${CMAKE_CURRENT_SOURCE_DIR}/octave/run_octave.cmake)

@@ -15,6 +15,7 @@ execute_process(COMMAND ${KOSTREL_R_EXECUTABLE} --vanilla --quiet -s -e "cat(R.h
   OUTPUT_VARIABLE kostrel_r_includes OUTPUT_STRIP_TRAILING_WHITESPACE)
 add_library(r_binding_warnings OBJECT ${PROJECT_SOURCE_DIR}/r/src/kostrel_r.cpp)
 target_include_directories(r_binding_warnings SYSTEM PRIVATE ${kostrel_r_includes})
+target_include_directories(r_binding_warnings PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(r_binding_warnings PRIVATE kostrel::kostrel)
 target_compile_definitions(r_binding_warnings PRIVATE KOSTREL_LIBRARY_ONLY)
 
@@ -30,6 +31,7 @@ set(kostrel_r_env
   "KOSTREL_R_REFERENCE=$<TARGET_FILE:reference_values>"
   "KOSTREL_R_BUNDLED_TABLE=${PROJECT_SOURCE_DIR}/SCH_coeff_J-41.inp"
   "KOSTREL_R_MIXED_TABLE=${kostrel_r_mixed}"
+  "KOSTREL_R_CONFORMANCE=${PROJECT_SOURCE_DIR}/tests/conformance"
   "MAKEFLAGS=-j4"
   "_R_CHECK_FORCE_SUGGESTS_=false")
 
@@ -84,4 +86,15 @@ if(KOSTREL_AARCH64_CXX AND KOSTREL_QEMU_AARCH64)
     ENVIRONMENT "R_LIBS=${kostrel_r_library}")
 else()
   message(WARNING "kostrel R package: r_aarch64_bits not registered (install g++-aarch64-linux-gnu and qemu-user)")
+endif()
+
+# The r-cran-kostrel .deb (cmake/r_deb.cmake): lintian, its Depends, and
+# the package loaded from the tree dpkg-deb -x unpacks.
+find_program(KOSTREL_LINTIAN lintian)
+if(KOSTREL_R_DEB AND KOSTREL_LINTIAN)
+  add_test(NAME r_deb
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/r/deb.sh ${KOSTREL_R_DEB} ${kostrel_r_work}/deb)
+  set_tests_properties(r_deb PROPERTIES TIMEOUT 600)
+else()
+  message(WARNING "kostrel R package: r_deb not registered (install dpkg-dev and lintian)")
 endif()

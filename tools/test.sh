@@ -9,11 +9,27 @@
 # A failing stage does not stop the others: the run ends with a table of
 # the stages (tests passed, failed and skipped, seconds; a stage that never
 # ran shows as "not run") and fails when any stage failed.
+#   bash tools/test.sh               everything, with the tests
+#   bash tools/test.sh --build-only  every front end built (the release
+#                                    preset: the programs, the library, the
+#                                    Python module, the R and Octave
+#                                    packages; and the page), no test run
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+build_only=0
+case "${1:-}" in
+  "") ;;
+  --build-only) build_only=1 ;;
+  *) echo "usage: bash tools/test.sh [--build-only]" >&2; exit 2 ;;
+esac
 source "$root/tools/stages.sh"
-stages_plan release web windows aarch64 s390x
+if ((build_only)); then
+  presets=(release web)
+else
+  presets=(release web windows aarch64 s390x)
+fi
+stages_plan "${presets[@]}"
 bash "$root/tools/ensure-packages.sh" cmake ninja-build g++ libgtest-dev libbenchmark-dev libgmp-dev libxxhash-dev \
   valgrind python3 e2fsprogs libcli11-dev librsvg2-bin groff-base pkgconf dpkg-dev lintian libcairo2-dev fonts-dejavu-core poppler-utils \
   python3-dev python3-numpy python3-pybind11 pybind11-dev python3-pytest python3-matplotlib python3-venv python3-pandas \
@@ -33,13 +49,16 @@ workflow() {
   if [[ -n ${KOSTREL_WERROR:-} ]]; then
     cmake --preset "$1" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON || return
   fi
-  cmake --workflow --preset "$1"
+  if ((build_only)); then
+    cmake --preset "$1" && cmake --build --preset "$1"
+  else
+    cmake --workflow --preset "$1"
+  fi
 }
 
-stage release workflow release
 # One after another: Wine's programs have been seen to fail now and then
 # when the machine is loaded with other builds beside them.
-for preset in web windows aarch64 s390x; do
+for preset in "${presets[@]}"; do
   stage "$preset" workflow "$preset"
 done
 if stages_failed; then

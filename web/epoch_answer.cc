@@ -59,10 +59,13 @@ double page_epoch(std::string_view typed) {
       reading.fault == series::typed_fault::exponent_without_letter) {
     const std::size_t sign = reading.exponent_at;
     std::string as_exponent = series::with_exponent_letter(value, sign);
-    if (reading.fault == series::typed_fault::range_like)
-      refuse(quoted(value) + " looks like a range; as a number it would be " + as_exponent +
-             " (an exponent without its letter), which is not taken here; type one epoch, such as " +
-             shown_text(value.substr(0, sign)));
+    if (reading.fault == series::typed_fault::range_like) {
+      const std::string said = quoted(value) + " looks like a range; as a number it would be " + as_exponent +
+                               " (an exponent without its letter), which is not taken here; type one epoch";
+      if (std::optional<std::string> mid = series::range_midpoint(value, sign))
+        refuse(said + ", such as its midpoint " + *mid);
+      refuse(said);
+    }
     refuse(quoted(value) + " has an exponent without its letter; type " + as_exponent);
   }
   double epoch = 0;

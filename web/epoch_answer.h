@@ -10,7 +10,9 @@
 // was typed; so do the program's own conditions and the model's range:
 //   ""           -> "Epoch: nothing typed; type a year from 0 to 1900 AD, such as 1502.5"
 //   "1500-1600"  -> "Epoch: '1500-1600' looks like a range; as a number it would be 1500e-1600
-//                    (an exponent without its letter), which is not taken here; type one epoch, such as 1500"
+//                    (an exponent without its letter), which is not taken here; type one epoch, such as
+//                    its midpoint 1550" (where both ends are epochs, the second the later; else "...;
+//                    type one epoch")
 //   "1.5+3"      -> "Epoch: '1.5+3' has an exponent without its letter; type 1.5e+3"
 //   "1502,5"     -> "Epoch: '1502,5' has a comma, which ends a number here (it would be read as 1502);
 //                    for a decimal point type 1502.5"

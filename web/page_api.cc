@@ -29,6 +29,7 @@
 #include "bundled_table.h"
 #include "epoch_answer.h"
 #include "figure/svg_writer.h"
+#include "platform/block_reader.h"
 #include "series/csv_writer.h"
 #include "series/epoch_list.h"
 #include "series/epoch_text.h"
@@ -150,6 +151,9 @@ double range_number(std::string_view field, std::string_view text, bool is_step)
   switch (r.fault) {
     case none:
     case outside_model:
+    case thousands_point:  // not of typed_number
+    case not_above_zero:
+    case outside_sides:
       break;
     case empty:
     case not_a_number:
@@ -180,9 +184,12 @@ double range_number(std::string_view field, std::string_view text, bool is_step)
   return r.value;
 }
 
-// The bound of a table's or a sample table's text, as kostrel-series
-// reads them.
-constexpr double kInputBound = 64.0 * 1024 * 1024;
+// The bound of a table's or a sample table's text: the library's, as
+// kostrel-series reads them. The page's script asks for it (inputBound).
+constexpr std::size_t kInputBound = kostrel::max_input_bytes;
+
+// What a file above the bound is refused with: "more than 64 MiB".
+std::string over_bound() { return "more than " + kostrel::bound_text(kInputBound); }
 
 // The rows shown on the page: the first of the series.
 constexpr std::size_t kShownRows = 200;
@@ -206,8 +213,8 @@ class page {
         return success();
       } catch (const error& e) {
         if (whole || e.code() != "F6501") throw;
-        return failure("F6500: " + shown_text(name, static_cast<std::size_t>(-1)) +
-                       ": read failed: more than 64 MiB before the table's last number");
+        return failure("F6500: " + shown_text(name, static_cast<std::size_t>(-1)) + ": read failed: " +
+                       over_bound() + " before the table's last number");
       }
     });
   }
@@ -264,7 +271,7 @@ class series_job {
         epochs_ = series::epoch_range(f, t, s);
       } catch (const series::usage_error&) {
         throw field_refusal("Step: " + shown_text(trimmed(step)) + " gives more than " +
-                            std::to_string(series::max_epochs) + " epochs from " + shown_text(trimmed(from)) +
+                            std::to_string(kostrel::max_epochs) + " epochs from " + shown_text(trimmed(from)) +
                             " to " + shown_text(trimmed(to)) + "; a larger step gives fewer");
       }
       listed_ = false;
@@ -297,8 +304,7 @@ class series_job {
   // the header.
   val samples(const std::string& bytes, const std::string& name, const std::string& column, int separator) {
     return answer(name, [&] {
-      if (static_cast<double>(bytes.size()) > kInputBound)
-        throw series::run_failure(outside_name{name}, ": more than 64 MiB");
+      if (bytes.size() > kInputBound) throw series::run_failure(outside_name{name}, ": " + over_bound());
       samples_ = std::make_unique<series::sample_table>(
           series::parse_sample_table(series::decoded_text(bytes), name, column, static_cast<char>(separator)));
       epochs_ = std::move(samples_->epochs);
@@ -430,6 +436,7 @@ std::string version_text() { return std::string(version()); }
 
 // A name from outside as the library's messages show it (whole, escaped).
 std::string shown_name(const std::string& name) { return shown_text(name, static_cast<std::size_t>(-1)); }
+double input_bound() { return static_cast<double>(kInputBound); }
 
 val coefficient_name_list() {
   val a = val::array();
@@ -459,6 +466,7 @@ EMSCRIPTEN_BINDINGS(kostrel) {
   emscripten::function("version", &version_text);
   emscripten::function("coefficientNames", &coefficient_name_list);
   emscripten::function("shownName", &shown_name);
+  emscripten::function("inputBound", &input_bound);
 }
 
 }  // namespace kostrel::web

@@ -67,4 +67,6 @@ end
 %! assert(num2hex(values(2, 2)), '40cee7fb4f22e862');
 %!assert(size(kostrel_evaluate(zeros(0, 1))), [0, 9])
 %!error <epoch 2000 at index 2 is outside 0..1900 AD> kostrel_evaluate([0, 2000])
+%!error <epoch 9223372036854775807 is outside 0..1900 AD> kostrel_evaluate(intmax('int64'))
+%!error <epoch NaN at index 2 is not a number> kostrel_evaluate([1, NaN])
 %!error <epochs must be real, not complex> kostrel_evaluate(1i)

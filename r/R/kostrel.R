@@ -68,20 +68,85 @@ check_table <- function(table, call) {
   }
 }
 
-# Numbers of any numeric type as doubles; anything else is refused, naming
-# its type (a factor's codes, a date's days or a logical's 0 and 1 are not
-# years). A logical vector of NAs alone is missing epochs: R's bare NA.
+# Classes whose numbers underneath are not years: a factor's codes, a
+# date's days, a time's seconds, a difference's units, integer64's bits.
+not_years <- c("factor", "Date", "POSIXt", "difftime", "integer64")
+
+# Numbers of any numeric type as doubles, of any class that is a number
+# underneath (I(), ts, haven_labelled: as unclass() gives them); anything
+# else is refused, naming its type and as.numeric(). A logical vector of
+# NAs alone is missing epochs: R's bare NA. A matrix is refused: its
+# columns are not a series.
 epoch_doubles <- function(x, what, call) {
   if (is.logical(x) && !is.object(x) && all(is.na(x))) return(as.double(x))
-  if (!is.numeric(x) || is.object(x)) {
-    argument_error(sprintf("%s must be numbers (years AD), not %s", what, described(x)), call)
+  plain <- if (is.object(x) && !inherits(x, not_years)) unclass(x) else x
+  if (!is.numeric(plain) || is.object(plain)) {
+    argument_error(sprintf("%s must be numbers (years AD), not %s; as.numeric() makes numbers of what can be",
+                           what, described(x)), call)
   }
-  as.double(x)
+  if (length(dim(plain)) > 1L) {
+    argument_error(sprintf("%s must be a vector, not a %d x %d %s; as.vector() takes its columns one after another",
+                           what, dim(plain)[1L], dim(plain)[2L], if (length(dim(plain)) == 2L) "matrix" else "array"),
+                   call)
+  }
+  as.double(plain)
+}
+
+# Names of epochs as row names: an empty or NA name is the row's number,
+# and names that repeat are made unique as make.unique makes them.
+epoch_row_names <- function(x, n) {
+  given <- names(x)
+  if (is.null(given)) return(.set_row_names(n))
+  empty <- is.na(given) | !nzchar(given)
+  given[empty] <- as.character(which(empty))
+  make.unique(given)
 }
 
 coefficient_frame <- function(columns, n, table, samples, row_names = .set_row_names(n)) {
   structure(columns, row.names = row_names, class = c("kostrel_coefficients", "data.frame"),
             table = table$source, demonstration = isTRUE(table$demonstration), samples = samples)
+}
+
+# The result of kostrel_samples in the kind of frame `data` is: a tibble
+# (its groups, when grouped, with the columns' names as they are now), a
+# data.table (made one by data.table itself), or a data frame; its row
+# names and its other attributes kept.
+like_input <- function(result, data, renamed) {
+  kinds <- setdiff(class(data), c("kostrel_coefficients", "data.frame"))
+  if (!length(kinds)) return(result)
+  skip <- c("names", "row.names", "class", "table", "demonstration", "samples", ".internal.selfref")
+  for (a in setdiff(names(attributes(data)), skip)) attr(result, a) <- attr(data, a)
+  groups <- attr(result, "groups")
+  if (is.data.frame(groups)) {
+    keys <- setdiff(names(groups), ".rows")
+    names(groups)[match(keys, names(groups))] <- unname(renamed[keys])
+    attr(result, "groups") <- groups
+  }
+  class(result) <- c("kostrel_coefficients", kinds, "data.frame")
+  if (inherits(data, "data.table") && requireNamespace("data.table", quietly = TRUE)) {
+    # data.table's own over-allocation, which its := needs.
+    result <- data.table::setalloccol(result)
+  }
+  result
+}
+
+# data.table's `[` keeps its own meaning when called from here.
+.datatable.aware <- TRUE
+
+# Rows and columns of a result are still of its table: they keep saying so.
+`[.kostrel_coefficients` <- function(x, ...) {
+  kept <- attributes(x)[c("table", "demonstration", "samples")]
+  out <- NextMethod()
+  if (is.data.frame(out)) for (a in names(kept)) if (!is.null(kept[[a]])) attr(out, a) <- kept[[a]]
+  out
+}
+
+# A result of the bundled table says first that its numbers are made up.
+print.kostrel_coefficients <- function(x, ...) {
+  if (isTRUE(attr(x, "demonstration"))) {
+    cat("# ", .Call(C_kostrel_r_demonstration_note), "\n", sep = "")
+  }
+  NextMethod()
 }
 
 kostrel_evaluate <- function(epochs, table = kostrel_table()) {
@@ -91,7 +156,7 @@ kostrel_evaluate <- function(epochs, table = kostrel_table()) {
   model <- checked(.Call(C_kostrel_r_evaluate, table, e), call)
   columns <- c(list(e), model)
   names(columns) <- c("epoch", model_columns)
-  coefficient_frame(columns, length(e), table, samples = FALSE)
+  coefficient_frame(columns, length(e), table, samples = FALSE, row_names = epoch_row_names(epochs, length(e)))
 }
 
 kostrel_samples <- function(data, column, table = kostrel_table()) {
@@ -100,33 +165,38 @@ kostrel_samples <- function(data, column, table = kostrel_table()) {
   check_table(table, call)
   found <- names(data)
   if (is.character(column) && length(column) == 1L && !is.na(column)) {
-    place <- match(column, found)
-    if (is.na(place)) {
-      argument_error(sprintf("data has no column '%s'; its columns: %s", column,
-                             paste0("'", found, "'", collapse = ", ")), call)
-    }
+    chosen <- enc2utf8(column)
   } else if (is.numeric(column) && !is.object(column) && length(column) == 1L && !is.na(column) &&
              column == trunc(column) && column >= 1 && column <= length(found)) {
-    place <- as.integer(column)
+    chosen <- as.double(column)
   } else {
     argument_error(sprintf("column must be the name or the number (1 to %d) of a column of data, not %s",
                            length(found), if (is.numeric(column) && length(column) == 1L) format(column)
                                           else described(column)), call)
   }
+  # The series library's rules: the epochs' column is the one whose name,
+  # blanks around it trimmed, is `column`'s, and no two may have it; when a
+  # name repeats among the other columns or is one of the model's, every
+  # other column gets its place after its name ("id_1", "id_2"); names are
+  # compared as UTF-8 with bytes that are not UTF-8 as U+FFFD.
+  columns_found <- .Call(C_kostrel_r_sample_columns, enc2utf8(found), chosen)
+  if (inherits(columns_found, "kostrel_failure")) {
+    if (identical(columns_found$code, "twice")) {
+      argument_error(sprintf("column '%s' appears twice in data", column), call)
+    }
+    argument_error(sprintf("data has no column '%s'; its columns: %s", column,
+                           paste0("'", found, "'", collapse = ", ")), call)
+  }
+  place <- columns_found$place
   e <- epoch_doubles(data[[place]], sprintf("column '%s'", found[place]), call)
   model <- checked(.Call(C_kostrel_r_evaluate, table, e), call)
   others <- unclass(data)[-place]
   attributes(others) <- NULL
-  other_names <- found[-place]
-  # As kostrel-series names them: when a name repeats among the columns or
-  # is one of the model's, every sample column gets its place after its
-  # name ("id_1", "id_2"); names are compared as UTF-8 with bytes that are
-  # not UTF-8 as U+FFFD.
-  seen <- .Call(C_kostrel_r_valid_utf8, enc2utf8(c("epoch", model_columns, other_names)))
-  if (anyDuplicated(seen)) other_names <- paste0(other_names, "_", seq_along(other_names))
+  other_names <- columns_found$names
   columns <- c(others, list(e), model)
   names(columns) <- c(other_names, "epoch", model_columns)
-  coefficient_frame(columns, length(e), table, samples = TRUE, row_names = attr(data, "row.names"))
+  result <- coefficient_frame(columns, length(e), table, samples = TRUE, row_names = attr(data, "row.names"))
+  like_input(result, data, structure(other_names, names = found[-place]))
 }
 
 kostrel_report <- function(epoch, table = kostrel_table(), raw = FALSE) {

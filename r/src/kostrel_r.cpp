@@ -24,6 +24,10 @@
 #include <kostrel/kostrel.h>
 #include <kostrel/text.h>
 
+#include "series/epoch_column.h"
+#include "series/field_names.h"
+#include "series/output_options.h"
+
 #include "r_calls.h"  // R's headers, without their short names
 
 #include <R_ext/Rdynload.h>
@@ -314,33 +318,55 @@ SEXP kostrel_r_shortest(SEXP x) {
   });
 }
 
-// For the names of a sample table's columns beside the model's: each name
-// as the outputs' readers see it, bytes that are not UTF-8 as U+FFFD.
-SEXP kostrel_r_valid_utf8(SEXP names) {
+// The words of a result of the bundled made-up table, as the series'
+// outputs have them.
+SEXP kostrel_r_demonstration_note() {
+  return entry_point([] { return r_string(std::string(kostrel::series::demonstration_note), CE_UTF8); });
+}
+
+// A sample table's columns by the series library's rules, from their names
+// (UTF-8) and the epochs' column, its name (UTF-8) or its place (from 1):
+// list(place, names), the epochs' place and the output names of the others
+// (numbered where any two, or one and a model column, are alike); or a
+// failure for a name that no column has (code "missing") or two have
+// (code "twice").
+SEXP kostrel_r_sample_columns(SEXP names, SEXP column) {
   return entry_point([&] {
     if (TYPEOF(names) != STRSXP) throw std::invalid_argument("names must be strings");
-    const R_xlen_t n = Rf_xlength(names);
-    kept out(allocate(STRSXP, n));
-    for (R_xlen_t i = 0; i < n; ++i) {
+    kostrel::series::packed_fields header;
+    for (R_xlen_t i = 0; i < Rf_xlength(names); ++i) {
       SEXP s = STRING_ELT(names, i);
-      std::string text;
-      if (s == NA_STRING) {
-        text = "NA";
-      } else if (Rf_getCharCE(s) == CE_LATIN1) {
-        const char* utf8 = nullptr;
-        r_call([&] {
-          utf8 = Rf_translateCharUTF8(s);
-          return R_NilValue;
-        });
-        text = utf8;
-      } else {
-        text = CHAR(s);
-      }
-      std::string valid = kostrel::valid_utf8(text);
+      header.append(s == NA_STRING ? std::string_view("NA") : std::string_view(CHAR(s)));
+    }
+    std::size_t place = 0;
+    if (TYPEOF(column) == STRSXP && Rf_xlength(column) == 1 && STRING_ELT(column, 0) != NA_STRING) {
+      kostrel::series::column_place found = kostrel::series::find_column(header, CHAR(STRING_ELT(column, 0)));
+      if (found.twice) return failure("twice", "");
+      if (!found.place) return failure("missing", "");
+      place = *found.place;
+    } else if (TYPEOF(column) == REALSXP && Rf_xlength(column) == 1 && REAL(column)[0] >= 1 &&
+               REAL(column)[0] <= static_cast<double>(header.size())) {
+      place = static_cast<std::size_t>(REAL(column)[0]) - 1;
+    } else {
+      throw std::invalid_argument("column must be a name or a place");
+    }
+    kostrel::series::packed_fields others;
+    std::size_t k = 0;
+    for (std::string_view n : header.all())
+      if (k++ != place) others.append(n);
+    kept out(named_list({"place", "names"}));
+    const double from_1 = static_cast<double>(place + 1);
+    SET_VECTOR_ELT(out.get(), 0, r_call([&] { return Rf_ScalarReal(from_1); }));
+    SEXP given = allocate(STRSXP, static_cast<R_xlen_t>(others.size()));
+    SET_VECTOR_ELT(out.get(), 1, given);
+    R_xlen_t i = 0;
+    for (const std::string& name : kostrel::series::field_names(others)) {
+      const cetype_t encoding = kostrel::valid_utf8(name) == name ? CE_UTF8 : CE_BYTES;
       r_call([&] {
-        SET_STRING_ELT(out.get(), i, Rf_mkCharLenCE(valid.data(), static_cast<int>(valid.size()), CE_UTF8));
+        SET_STRING_ELT(given, i, Rf_mkCharLenCE(name.data(), static_cast<int>(name.size()), encoding));
         return R_NilValue;
       });
+      ++i;
     }
     return out.get();
   });
@@ -358,7 +384,8 @@ const R_CallMethodDef call_methods[] = {
     {"kostrel_r_evaluate", entry(&kostrel_r_evaluate), 2},
     {"kostrel_r_report", entry(&kostrel_r_report), 2},
     {"kostrel_r_shortest", entry(&kostrel_r_shortest), 1},
-    {"kostrel_r_valid_utf8", entry(&kostrel_r_valid_utf8), 1},
+    {"kostrel_r_demonstration_note", entry(&kostrel_r_demonstration_note), 0},
+    {"kostrel_r_sample_columns", entry(&kostrel_r_sample_columns), 2},
     {nullptr, nullptr, 0}};
 
 }  // namespace

@@ -135,7 +135,7 @@ inline normalised_product normalise(uint128 p) {
 // bits gives 2^64, one bit higher.
 inline extended fast_square(fast_factor f) {
   std::uint64_t m = f.m << 11;
-  normalised_product p = normalise(uint128{m} * m);
+  normalised_product p = normalise(wide_product(m, m));
   std::uint64_t kept = round_to_nearest_even(p.hi, p.lo >> 63, (p.lo << 1) != 0);
   auto carry = static_cast<unsigned>(kept == 0 && m != 0);
   kept |= std::uint64_t{carry} << 63;
@@ -144,7 +144,7 @@ inline extended fast_square(fast_factor f) {
 
 // a·b, 53 bits kept: mul53 for two squares of the fast form (0 gives 0).
 inline extended fast_product(extended a, extended b) {
-  normalised_product p = normalise(uint128{a.significand} * b.significand);
+  normalised_product p = normalise(wide_product(a.significand, b.significand));
   std::uint64_t kept = round_to_nearest_even(p.hi >> 11, (p.hi >> 10) & 1, ((p.hi & 0x3ff) | p.lo) != 0);
   auto carry = static_cast<unsigned>(kept >> 53);
   kept >>= carry;

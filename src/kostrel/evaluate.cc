@@ -1,6 +1,7 @@
 // The model at an epoch, with the program's own computation; a series of
 // epochs in chunks on several threads.
 #include <kostrel/text.h>
+#include <kostrel/limits.h>
 
 #include <algorithm>
 #include <charconv>
@@ -112,7 +113,7 @@ coefficients table::evaluate(double epoch) const {
 
 unsigned thread_count(unsigned threads) {
   if (threads != 0) return threads;
-  return static_cast<unsigned>(std::clamp<std::size_t>(platform::usable_processors(), 1, 4096));
+  return static_cast<unsigned>(std::clamp<std::size_t>(platform::usable_processors(), 1, max_threads));
 }
 
 // Chunk k of n epochs cut into `chunks` holds [n·k/chunks, n·(k+1)/chunks).

@@ -45,7 +45,7 @@ class file_reader final : public detail::chunk_reader {
   ~file_reader() { platform::calls().close_file(handle_); }
 
   std::string_view next() override {
-    blocks_.push_back(std::make_unique<char[]>(platform::block_bytes));
+    blocks_.push_back(std::make_unique<char[]>(platform::read_chunk_bytes));
     platform::block_reader::result r =
         stop_ ? blocks_in_.next(blocks_.back().get(), stop_) : blocks_in_.next(blocks_.back().get());
     using enum platform::block_reader::outcome;
@@ -57,7 +57,7 @@ class file_reader final : public detail::chunk_reader {
     if (r.what == over_limit)
       throw failure_error(core::failure::read_failed,
                           message(outside_name{name_}, ": ", failure_text(core::failure::read_failed),
-                                  ": more than ", platform::bound_text(platform::max_input_bytes),
+                                  ": more than ", bound_text(max_input_bytes),
                                   " before the table's last number"));
     return r.bytes;
   }

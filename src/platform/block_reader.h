@@ -1,7 +1,7 @@
 // A handle read block by block, with a bound on the whole: the one read
 // loop of the library's table files and the series tool's inputs.
 //
-// next(buffer) reads up to block_bytes into `buffer` (one read, retried
+// next(buffer) reads up to read_chunk_bytes into `buffer` (one read, retried
 // while interrupted) and tells what came: a block, the end (no bytes), a
 // refused read with the system's error, or more than `limit` bytes in all
 // (nothing of the block that passes the bound is given). next(buffer, stop)
@@ -14,21 +14,15 @@
 #include <string>
 #include <string_view>
 
+#include <kostrel/limits.h>
+
 #include "platform/platform.h"
 
 namespace kostrel::platform {
 
-// The most a reader of a whole input holds (a table before its last
-// number, a sample table): 64 MiB; a real table is about 72 KB.
-inline constexpr std::size_t max_input_bytes = std::size_t{64} << 20;
-
-// A bound in words: "64 MiB", "4096 bytes".
-inline std::string bound_text(std::size_t bytes) {
-  if (bytes % (std::size_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
-  return std::to_string(bytes) + " bytes";
-}
-
-inline constexpr std::size_t block_bytes = 65536;
+// The most a reader of a whole input holds is kostrel::max_input_bytes
+// (kostrel/limits.h). One read asks for at most read_chunk_bytes.
+inline constexpr std::size_t read_chunk_bytes = 65536;
 
 // How long a read that may be stopped waits for bytes between two
 // questions to its caller.
@@ -47,7 +41,7 @@ class block_reader {
 
   result next(char* buffer) {
     std::size_t got = 0;
-    if (int error = read_some(handle_, buffer, block_bytes, &got); error != 0) return {outcome::refused, {}, error};
+    if (int error = read_some(handle_, buffer, read_chunk_bytes, &got); error != 0) return {outcome::refused, {}, error};
     if (got == 0) return {};
     if (got > limit_ - total_) return {outcome::over_limit, {}, 0};
     total_ += got;

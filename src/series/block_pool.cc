@@ -187,7 +187,7 @@ void rows_in_order(std::size_t rows, unsigned threads,
   std::size_t bytes = 0;
   for (std::size_t k = 0; k < rows; ++k) {
     const std::size_t row = row_bytes(k);
-    if (starts.empty() || k - starts.back() == rows_per_block || bytes + row > block_bytes) {
+    if (starts.empty() || k - starts.back() == rows_per_block || bytes + row > max_block_text_bytes) {
       starts.push_back(k);
       bytes = 0;
     }

@@ -38,13 +38,13 @@ void in_order(std::size_t count, unsigned threads, const std::function<void(std:
 // The same over `rows` rows in blocks: make(first, last, text) for the rows
 // [first, last) of each block. A block holds rows_per_block rows, or fewer
 // where row_bytes(k), a bound on the bytes of row k's text, says that they
-// would come to more than block_bytes; a row above it is a block of its own.
+// would come to more than max_block_text_bytes; a row above it is a block of its own.
 // So the text in flight is at most 2 · threads blocks of at most
-// block_bytes or one row, whatever the rows' width. Without row_bytes (no
+// max_block_text_bytes or one row, whatever the rows' width. Without row_bytes (no
 // text, or rows of a bounded width) every block but the last has
 // rows_per_block rows.
 inline constexpr std::size_t rows_per_block = 4096;
-inline constexpr std::size_t block_bytes = std::size_t{4} << 20;
+inline constexpr std::size_t max_block_text_bytes = std::size_t{4} << 20;
 using row_size = std::function<std::size_t(std::size_t)>;
 void rows_in_order(std::size_t rows, unsigned threads,
                    const std::function<void(std::size_t, std::size_t, std::string&)>& make,

@@ -14,12 +14,15 @@ namespace kostrel::series {
 std::vector<double> epoch_range(double from, double to, double step) {
   // Each of the three is off from what was typed by half a unit in its
   // last place at most, and so n below by some units in the last place of
-  // (|from| + |to|) / step: 8 of them are taken as rounding.
+  // (|from| + |to|) / step, and the division by one of n's own: 8 of them
+  // are taken as rounding, relative to those sizes, so that a step far
+  // larger than the range is no whole step. The first epoch is always
+  // `from`: `to` takes the place of a later one only.
   if (!(to >= from)) return {};
   const double n = (to - from) / step;
   const double whole = std::round(n);
-  const double rounding = 8 * std::numeric_limits<double>::epsilon() * ((std::fabs(from) + std::fabs(to)) / step + 1);
-  const bool to_included = std::fabs(n - whole) <= rounding;
+  const double rounding = 8 * std::numeric_limits<double>::epsilon() * ((std::fabs(from) + std::fabs(to)) / step + n);
+  const bool to_included = whole >= 1 && std::fabs(n - whole) <= rounding;
   const double last = to_included ? whole : std::floor(n);
   if (!(last < static_cast<double>(max_epochs))) {
     char text[32];

@@ -31,6 +31,8 @@
 // soon as it is seen.
 #pragma once
 
+#include <kostrel/limits.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -39,8 +41,6 @@
 
 namespace kostrel::series {
 
-inline constexpr std::size_t max_epochs = 1'000'000;
-inline constexpr std::size_t max_line_bytes = 4096;
 
 std::vector<double> epoch_range(double from, double to, double step);
 

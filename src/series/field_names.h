@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "series/sample_table.h"
+#include "series/packed_fields.h"
 
 namespace kostrel::series {
 

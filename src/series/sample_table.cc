@@ -10,42 +10,9 @@
 #include "series/epoch_list.h"
 #include "series/epoch_text.h"
 #include "series/series_errors.h"
+#include "series/shown_blanks.h"
 
 namespace kostrel::series {
-
-std::string_view packed_fields::iterator::operator*() const {
-  std::size_t length = 0;
-  const char* p = at_;
-  for (unsigned shift = 0;; shift += 7) {
-    auto byte = static_cast<unsigned char>(*p++);
-    length |= std::size_t{byte & 0x7fu} << shift;
-    if (byte < 0x80) break;
-  }
-  return std::string_view(p, length);
-}
-
-packed_fields::iterator& packed_fields::iterator::operator++() {
-  std::string_view field = **this;
-  at_ = field.data() + field.size();
-  return *this;
-}
-
-void packed_fields::append(std::string_view field) {
-  ++count_;
-  if (field.empty()) {
-    run_ += '\0';
-    return;
-  }
-  std::size_t length = field.size();
-  for (; length >= 0x80; length >>= 7) run_ += static_cast<char>(0x80 | (length & 0x7f));
-  run_ += static_cast<char>(length);
-  run_ += field;
-}
-
-void packed_fields::truncate(std::size_t bytes, std::size_t count) {
-  run_.resize(bytes);
-  count_ = count;
-}
 
 namespace {
 
@@ -184,47 +151,20 @@ class csv_records {
 
 std::string separator_text(char separator) { return separator == '\t' ? "tab" : std::string("'") + separator + "'"; }
 
-std::string_view trimmed(std::string_view s) {
-  constexpr std::string_view blanks = " \t";
-  std::size_t b = s.find_first_not_of(blanks);
-  if (b == std::string_view::npos) return {};
-  return s.substr(b, s.find_last_not_of(blanks) - b + 1);
-}
+std::string_view trimmed(std::string_view s) { return without_blanks(s); }
 
-// The no-break spaces (U+00A0, U+2007, U+202F), which a message shows as
-// blanks: a name that differs from the column by these alone has them
-// shown escaped.
-constexpr std::string_view kNoBreakSpaces[] = {"\xc2\xa0", "\xe2\x80\x87", "\xe2\x80\xaf"};
-
+// A name that differs from the column by no-break spaces alone has them
+// shown escaped (shown_blanks.h).
 std::string without_no_break_spaces(std::string_view name) {
   std::string s(name);
-  for (std::string_view nb : kNoBreakSpaces)
+  for (std::string_view nb : no_break_spaces)
     for (std::size_t at; (at = s.find(nb)) != std::string::npos;) s.replace(at, nb.size(), " ");
   return std::string(trimmed(s));
 }
 
 std::string shown_name(std::string_view name, const std::string& column) {
   if (without_no_break_spaces(name) != trimmed(column)) return kostrel::message(outside{name, 20});
-  std::string shown;
-  std::size_t segment = 0;
-  for (std::size_t k = 0; k < name.size();) {
-    std::string_view nb;
-    for (std::string_view candidate : kNoBreakSpaces)
-      if (name.substr(k).starts_with(candidate)) nb = candidate;
-    if (nb.empty()) {
-      ++k;
-      continue;
-    }
-    shown += kostrel::message(outside{name.substr(segment, k - segment)});
-    for (char c : nb) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
-      shown += hex;
-    }
-    k += nb.size();
-    segment = k;
-  }
-  return shown + kostrel::message(outside{name.substr(segment)});
+  return shown_with_no_break_spaces(name);
 }
 
 // The header's names for a message: each escaped and cut short, at most
@@ -246,19 +186,12 @@ std::string names_text(const packed_fields& header, const std::string& column) {
 // The column whose name, blanks around it trimmed, is `column`'s.
 std::size_t column_of(const packed_fields& header, const std::string& column, const std::string& at,
                       char separator) {
-  std::optional<std::size_t> found;
-  std::size_t k = 0;
-  for (std::string_view n : header.all()) {
-    if (trimmed(n) == trimmed(column)) {
-      if (found) throw run_failure(at, ": column '", outside{column}, "' appears twice");
-      found = k;
-    }
-    ++k;
-  }
-  if (!found)
+  const column_place found = find_column(header, column);
+  if (found.twice) throw run_failure(at, ": column '", outside{column}, "' appears twice");
+  if (!found.place)
     throw run_failure(at, ": no column '", outside{column}, "' in the header (separator ", separator_text(separator),
                       "; ", header.size() == 1 ? "column " : "columns ", names_text(header, column), ")");
-  return *found;
+  return *found.place;
 }
 
 std::string fields_text(std::size_t n) { return std::to_string(n) + (n == 1 ? " field" : " fields"); }
@@ -306,7 +239,8 @@ sample_table parse_sample_table(std::string_view text, const std::string& name, 
     if (t.epochs.size() == max_epochs)
       throw run_failure(at, ": more than ", max_epochs, " epochs");
     t.epochs.push_back(
-        listed_epoch(cell, kostrel::message(at, ": column ", epoch_column + 1, " (", outside{column}, ")"), decimal));
+        cell_epoch(cell, kostrel::message(at, ": column ", epoch_column + 1, " (", outside{column}, ")"), decimal,
+                   separator));
     t.row_at.push_back(row_bytes);
     t.lines.push_back(r->line);
   }

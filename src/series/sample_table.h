@@ -16,8 +16,10 @@
 // Every record has as many fields as the header.
 //
 // The epochs are the cells of the column whose header, blanks (space, tab)
-// around it trimmed, is `column`'s, read by listed_epoch (epoch_text.h)
-// with the decimal mark `decimal` ('.' or ','); the other fields are kept,
+// around it trimmed, is `column`'s, read by cell_epoch (epoch_text.h)
+// with the decimal mark `decimal` ('.' or ',', or 0 where none was given:
+// '.', and in a table separated by ';' a thousands point such as "1.503"
+// is refused, naming both readings); the other fields are kept,
 // in the input's order, to be written in front of the coefficients, and
 // the line where each row begins. Bad data is a
 // run_failure (status 1) naming the file, the line (from 1, where the
@@ -37,64 +39,14 @@
 #pragma once
 
 #include <cstddef>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "series/epoch_column.h"
+#include "series/packed_fields.h"
+
 namespace kostrel::series {
-
-// Fields in a run, each after its length: a field is a string_view into the
-// run, and the fields of a row are a range to go through in order.
-class packed_fields {
- public:
-  class iterator {
-   public:
-    using value_type = std::string_view;
-    using difference_type = std::ptrdiff_t;
-    iterator() = default;
-    explicit iterator(const char* at) : at_(at) {}
-    std::string_view operator*() const;
-    iterator& operator++();
-    iterator operator++(int) {
-      iterator was = *this;
-      ++*this;
-      return was;
-    }
-    bool operator==(const iterator&) const = default;
-
-   private:
-    const char* at_ = nullptr;
-  };
-
-  // A run of fields from `first`, `count` of them.
-  class range {
-   public:
-    range(iterator first, iterator last, std::size_t count) : first_(first), last_(last), count_(count) {}
-    iterator begin() const { return first_; }
-    iterator end() const { return last_; }
-    std::size_t size() const { return count_; }
-
-   private:
-    iterator first_, last_;
-    std::size_t count_;
-  };
-
-  void append(std::string_view field);
-  std::size_t size() const { return count_; }    // fields
-  std::size_t bytes() const { return run_.size(); }
-  void truncate(std::size_t bytes, std::size_t count);  // back to an earlier bytes() and size()
-  // The `count` fields between two earlier bytes().
-  range between(std::size_t first, std::size_t last, std::size_t count) const {
-    return range(iterator(run_.data() + first), iterator(run_.data() + last), count);
-  }
-  range all() const { return between(0, run_.size(), count_); }
-  bool operator==(const packed_fields&) const = default;
-
- private:
-  std::string run_;
-  std::size_t count_ = 0;
-};
 
 struct sample_table {
   packed_fields names;               // the header of every column but the epochs'
@@ -115,6 +67,6 @@ struct sample_table {
 // Over decoded text (no size bound; no byte order mark or Ctrl+Z is taken
 // out here).
 sample_table parse_sample_table(std::string_view text, const std::string& name, const std::string& column,
-                                char separator, char decimal = '.');
+                                char separator, char decimal = 0);
 
 }  // namespace kostrel::series

@@ -1,14 +1,14 @@
-// The two ways kostrel-series fails, each with its exit status:
-//   usage_error    status 2: a bad option or value (an epoch option
-//                  outside the model); the message, then the usage line,
-//                  on standard error; nothing on standard output
-//   refusal        status 2: options that together would destroy an
-//                  input; the message alone on standard error
-//   run_failure    status 1: a file that cannot be read or written, or
-//                  bad data in an epochs list or a sample table (a line
-//                  or cell that is not an epoch, a malformed record); the
-//                  message on standard error
-// A table the library cannot read comes as kostrel::error (status 1).
+// The three ways kostrel-series and the page refuse what they were given;
+// each front end says them in its own way (the tool's exit statuses are
+// its own):
+//   usage_error    a bad option or value (an epoch option outside the
+//                  model); the tool shows the message, then the usage line
+//   refusal        options that together would destroy an input; the
+//                  message alone
+//   run_failure    a file that cannot be read or written, or bad data in
+//                  an epochs list or a sample table (a line or cell that is
+//                  not an epoch, a malformed record)
+// A table the library cannot read comes as kostrel::error.
 // Where a front end words a failure in its own terms (an option's name),
 // the error carries what went wrong: too_many_epochs below, epoch_error
 // (epoch_text.h).
@@ -33,9 +33,6 @@ namespace kostrel::series {
 // A message made of pieces, for the three kinds below.
 template <class Self, class... Pieces>
 concept message_pieces = sizeof...(Pieces) > 0 && (!std::is_same_v<std::remove_cvref_t<Pieces>, Self> && ...);
-
-inline constexpr int usage_status = 2;
-inline constexpr int failure_status = 1;
 
 struct usage_error : std::runtime_error {
   template <class... Pieces>

@@ -231,6 +231,11 @@ TEST(SeriesEpochFiles, ListsFromOtherToolsAndRawBytesInTheirLines) {
       {std::string(3000, 'x') + "\n",
        "<stdin>:1: '" + std::string(60, 'x') + "...' is not a number", 1},
       {"1900.5 # too late\n", "<stdin>:1: 1900.5 is outside 0..1900 AD", 1},
+      // no-break spaces beside a number look like blanks: shown escaped
+      {"1500\xc2\xa0\n", "<stdin>:1: '1500\\xc2\\xa0' is not a number", 1},
+      {"1500\xe2\x80\x87\n", "<stdin>:1: '1500\\xe2\\x80\\x87' is not a number", 1},
+      {"\xe2\x80\xaf" "1500 # x\n", "<stdin>:1: '\\xe2\\x80\\xaf" "1500' is not a number", 1},
+      {"15\xc2\xa0" "00\n", "<stdin>:1: '15\\xc2\\xa0" "00' is not a number", 1},
   };
   for (const row& r : rows) {
     run_result got = run_series({"--table", kBundledTable, "--epochs", "-"}, run_options().with_input(r.list));

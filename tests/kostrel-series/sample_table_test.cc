@@ -145,6 +145,13 @@ TEST(SeriesSampleTable, BadCellsAndTablesNameTheirLineAndColumn) {
       {"sample;age\nA;1502,5\n",
        "samples.csv:2: column 2 (age): '1502,5' has a comma; for a decimal comma give --decimal , (a thousands "
        "separator is not taken: write the number without it)"},
+      // a thousands point (a German export's 1503) in a table of ';' without --decimal
+      {"sample;age\nA;1502.5\nB;1.503\n",
+       "samples.csv:3: column 2 (age): '1.503' has a point and three digits in a table separated by ';': 1.503 "
+       "with a decimal point, 1503 with a thousands point; give --decimal . or --decimal , to say which"},
+      {"sep=;\r\nsample;age\r\nA;123.450\r\n",
+       "samples.csv:3: column 2 (age): '123.450' has a point and three digits in a table separated by ';': 123.45 "
+       "with a decimal point, 123450 with a thousands point; give --decimal . or --decimal , to say which"},
       // a CR LF in quotes is one line end: the lines after it count right
       {"sample,age\n\"a\r\nb\r\nc\",1\r\nB,x\r\n", "samples.csv:5: column 2 (age): 'x' is not a number"},
       {"sample,age\n\"a\rb\nc\",1\nB,x\n", "samples.csv:5: column 2 (age): 'x' is not a number"},
@@ -182,6 +189,40 @@ TEST(SeriesSampleTable, BadCellsAndTablesNameTheirLineAndColumn) {
 // The separator is found as the records are read: a quote opens a field
 // only as its first character, so a stray quote inside a name hides no
 // separator after it.
+// In a table of ';' a point and three digits are read where --decimal
+// says how, or where the number is of another form.
+TEST(SeriesSampleTable, AThousandsPointIsReadWhereTheMarkIsGivenOrTheFormDiffers) {
+  temp_dir dir;
+  const struct {
+    std::string csv;
+    std::vector<std::string> args;
+    std::string epochs;
+  } cases[] = {
+      {"id;age\nA;1.503\n", {"--decimal", "."}, "1.503"},
+      {"id;age\nA;1.503\n", {"--separator", ";", "--decimal", "."}, "1.503"},
+      {"id;age\nA;1502.5\nB;1250\nC;1234.503\nD;1.5030\nE;1.50\n", {}, "1502.5 1250 1234.503 1.503 1.5"},
+      {"id,age\nA,1.503\n", {}, "1.503"},
+      {"id\tage\nA\t1.503\n", {}, "1.503"},
+  };
+  for (const auto& c : cases) {
+    write_file(dir / "samples.csv", c.csv);
+    std::vector<std::string> args = {"--table", kBundledTable, "--epochs", dir / "samples.csv", "--column", "age"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    run_result r = run_series(args);
+    ASSERT_EQ(r.status, 0) << c.csv << r.err;
+    std::string epochs;
+    std::size_t at = r.out.find('\n', r.out.find("\nid") + 1) + 1;
+    while (at < r.out.size()) {
+      std::size_t end = r.out.find('\n', at);
+      std::string line = r.out.substr(at, end - at);
+      std::size_t first = line.find_first_of(",;\t") + 1;
+      epochs += (epochs.empty() ? "" : " ") + line.substr(first, line.find_first_of(",;\t", first) - first);
+      at = end + 1;
+    }
+    EXPECT_EQ(epochs, c.epochs) << c.csv;
+  }
+}
+
 TEST(SeriesSampleTable, TheSeparatorIsFoundWithTheParsersQuoteRule) {
   const std::string plain = plain_output("1000\n");
   struct row {

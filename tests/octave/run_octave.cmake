@@ -71,6 +71,12 @@ elseif(STEP STREQUAL "tests")
   endif()
   string(REGEX MATCH "\n  PASS +([0-9]+)\n" passed "${out}")
   message("${CMAKE_MATCH_1} passed, 0 failed")
+elseif(STEP STREQUAL "conformance")
+  # The shared cases, octave/kostrel_conformance_test.m.
+  set(ENV{KOSTREL_CONFORMANCE} ${SOURCE_DIR}/tests/conformance)
+  set(ENV{KOSTREL_TABLE} ${SOURCE_DIR}/SCH_coeff_J-41.inp)
+  run_octave("${use_package} pkg load kostrel; [n, m] = test('${SOURCE_DIR}/octave/kostrel_conformance_test.m', 'quiet', stdout); printf('%d passed, %d failed\\n', n, m - n); exit(n != m || m == 0)")
+  message("${out}")
 elseif(STEP STREQUAL "guide_example")
   # The example of docs/octave.md: the code of its first ```matlab block
   # run, its output equal to the text below and to the guide's next block.

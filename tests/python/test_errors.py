@@ -126,8 +126,10 @@ NOT_REAL = [
     (np.array([True, False]), "epochs must be real numbers, not booleans (dtype bool)"),
     (1500 + 0j, "epochs must be real numbers, not complex numbers (dtype complex128)"),
     (np.array([1.0], dtype=np.complex64), "epochs must be real numbers, not complex numbers (dtype complex64)"),
-    (None, "epochs must be real numbers, not Python objects (dtype object)"),
-    ([1.0, None], "epochs must be real numbers, not Python objects (dtype object)"),
+    (None, "epochs must be real numbers, not None"),
+    ([1.0, None], "epochs must be real numbers, not None (at index 1)"),
+    (np.array([1500, "a", 1600], dtype=object), "epochs must be real numbers, not str (at index 1)"),
+    ([1500, 10**30, True], "epochs must be real numbers, not booleans (at index 2)"),
     ("1500", "epochs must be real numbers, not text (dtype <U4)"),
     ([b"15"], "epochs must be real numbers, not text (dtype |S2)"),
     (np.datetime64("1500-01-01"), "epochs must be real numbers, not dates or times (dtype datetime64[D])"),
@@ -144,9 +146,9 @@ def test_not_real_epochs(bundled, epochs, message):
 # A table whose numbers make the computation overflow: row values, code, message.
 OVERFLOWS = [
     ("1e200 0.5", "M6203", "<text>: at epoch 1500 a square in the error formula exceeds the largest double "
-                           "(**: OVERFLOW error)"),
+                           "(M6203)"),
     ("1e300 1e300 1e300", "M6104", "<text>: at epoch 1500 a result exceeds the largest double "
-                                   "(floating-point error: overflow)"),
+                                   "(M6104)"),
 ]
 
 
@@ -191,3 +193,79 @@ def test_parse_number_errors(text, code, message):
         kostrel.parse_number(text)
     assert e.value.code == code
     assert str(e.value) == message
+
+
+# A report's epoch follows evaluate's rule, and is a single number.
+@pytest.mark.parametrize("epoch, message", [
+    (True, "epochs must be real numbers, not booleans (dtype bool)"),
+    (np.bool_(False), "epochs must be real numbers, not booleans (dtype bool)"),
+    (np.array([1500.0]), "epoch must be a single number, not an array of shape (1,)"),
+    ([1500.0, 1600.0], "epoch must be a single number, not an array of shape (2,)"),
+    (np.ma.masked_array(1500.0, mask=False), "epoch must be a single number, not a masked array of shape ()"),
+    ("1500", "epochs must be real numbers, not text (dtype <U4)"),
+    (None, "epochs must be real numbers, not None"),
+])
+def test_a_reports_epoch_follows_evaluates_rule(bundled, epoch, message):
+    with pytest.raises(TypeError) as info:
+        kostrel.report(bundled, epoch)
+    assert str(info.value) == message
+
+
+@pytest.mark.parametrize("epoch", [1502.5, np.float32(1502.5), np.int16(1502), np.array(1502.5), 1502])
+def test_a_report_takes_any_real_scalar(bundled, epoch):
+    assert kostrel.report(bundled, epoch) == kostrel.report(bundled, float(epoch))
+
+
+def test_masked_epochs_give_masked_rows(bundled):
+    epochs = np.ma.masked_array([[1500.0, 9999.0], [np.nan, 1600.0]], mask=[[0, 1], [1, 0]])
+    gh, egh = bundled.evaluate(epochs)
+    for out in (gh, egh):
+        assert isinstance(out, np.ma.MaskedArray) and out.shape == (2, 2, 9)
+        assert np.ma.getmaskarray(out)[..., 0].tolist() == [[False, True], [True, False]]
+        assert np.ma.getmaskarray(out).all(axis=-1).tolist() == np.ma.getmaskarray(out).any(axis=-1).tolist()
+        assert np.isnan(out.data[0, 1]).all()
+    plain = bundled.evaluate([1500.0, 1600.0])
+    assert (gh.data[0, 0] == plain[0][0]).all() and (egh.data[1, 1] == plain[1][1]).all()
+    assert np.ma.getmaskarray(bundled.evaluate(np.ma.masked_array(1500.0, mask=True))[0]).all()
+    # an unmasked epoch outside the model is named where it is
+    assert error_of(bundled.evaluate, np.ma.masked_array([0.0, 1.0, 2000.0], mask=[1, 0, 0])) == (
+        "E0001", "epoch 2000 at index 2 is outside 0..1900 AD")
+
+
+@pytest.mark.parametrize("path, message", [
+    ("a\0b", "path 'a\\x00b' holds a NUL byte (\\x00), which no file name can"),
+    (b"a\0b", "path 'a\\x00b' holds a NUL byte (\\x00), which no file name can"),
+])
+def test_a_nul_in_a_path_is_named(path, message):
+    with pytest.raises(ValueError) as info:
+        kostrel.load_table(path)
+    assert str(info.value) == message
+
+
+def test_a_path_of_another_type_is_named():
+    with pytest.raises(TypeError) as info:
+        kostrel.load_table(3)
+    assert str(info.value) == "path must be a str, bytes or os.PathLike, or None for the bundled table, not int"
+
+
+# An epoch given as an integer is named as that integer, not as its double.
+@pytest.mark.parametrize("epochs, message", [
+    (np.int64(9007199254740993), "epoch 9007199254740993 is outside 0..1900 AD"),
+    (np.array([1500, 2**63 - 1], dtype=np.int64), "epoch 9223372036854775807 at index 1 is outside 0..1900 AD"),
+    (np.array([[2**64 - 1]], dtype=np.uint64), "epoch 18446744073709551615 at index 0 is outside 0..1900 AD"),
+    (10**30, "epoch 1000000000000000000000000000000 is outside 0..1900 AD"),
+    ([1500, -10**30], "epoch -1000000000000000000000000000000 at index 1 is outside 0..1900 AD"),
+    ([1500.0, 10**400], "epoch " + str(10**400) + " at index 1 is outside 0..1900 AD"),
+    (np.array([1500, np.int16(-3)], dtype=object), "epoch -3 at index 1 is outside 0..1900 AD"),
+    (np.float64(1e30), "epoch 1e+30 is outside 0..1900 AD"),
+    (np.ma.masked_array(np.array([7, 2000, 9], dtype=np.int32), mask=[1, 0, 0]),
+     "epoch 2000 at index 1 is outside 0..1900 AD"),
+])
+def test_an_integer_epoch_is_named_as_given(bundled, epochs, message):
+    assert error_of(bundled.evaluate, epochs) == ("E0001", message)
+
+
+def test_a_reports_integer_epoch_is_named_as_given(bundled):
+    assert error_of(kostrel.report, bundled, np.int64(2**62 + 1)) == (
+        "E0001", "epoch 4611686018427387905 is outside 0..1900 AD")
+    assert error_of(kostrel.report, bundled, float("nan")) == ("E0001", "epoch nan is not a number")

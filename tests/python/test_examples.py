@@ -1,4 +1,5 @@
-"""examples/plot_series.py draws a picture that is neither empty nor blank."""
+"""examples/plot_series.py draws kostrel.plot's picture: neither empty nor blank, of the
+figure's size, and the same bytes twice."""
 
 import subprocess
 import sys
@@ -10,9 +11,12 @@ from support import BUNDLED_TABLE, SOURCE_DIR
 
 def test_plot_series(tmp_path):
     image = pytest.importorskip("matplotlib.image")
-    output = tmp_path / "series.png"
-    subprocess.run([sys.executable, SOURCE_DIR / "examples" / "plot_series.py", "--table", BUNDLED_TABLE,
-                    "--title-note", "made-up demonstration data", output], check=True)
-    pixels = image.imread(output)
-    assert pixels.shape[:2] == (850, 1100)
+    pytest.importorskip("pandas")
+    outputs = [tmp_path / "series.png", tmp_path / "again.png"]
+    for output in outputs:
+        subprocess.run([sys.executable, SOURCE_DIR / "examples" / "plot_series.py", "--table", BUNDLED_TABLE,
+                        "--title", "made-up demonstration data", output], check=True)
+    pixels = image.imread(outputs[0])
+    assert pixels.shape[:2] == (746, 1000)
     assert pixels[..., :3].std() > 0.1
+    assert outputs[0].read_bytes() == outputs[1].read_bytes()

@@ -20,6 +20,7 @@ def test_the_guides_session_gives_what_it_shows(monkeypatch):
     session = [block for block in text.split("```") if ">>> " in block]
     assert len(session) == 1
     monkeypatch.chdir(SOURCE_DIR)
+    monkeypatch.setenv("MPLBACKEND", "Agg")  # the session's figure, without a display
     test = doctest.DocTestParser().get_doctest(session[0], {}, "docs/python.md", str(GUIDE), 0)
     runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS)
     runner.run(test)
@@ -40,9 +41,10 @@ class BytesPath:
 
 # What the module takes, each kind of argument with the annotation that names it.
 @pytest.mark.parametrize("function, parameter, annotation, call", [
-    ("load_table", "path", "str | bytes | os.PathLike[str] | os.PathLike[bytes]",
+    ("load_table", "path", "str | bytes | os.PathLike[str] | os.PathLike[bytes] | None",
      [lambda: kostrel.load_table(str(BUNDLED_TABLE)), lambda: kostrel.load_table(os.fsencode(BUNDLED_TABLE)),
-      lambda: kostrel.load_table(pathlib.Path(BUNDLED_TABLE)), lambda: kostrel.load_table(BytesPath())]),
+      lambda: kostrel.load_table(pathlib.Path(BUNDLED_TABLE)), lambda: kostrel.load_table(BytesPath()),
+      lambda: kostrel.load_table(None), lambda: kostrel.load_table()]),
     ("parse_number", "text", "str | bytes",
      [lambda: kostrel.parse_number("1502.5"), lambda: kostrel.parse_number(b"1502.5")]),
     ("parse_table", "text", "str | bytes",

@@ -196,7 +196,9 @@ def test_a_missing_file_whose_name_is_not_utf8_is_f6416(tmp_path):
 
 def test_help_shows_the_signatures():
     text = pydoc.render_doc(kostrel, renderer=pydoc.plaintext)
-    for signature in ["load_table(path: str | bytes | os.PathLike) -> Table",
+    for signature in ["load_table(path: str | bytes | os.PathLike | None = None) -> Table",
+                      "dataframe(epochs, table=None)", "samples(frame, column, table=None)",
+                      "plot(frame, ax=None, *, title=None)",
                       "parse_number(text: str | bytes) -> float",
                       "parse_table(text: str | bytes, name: str = '<text>') -> Table",
                       "evaluate(self, epochs: ArrayLike, *, threads: int | None = None) -> tuple[numpy.ndarray, numpy.ndarray]",
@@ -244,3 +246,51 @@ def test_a_byte_order_mark_gives_the_same_table(encode, tmp_path):
     marked.write_bytes(encode(text))
     assert kostrel.load_table(marked).values.tobytes() == plain.values.tobytes()
     assert kostrel.parse_table(encode(text)).values.tobytes() == plain.values.tobytes()
+
+
+WAIT_FOR_A_WRITER = """
+import sys, kostrel
+try:
+    kostrel.load_table(sys.argv[1])
+except KeyboardInterrupt:
+    print("KeyboardInterrupt")
+"""
+
+
+def open_files(pid):
+    """The files that process `pid` holds open now."""
+    names = set()
+    for fd in os.listdir(f"/proc/{pid}/fd"):
+        try:
+            names.add(os.readlink(f"/proc/{pid}/fd/{fd}"))
+        except FileNotFoundError:  # closed meanwhile
+            pass
+    return names
+
+
+def test_ctrl_c_stops_a_read_that_waits_for_a_fifos_writer(tmp_path):
+    import errno
+    import signal
+    import subprocess
+    import sys
+    import time
+    fifo = tmp_path / "table.fifo"
+    os.mkfifo(fifo)
+    child = subprocess.Popen([sys.executable, "-c", WAIT_FOR_A_WRITER, fifo], stdout=subprocess.PIPE, text=True)
+    try:
+        # The child is in the read once it holds the FIFO open.
+        deadline = time.monotonic() + 60
+        while str(fifo) not in open_files(child.pid):
+            assert child.poll() is None and time.monotonic() < deadline
+            time.sleep(0.01)
+        child.send_signal(signal.SIGINT)
+        out, _ = child.communicate(timeout=60)
+    finally:
+        if child.poll() is None:
+            child.kill()
+            child.wait()
+    assert (out, child.returncode) == ("KeyboardInterrupt\n", 0)
+    # the read is over and the file closed: a writer finds no reader
+    with pytest.raises(OSError) as info:
+        os.open(fifo, os.O_WRONLY | os.O_NONBLOCK)
+    assert info.value.errno == errno.ENXIO

@@ -45,7 +45,7 @@ def test_overflow_in_a_late_chunk(threads):
         t.evaluate(epochs, threads=threads)
     assert (info.value.code, str(info.value)) == (
         "M6203", "<text>: at epoch 1502.5 at index 30000 a square in the error formula exceeds the largest double "
-                 "(**: OVERFLOW error)")
+                 "(M6203)")
 
 
 @pytest.mark.parametrize("count, threads", [

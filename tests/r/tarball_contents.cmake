@@ -18,7 +18,8 @@ foreach(wanted
     kostrel/src/lib/core/gauss_coefficients.cc kostrel/src/lib/core/report.cc
     kostrel/src/lib/kostrel/evaluate.cc kostrel/src/lib/kostrel/report.cc
     kostrel/src/lib/platform/platform.cc kostrel/src/lib/platform/posix.cc
-    kostrel/man/kostrel_evaluate.Rd kostrel/tests/testthat.R)
+    kostrel/man/kostrel_evaluate.Rd kostrel/tests/testthat.R
+    kostrel/vignettes/kostrel.Rmd kostrel/inst/doc/kostrel.html kostrel/inst/doc/kostrel.Rmd kostrel/inst/doc/kostrel.R)
   if(NOT wanted IN_LIST entries)
     message(FATAL_ERROR "${TARBALL} lacks ${wanted}")
   endif()

@@ -37,6 +37,18 @@ TEST(EpochRange, FromPlusKStepWithToWhereTheCountIsWholeButForRounding) {
   EXPECT_EQ(epoch_range(0, 0.3, 0.1), (std::vector<double>{0, 0.1, 0.2, 0.3}));
   EXPECT_EQ(epoch_range(0.1, 0.35, 0.1), (std::vector<double>{0.1, 0.1 + 1 * 0.1, 0.1 + 2 * 0.1}));
   EXPECT_TRUE(epoch_range(5, 4, 1).empty());
+  // A step far larger than the range is no whole step: the one epoch is
+  // `from`, which no `to` replaces.
+  EXPECT_EQ(epoch_range(1000, 1000.000001, 1e9), (std::vector<double>{1000}));
+  EXPECT_EQ(epoch_range(0, 1900, 1e300), (std::vector<double>{0}));
+  EXPECT_EQ(epoch_range(0, 1e-300, 1), (std::vector<double>{0}));
+  EXPECT_EQ(epoch_range(1899.5, 1900, 1e20), (std::vector<double>{1899.5}));
+  for (double step : {1e-3, 0.1, 1.0, 7.0, 1e3, 1e9, 1e300})
+    for (double from : {0.0, 0.5, 1000.0, 1899.999})
+      for (double to : {from, from + 1e-9, from + 0.3, 1900.0})
+        if (to >= from && (to - from) / step < 1e6) {
+          EXPECT_EQ(epoch_range(from, to, step).front(), from) << from << " " << to << " " << step;
+        }
   std::vector<double> tenths = epoch_range(0, 1900, 0.1);
   ASSERT_EQ(tenths.size(), 19001u);
   for (std::size_t i = 0; i < tenths.size(); ++i) ASSERT_EQ(tenths[i], 0 + static_cast<double>(i) * 0.1);

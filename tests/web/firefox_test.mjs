@@ -23,6 +23,7 @@ import { after, before, test } from 'node:test';
 import { parseArgs } from 'node:util';
 
 import { answer, waitFor } from './page_answers.mjs';
+import { bits, pageCases, words } from './shared_cases.mjs';
 
 const { values: args } = parseArgs({
   options: {
@@ -31,6 +32,7 @@ const { values: args } = parseArgs({
     source: { type: 'string' },
     modules: { type: 'string' },
     firefox: { type: 'string', default: process.env.KOSTREL_FIREFOX || '/usr/bin/firefox-esr' },
+    cases: { type: 'string' },
   },
 });
 for (const name of ['page', 'linux-build', 'source', 'modules']) {
@@ -131,12 +133,12 @@ before(async () => {
       'browser.safebrowsing.phishing.enabled': false },
   });
   group = browser.process().pid;
-  // Under CTest's limit (300 s): a run that hangs ends Firefox's group too.
+  // Under CTest's limit (600 s): a run that hangs ends Firefox's group too.
   setTimeout(() => {
     process.kill(-group, 'SIGKILL');
-    console.error('the test ran for 240 s: Firefox was killed');
+    console.error('the test ran for 560 s: Firefox was killed');
     process.exit(1);
-  }, 240000).unref();
+  }, 560000).unref();
   page = await browser.newPage();
   page.on('request', (request) => {
     if (!LOCAL.test(request.url())) requests.push(request.url());
@@ -396,6 +398,71 @@ test('refused input says why and changes no download', async () => {
     sameBytes(await download('csv-download'), csv, `the CSV after an empty ${id}`);
   }
 });
+
+test('the shared cases of the page\'s fields and files', async () => {
+  // tests/conformance/cases.tsv, the cases every front end tries: those of
+  // the page's fields and files (shared_cases.mjs).
+  const folder = path.resolve(args.cases || path.join(args.source, 'tests', 'conformance'));
+  const cases = pageCases(folder);
+  assert.ok(cases.length > 20, `${cases.length} cases`);
+  await open();
+  const failed = [];
+  for (const c of cases) {
+    try {
+      await tryCase(folder, c);
+    } catch (e) {
+      failed.push(`${c.where} ${c.kind} ${JSON.stringify(c.text)}: ${e.message}`);
+    }
+  }
+  assert.deepEqual(failed, []);
+});
+
+async function tryCase(folder, c) {
+  const fault = Array.isArray(c.outcome) ? null : c.outcome;
+  const series = async ({ f = '0', t = '1900', s = '5', file = null, column = '' } = {}) => {
+    await page.click('#samples-clear');
+    await setValue('series-from', f);
+    await setValue('series-to', t);
+    await setValue('series-step', s);
+    if (file) {
+      await (await page.$('#samples-file')).uploadFile(path.join(folder, 'files', file));
+      await setValue('samples-column', column);
+    }
+    await runSeries();
+    if (fault) return text('message');
+    assert.equal(await text('message'), '');
+    const rows = csvRows((await download('csv-download')).toString()).filter((r) => !r[0].startsWith('#'));
+    const at = rows[0].indexOf('epoch');
+    return rows.slice(1).map((r) => bits(Number(r[at])));
+  };
+  const said = (message, field, typed) => {
+    const [expected, whole] = words(field, typed, fault.fault);
+    if (whole) assert.equal(message, expected);
+    else assert.ok(message.startsWith(expected), `${JSON.stringify(message)} does not begin ${JSON.stringify(expected)}`);
+  };
+  if (c.kind === 'epoch_option') {
+    if (!fault) return assert.deepEqual(await series({ f: c.text, t: c.text, s: '1' }), c.outcome);
+    said(await series({ f: c.text }), 'From', c.text);
+    said(await series({ t: c.text }), 'To', c.text);
+  } else if (c.kind === 'step_option') {
+    if (!fault) {
+      const step = Buffer.from(c.outcome[0], 'hex').readDoubleBE();
+      const got = await series({ s: c.text });
+      return assert.deepEqual(got.slice(0, 2), [bits(0), ...(step <= 1900 ? c.outcome : [])]);
+    }
+    said(await series({ s: c.text }), 'Step', c.text);
+  } else if (c.kind === 'range') {
+    const [f, t, s] = c.text.split(' ');
+    const got = await series({ f, t, s });
+    if (!fault) return assert.deepEqual(got, c.outcome);
+    assert.equal(fault.fault, 'too_many_epochs');
+    assert.equal(got, `Step: ${s} gives more than 1000000 epochs from ${f} to ${t}; a larger step gives fewer`);
+  } else {
+    const got = await series({ file: c.text, column: c.kind === 'sample_file' ? 'age' : '' });
+    if (!fault) return assert.deepEqual(got, c.outcome);
+    assert.ok(got.startsWith(`${c.text}:${fault.line}: `), got);
+  }
+}
 
 test('the keyboard reaches the controls in order and runs a series', async () => {
   await open();

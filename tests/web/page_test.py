@@ -19,6 +19,7 @@ import base64
 import csv
 import html
 import io
+import struct
 import json
 import os
 import re
@@ -32,6 +33,7 @@ from selenium.webdriver.common.by import By
 
 from chromium_browser import end_browser, start_browser
 from page_answers import answer, wait_for
+from shared_cases import bits, csv_epochs, page_cases, words
 
 ARGS = None
 
@@ -228,14 +230,16 @@ class PageTest(unittest.TestCase):
             ("", "Epoch: nothing typed; type a year from 0 to 1900 AD, such as 1502.5", None),
             ("   ", "Epoch: nothing typed; type a year from 0 to 1900 AD, such as 1502.5", None),
             ("1500-1600", "Epoch: '1500-1600' looks like a range; as a number it would be 1500e-1600 (an exponent "
-                          "without its letter), which is not taken here; type one epoch, such as 1500", ""),
+                          "without its letter), which is not taken here; type one epoch, such as its midpoint 1550",
+             ""),
             ("5-1", "Epoch: '5-1' looks like a range; as a number it would be 5e-1 (an exponent without its "
-                    "letter), which is not taken here; type one epoch, such as 5", ""),
+                    "letter), which is not taken here; type one epoch", ""),
             ("1.5+3", "Epoch: '1.5+3' has an exponent without its letter; type 1.5e+3", ""),
             ("1502,5", "Epoch: '1502,5' has a comma, which ends a number here (it would be read as 1502); for a "
                        "decimal point type 1502.5", ""),
             ("2*1500-1600", "Epoch: '1500-1600' looks like a range; as a number it would be 1500e-1600 (an "
-                            "exponent without its letter), which is not taken here; type one epoch, such as 1500", ""),
+                            "exponent without its letter), which is not taken here; type one epoch, such as its "
+                            "midpoint 1550", ""),
             # A decimal point is offered only where it gives a number, and not for two epochs.
             ("1500,1600", "Epoch: '1500,1600' has a comma, which ends a number here (it would be read as 1500); "
                           "type one epoch", ""),
@@ -420,6 +424,70 @@ class PageTest(unittest.TestCase):
                 self.set_text("series-step", s)
                 self.run_series()
                 self.check_series(self.bundled, "SCH_coeff_J-41.inp", ["--from", f.strip(), "--to", t, "--step", s])
+
+    def test_the_shared_cases(self):
+        # tests/conformance/cases.tsv, the cases every front end tries: those
+        # of the page's fields and files (shared_cases.py).
+        folder = os.path.abspath(ARGS.cases or os.path.join(ARGS.source, "tests", "conformance"))
+        cases = page_cases(folder)
+        self.assertGreater(len(cases), 20)
+        for case in cases:
+            with self.subTest(case=case["where"], kind=case["kind"], text=case["text"]):
+                self.try_shared_case(folder, case)
+
+    def try_shared_case(self, folder, case):
+        kind, text, outcome = case["kind"], case["text"], case["outcome"]
+        fault = outcome if isinstance(outcome, tuple) else None
+
+        def series(f="0", t="1900", s="5", file=None, column=""):
+            self.driver.execute_script("""
+                const $ = (id) => document.getElementById(id);
+                $('samples-clear').click();
+                [$('series-from').value, $('series-to').value, $('series-step').value, $('samples-column').value] =
+                  arguments;""", f, t, s, column)
+            if file:
+                self.element("samples-file").send_keys(os.path.join(folder, "files", file))
+            self.run_series()
+            if fault:
+                return self.message()
+            self.assertEqual(self.message(), "")
+            return csv_epochs(self.download("csv-download"))
+
+        def said(message, field, text_, fault_):
+            expected, whole = words(field, text_, fault_)
+            if whole:
+                self.assertEqual(message, expected)
+            else:
+                self.assertTrue(message.startswith(expected), f"{message!r} does not begin {expected!r}")
+
+        if kind == "epoch_option":
+            if not fault:
+                self.assertEqual(series(text, text, "1"), outcome)
+                return
+            said(series(f=text), "From", text, fault[0])
+            said(series(t=text), "To", text, fault[0])
+        elif kind == "step_option":
+            if not fault:
+                step = struct.unpack(">d", bytes.fromhex(outcome[0]))[0]
+                got = series(s=text)
+                self.assertEqual(got[:2], [bits(0.0)] + (outcome if step <= 1900 else []))
+                return
+            said(series(s=text), "Step", text, fault[0])
+        elif kind == "range":
+            f, t, s = text.split(" ")
+            got = series(f, t, s)
+            if not fault:
+                self.assertEqual(got, outcome)
+            else:
+                self.assertEqual(fault[0], "too_many_epochs")
+                self.assertEqual(got, f"Step: {s} gives more than 1000000 epochs from {f} to {t}; a larger step "
+                                      "gives fewer")
+        else:
+            got = series(file=text, column="age" if kind == "sample_file" else "")
+            if not fault:
+                self.assertEqual(got, outcome)
+            else:
+                self.assertTrue(got.startswith(f"{text}:{fault[1]}: "), got)
 
     # ---- the figure -----------------------------------------------------
 
@@ -1094,6 +1162,7 @@ def main():
     parser.add_argument("--linux-build", required=True)
     parser.add_argument("--source", required=True)
     parser.add_argument("--axe", help="axe-core's axe.min.js")
+    parser.add_argument("--cases", help="the shared cases' folder (default: tests/conformance of --source)")
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 

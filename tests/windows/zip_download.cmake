@@ -1,6 +1,6 @@
 # The Windows download as a user gets it: cpack -G ZIP makes
 # kostrel-<version>-win64.zip with one folder of the two programs, the
-# README with its guides (docs/), the licence and the example table, and
+# README for Windows with the guides (docs/), the licence and the example table, and
 # the page kostrel.html as it was built where there is one (PAGE);
 # unpacked, kostrel.exe runs in that folder (under Wine) and writes its
 # report there.
@@ -23,7 +23,7 @@ file(ARCHIVE_EXTRACT INPUT ${work}/out/${name}.zip DESTINATION ${work}/unpacked)
 file(GLOB_RECURSE entries RELATIVE ${work}/unpacked ${work}/unpacked/*)
 list(SORT entries)
 set(expected ${name}/LICENSE ${name}/README.md ${name}/SCH_coeff_J-41.inp
-  ${name}/docs/development.md ${name}/docs/kostrel-page.png ${name}/docs/kostrel-series-plot.svg ${name}/docs/kostrel-series.md ${name}/docs/library.md
+  ${name}/docs/development.md ${name}/docs/faq.md ${name}/docs/kostrel-page.png ${name}/docs/kostrel-series-plot.svg ${name}/docs/kostrel-series.md ${name}/docs/library.md
   ${name}/docs/octave.md ${name}/docs/page.md ${name}/docs/program.md ${name}/docs/python.md ${name}/docs/python_series.png ${name}/docs/r.md ${name}/docs/systems.md
   ${name}/kostrel-series.exe ${name}/kostrel.exe)
 if(PAGE AND EXISTS ${PAGE})
@@ -36,6 +36,24 @@ if(PAGE AND EXISTS ${PAGE})
   file(SHA256 ${work}/unpacked/${name}/kostrel.html packed)
   expect_equal("the zip's kostrel.html" "${packed}" "${built}")
 endif()
+# The README is the one for Windows, and its links lead to the zip's files.
+file(READ ${work}/unpacked/${name}/README.md readme)
+string(FIND "${readme}" "# kostrel for Windows\n" at)
+string(FIND "${readme}" "tools/" linux_at)
+if(NOT at EQUAL 0 OR NOT linux_at EQUAL -1)
+  message(FATAL_ERROR "the zip's README.md is not the one for Windows:\n${readme}")
+endif()
+# The links' targets (a CMake list cannot hold the links' brackets).
+string(REGEX MATCHALL "\\((docs|LICENSE)[^)#\n]*" links "${readme}")
+if(NOT links)
+  message(FATAL_ERROR "the zip's README.md links to no guide")
+endif()
+foreach(link ${links})
+  string(SUBSTRING "${link}" 1 -1 target)
+  if(NOT EXISTS ${work}/unpacked/${name}/${target})
+    message(FATAL_ERROR "the zip's README.md links to ${target}, which the zip does not hold")
+  endif()
+endforeach()
 # No MinGW DLL is needed beside the programs.
 foreach(program kostrel.exe kostrel-series.exe)
   run("objdump -p ${program}" x86_64-w64-mingw32-objdump -p ${work}/unpacked/${name}/${program})

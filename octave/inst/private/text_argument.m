@@ -4,6 +4,9 @@ function text = text_argument(text)
 % the home folder, as fopen takes it (tilde_expand); a table struct from
 % kostrel_table and anything else are passed on as they are (the gateway
 % refuses what is neither).
+  if isstruct(text)
+    return;
+  end
   if isa(text, 'string') && isscalar(text)
     text = char(text);
   end

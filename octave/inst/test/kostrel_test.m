@@ -101,7 +101,7 @@
 % The values are the library's, bit for bit: the bundled table by default
 % and by name, the mixed-form table, edge epochs and a spread of 20000.
 %!testif ; ! isempty (getenv ("KOSTREL_REFERENCE"))
-%! rand('twister', 41);
+%! rng(41, 'twister');
 %! epochs = [edges; rand(20000, 1) * 1900; (0:1900)'];
 %! for t = {bundled, mixed}
 %!   expected = reference(t{1}, epochs);
@@ -116,7 +116,7 @@
 % Many epochs (past the blocks and threads of one call) give the bits of
 % the same epochs evaluated a few at a time.
 %!test
-%! rand('twister', 7);
+%! rng(7, 'twister');
 %! epochs = rand(300001, 1) * 1900;
 %! [values, errors] = kostrel_evaluate(epochs);
 %! for first = 1:30000:numel(epochs)
@@ -136,8 +136,22 @@
 %!   epochs([70000, 90000]) = pair{1};
 %!   [id, message] = error_of(@kostrel_evaluate, epochs, square);
 %!   assert(id, 'kostrel:M6203');
-%!   assert(message, sprintf('%s: at epoch %g a square in the error formula exceeds the largest double (**: OVERFLOW error)', square, pair{1}(1)));
+%!   assert(message, sprintf('%s: at epoch %g at index 70000 a square in the error formula exceeds the largest double (M6203)', square, pair{1}(1)));
 %! end
+
+% An epoch outside the model is refused before any is computed, though an
+% earlier epoch would overflow: all epochs are checked first.
+%!test
+%! square = fullfile(scratch, 'square_first.inp');
+%! write_text(square, table_text(301, '1e200 0.5'));
+%! epochs = zeros(300000, 1);
+%! epochs(10) = 1500;
+%! epochs(250000) = 2000;
+%! [id, message] = error_of(@kostrel_evaluate, epochs, square);
+%! assert({id, message}, {'kostrel:E0001', 'epoch 2000 at index 250000 is outside 0..1900 AD'});
+%! epochs(250000) = 0;
+%! [id, message] = error_of(@kostrel_evaluate, epochs, square);
+%! assert({id, message}, {'kostrel:M6203', [square, ': at epoch 1500 at index 10 a square in the error formula exceeds the largest double (M6203)']});
 
 % Shapes: a row per element of epochs(:); an empty array gives 0-by-9.
 %!test
@@ -220,15 +234,27 @@
 %!   {@kostrel_evaluate, 2000}, 'kostrel:E0001', 'epoch 2000 is outside 0..1900 AD'
 %!   {@kostrel_evaluate, -0.5}, 'kostrel:E0001', 'epoch -0.5 is outside 0..1900 AD'
 %!   {@kostrel_evaluate, 1900 + 2^-41}, 'kostrel:E0001', 'epoch 1900.0000000000005 is outside 0..1900 AD'
-%!   {@kostrel_evaluate, [1; NaN; 3000]}, 'kostrel:E0001', 'epoch nan at index 2 is not a number'
-%!   {@kostrel_evaluate, [1, -Inf]}, 'kostrel:E0001', 'epoch -inf at index 2 is outside 0..1900 AD'
-%!   {@kostrel_evaluate, Inf}, 'kostrel:E0001', 'epoch inf is outside 0..1900 AD'
+%!   {@kostrel_evaluate, [1; NaN; 3000]}, 'kostrel:E0001', 'epoch NaN at index 2 is not a number'
+%!   {@kostrel_evaluate, [1, -Inf]}, 'kostrel:E0001', 'epoch -Inf at index 2 is outside 0..1900 AD'
+%!   {@kostrel_evaluate, Inf}, 'kostrel:E0001', 'epoch Inf is outside 0..1900 AD'
 %!   {@kostrel_evaluate, int16([5, -1])}, 'kostrel:E0001', 'epoch -1 at index 2 is outside 0..1900 AD'
 %!   {@kostrel_evaluate, int8(-1)}, 'kostrel:E0001', 'epoch -1 is outside 0..1900 AD'
 %!   {@kostrel_evaluate, int8([5, -128])}, 'kostrel:E0001', 'epoch -128 at index 2 is outside 0..1900 AD'
 %!   {@kostrel_report, int8(-1)}, 'kostrel:E0001', 'epoch -1 is outside 0..1900 AD'
-%!   {@kostrel_evaluate, [1, 1500], square}, 'kostrel:M6203', [square, ': at epoch 1500 a square in the error formula exceeds the largest double (**: OVERFLOW error)']
-%!   {@kostrel_evaluate, 1502.5, big}, 'kostrel:M6104', [big, ': at epoch 1502.5 a result exceeds the largest double (floating-point error: overflow)']
+%!   {@kostrel_evaluate, [1, 1500], square}, 'kostrel:M6203', [square, ': at epoch 1500 at index 2 a square in the error formula exceeds the largest double (M6203)']
+%!   {@kostrel_evaluate, 1500, square}, 'kostrel:M6203', [square, ': at epoch 1500 a square in the error formula exceeds the largest double (M6203)']
+%!   {@kostrel_evaluate, 1502.5, big}, 'kostrel:M6104', [big, ': at epoch 1502.5 a result exceeds the largest double (M6104)']
+%!   {@kostrel_evaluate, int64([1, 2000])}, 'kostrel:E0001', 'epoch 2000 at index 2 is outside 0..1900 AD'
+%!   {@kostrel_evaluate, intmax('int64')}, 'kostrel:E0001', 'epoch 9223372036854775807 is outside 0..1900 AD'
+%!   {@kostrel_evaluate, int64(9007199254740993)}, 'kostrel:E0001', 'epoch 9007199254740993 is outside 0..1900 AD'
+%!   {@kostrel_evaluate, [int64(5); intmin('int64')]}, 'kostrel:E0001', 'epoch -9223372036854775808 at index 2 is outside 0..1900 AD'
+%!   {@kostrel_evaluate, intmax('uint64')}, 'kostrel:E0001', 'epoch 18446744073709551615 is outside 0..1900 AD'
+%!   {@kostrel_evaluate, [uint64(1), uint64(9007199254740993)]}, 'kostrel:E0001', 'epoch 9007199254740993 at index 2 is outside 0..1900 AD'
+%!   {@kostrel_evaluate, single([1, 2000.1])}, 'kostrel:E0001', 'epoch 2000.1 at index 2 is outside 0..1900 AD'
+%!   {@kostrel_evaluate, single(NaN)}, 'kostrel:E0001', 'epoch NaN is not a number'
+%!   {@kostrel_report, int64(5000)}, 'kostrel:E0001', 'epoch 5000 is outside 0..1900 AD'
+%!   {@kostrel_report, intmax('uint64')}, 'kostrel:E0001', 'epoch 18446744073709551615 is outside 0..1900 AD'
+%!   {@kostrel_report, -Inf}, 'kostrel:E0001', 'epoch -Inf is outside 0..1900 AD'
 %!   {@kostrel_evaluate, 1, missing}, 'kostrel:F6416', [missing, ': file not found']
 %!   {@kostrel_table, missing}, 'kostrel:F6416', [missing, ': file not found']
 %!   {@kostrel_evaluate, 1, bad}, 'kostrel:F6103', [bad, ':2:5: invalid number ''abc''']
@@ -247,7 +273,7 @@
 %!   {@kostrel_evaluate, 1, ['a', char(0), 'b']}, 'kostrel:input', 'table_file holds a NUL character'
 %!   {@kostrel_table, {bundled}}, 'kostrel:input', 'table_file must be a text (a char row vector), not cell'
 %!   {@kostrel_report, 2000}, 'kostrel:E0001', 'epoch 2000 is outside 0..1900 AD'
-%!   {@kostrel_report, NaN, bundled}, 'kostrel:E0001', 'epoch nan is not a number'
+%!   {@kostrel_report, NaN, bundled}, 'kostrel:E0001', 'epoch NaN is not a number'
 %!   {@kostrel_report, 1, missing}, 'kostrel:F6416', [missing, ': file not found']
 %!   {@kostrel_report, [1, 2]}, 'kostrel:input', 'epoch must be one number, not 2'
 %!   {@kostrel_report, []}, 'kostrel:input', 'epoch must be one number, not 0'
@@ -328,7 +354,10 @@
 %! end
 %! [status, out] = system(sprintf('"%s" --no-history --no-init-file --no-window-system --eval "addpath(''%s''); addpath(''%s''); kostrel_evaluate(2000)" 2>&1', fullfile(OCTAVE_HOME(), 'bin', 'octave-cli'), fileparts(which('kostrel_evaluate')), fileparts(which('__kostrel_mex__'))));
 %! assert(status, 1);
-%! assert(strsplit(out, "\n")(1:3), {'error: epoch 2000 is outside 0..1900 AD', 'error: called from', '    kostrel_evaluate at line 58 column 5'});
+%! lines = strsplit(out, "\n");
+%! assert(lines(1:2), {'error: epoch 2000 is outside 0..1900 AD', 'error: called from'});
+%! assert(regexp(lines{3}, '^    kostrel_evaluate at line [0-9]+ column [0-9]+$', 'once'), 1);
+%! assert(isempty(strfind(out, 'kostrel_mex')) && isempty(strfind(out, 'gateway_error')));
 
 % A table read once: kostrel_table's struct gives the same values and
 % report as the file it was read from, without reading the file again (it
@@ -350,7 +379,10 @@
 %! t = kostrel_table(square);
 %! delete(square);
 %! [id, message] = error_of(@kostrel_evaluate, [1, 1500], t);
-%! assert({id, message}, {'kostrel:M6203', [square, ': at epoch 1500 a square in the error formula exceeds the largest double (**: OVERFLOW error)']});
+%! assert({id, message}, {'kostrel:M6203', [square, ': at epoch 1500 at index 2 a square in the error formula exceeds the largest double (M6203)']});
+%! t.file = 'renamed.inp';
+%! [id, message] = error_of(@kostrel_evaluate, [1, 1500], t);
+%! assert({id, message}, {'kostrel:M6203', 'renamed.inp: at epoch 1500 at index 2 a square in the error formula exceeds the largest double (M6203)'});
 %! info = kostrel_table(bundled);
 %! info.rows(1, :) = 2 * info.rows(1, :);
 %! changed = fullfile(scratch, 'changed.inp');
@@ -399,29 +431,55 @@
 %!   [status, pid] = system(sprintf('"%s" --no-history --no-init-file --no-window-system --eval "%s" > "%s" 2>&1 & echo $!', octave, code, out));
 %!   assert(status, 0);
 %!   pid = strtrim(pid);
-%!   % The child has the FIFO open: its read waits.
-%!   waited = 0;
-%!   while ~fifo_open(pid, fifo)
-%!     assert(waited < 600, 'the child never opened the FIFO');
-%!     pause(0.1);
-%!     waited += 1;
-%!   end
-%!   if interrupted
-%!     assert(system(['kill -INT ', pid]), 0);
-%!     expected = sprintf('kostrel:E0006\n%s: the read was stopped\nafter\n', fifo);
-%!   else
-%!     assert(system(sprintf('cat "%s" > "%s"', bundled, fifo)), 0);
-%!     expected = sprintf('1\nafter\n');
-%!   end
-%!   waited = 0;
-%!   while system(['kill -0 ', pid, ' 2> /dev/null']) == 0
-%!     assert(waited < 600, 'the child did not end');
-%!     pause(0.1);
-%!     waited += 1;
-%!   end
+%!   ended = false;
+%!   unwind_protect
+%!     % The child has the FIFO open: its read waits.
+%!     waited = 0;
+%!     while ~fifo_open(pid, fifo)
+%!       assert(waited < 600, 'the child never opened the FIFO');
+%!       pause(0.1);
+%!       waited += 1;
+%!     end
+%!     if interrupted
+%!       assert(system(['kill -INT ', pid]), 0);
+%!       expected = sprintf('kostrel:E0006\n%s: the read was stopped\nafter\n', fifo);
+%!     else
+%!       assert(system(sprintf('cat "%s" > "%s"', bundled, fifo)), 0);
+%!       expected = sprintf('1\nafter\n');
+%!     end
+%!     waited = 0;
+%!     while system(['kill -0 ', pid, ' 2> /dev/null']) == 0
+%!       assert(waited < 600, 'the child did not end');
+%!       pause(0.1);
+%!       waited += 1;
+%!     end
+%!     ended = true;
+%!   unwind_protect_cleanup
+%!     % A child that a failed check left waiting goes.
+%!     if ~ended
+%!       system(['kill -KILL ', pid, ' 2> /dev/null']);
+%!     end
+%!   end_unwind_protect
 %!   assert(fileread(out), expected);
 %! end
 %! delete_if(fifo);
+
+% The plot's demos draw their figures (demo kostrel_plot).
+%!test
+%! visible = get(0, 'DefaultFigureVisible');
+%! unwind_protect
+%!   set(0, 'DefaultFigureVisible', 'off');
+%!   before = findobj(0, 'type', 'figure');
+%!   for k = 1:2
+%!     shown = evalc(sprintf('demo(''kostrel_plot'', %d)', k));
+%!     assert(~isempty(strfind(shown, sprintf('kostrel_plot example %d:', k))));
+%!     fig = gcf();
+%!     assert(numel(findobj(fig, 'type', 'axes', 'visible', 'on')), 9);
+%!   end
+%! unwind_protect_cleanup
+%!   close(setdiff(findobj(0, 'type', 'figure'), before));
+%!   set(0, 'DefaultFigureVisible', visible);
+%! end_unwind_protect
 
 % Nothing is printed: not by a call, not by a failure.
 %!test
@@ -446,9 +504,10 @@
 %!   [values, errors] = kostrel_evaluate(epochs);
 %!   h = kostrel_plot(epochs, values, errors);
 %!   assert(h, fig);
-%!   assert(numel(findobj(fig, 'type', 'axes')), 9);
-%!   assert(numel(findobj(fig, 'type', 'patch')), 9);
-%!   titles = get(cell2mat(get(findobj(fig, 'type', 'axes'), 'title')), 'string');
+%!   % Nine panels and the heading's axes; nine bands and the legend's box.
+%!   assert(numel(findobj(fig, 'type', 'axes')), 10);
+%!   assert(numel(findobj(fig, 'type', 'patch')), 10);
+%!   titles = get(cell2mat(get(findobj(fig, 'type', 'axes', 'visible', 'on'), 'title')), 'string');
 %!   assert(sort(titles), sort({'g_0^0 (nT)'; 'g_1^0 (nT)'; 'g_1^1 (nT)'; 'h_1^1 (nT)'; 'g_2^0 (nT)'; 'g_2^1 (nT)'; 'h_2^1 (nT)'; 'g_2^2 (nT)'; 'h_2^2 (nT)'}));
 %!   series = fullfile(scratch, 'series.png');
 %!   print(fig, '-dpng', series);
@@ -456,7 +515,7 @@
 %!   [values, errors] = kostrel_evaluate(samples);
 %!   kostrel_plot(samples, values, errors);
 %!   assert(numel(findobj(fig, 'type', 'patch')), 0);
-%!   assert(numel(findobj(fig, 'type', 'axes')), 9);
+%!   assert(numel(findobj(fig, 'type', 'axes', 'visible', 'on')), 9);
 %!   bars = fullfile(scratch, 'samples.png');
 %!   print(fig, '-dpng', bars);
 %!   for file = {series, bars}
@@ -511,12 +570,18 @@
 %!testif ; ! system ("command -v readelf > /dev/null")
 %! installed = pkg('list', 'kostrel');
 %! gateway = which('__kostrel_mex__');
+%! flags = strsplit(strtrim(mkoctfile('-p', 'CXXFLAGS')));
 %! [status, sections] = system(sprintf('readelf -S -W "%s"', gateway));
 %! assert(status, 0);
-%! assert(~isempty(strfind(sections, '.debug_info')));
 %! [status, symbols] = system(sprintf('readelf --dyn-syms -W "%s"', gateway));
 %! assert(status, 0);
-%! assert(~isempty(strfind(symbols, '__stack_chk_fail')));
+%! assert(any(strcmp(flags, '-g')) || any(strcmp(flags, '-fstack-protector-strong')), 'Octave''s CXXFLAGS have neither -g nor -fstack-protector-strong to look for');
+%! if any(strcmp(flags, '-g'))
+%!   assert(~isempty(strfind(sections, '.debug_info')));
+%! end
+%! if any(strcmp(flags, '-fstack-protector-strong'))
+%!   assert(~isempty(strfind(symbols, '__stack_chk_fail')));
+%! end
 
 % The scratch folder these tests made for themselves goes.
 %!test

@@ -23,7 +23,7 @@ test_that("the compiled package calls no entry point of R outside its documented
                   "R_MakeUnwindCont", "R_NaReal", "R_NaString", "R_NamesSymbol", "R_NegInf", "R_NilValue",
                   "R_PosInf", "R_PreserveObject", "R_RegisterCFinalizerEx", "R_ReleaseObject",
                   "R_SetExternalPtrAddr", "R_SetExternalPtrTag", "R_UnwindProtect", "R_forceSymbols",
-                  "R_isnancpp", "R_registerRoutines", "R_useDynamicSymbols", "Rf_ScalarLogical",
+                  "R_isnancpp", "R_registerRoutines", "R_useDynamicSymbols", "Rf_ScalarLogical", "Rf_ScalarReal",
                   "Rf_ScalarString", "Rf_allocVector", "Rf_error", "Rf_getAttrib", "Rf_getCharCE", "Rf_install",
                   "Rf_mkCharCE", "Rf_mkCharLenCE", "Rf_mkString", "Rf_protect", "Rf_setAttrib",
                   "Rf_translateChar", "Rf_translateCharUTF8", "Rf_unprotect", "Rf_xlength", "SETCAR",

@@ -130,3 +130,16 @@ test_that("samples are never thinned, a long range is, and the subtitle counts w
   texts <- vapply(operations_named(ops, "C_text"), function(op) paste(as.character(op$args[[2]]), collapse = ""), "")
   expect_true(any(grepl("SCH_coeff_J-41.inp \u00b7 2 epochs, 100 to 900 AD", texts, fixed = TRUE)))
 })
+
+test_that("the vignette \"Getting started\" is installed and shown by vignette(\"kostrel\")", {
+  found <- utils::vignette(package = "kostrel")$results
+  expect_identical(unname(found[, "Item"]), "kostrel")
+  expect_identical(unname(found[, "Title"]), "Getting started (source, html)")
+  v <- utils::vignette("kostrel", package = "kostrel")
+  expect_s3_class(v, "vignette")
+  html <- file.path(v$Dir, "doc", v$PDF)
+  expect_identical(basename(html), "kostrel.html")
+  text <- readLines(html, warn = FALSE)
+  expect_true(any(grepl("Getting started with kostrel", text, fixed = TRUE)))
+  expect_identical(sum(grepl("<img src=\"data:image/png;base64,", text, fixed = TRUE)), 2L)
+})

@@ -846,6 +846,17 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(self.shown_numbers("#coefficients tbody td"),
                                  [x for p in zip(one[:9], one[9:]) for x in p])
 
+    def test_the_decimals_offered_are_the_tools(self):
+        # Every count of places that kostrel-series --decimals takes, and no more.
+        offered = self.driver.execute_script(
+            "return [...document.getElementById('decimals').options].map((o) => [o.value, o.text]);")
+        self.assertEqual(offered[:2], [["", "4, as the report (the downloads keep every digit)"], ["all", "every digit"]])
+        self.assertEqual(offered[2:], [[str(n), "4, the CSV too" if n == 4 else str(n)] for n in range(17)])
+        for places, status in [("16", 0), ("17", 2)]:
+            run = subprocess.run([self.programs.series, "--table", os.path.join(ARGS.source, "SCH_coeff_J-41.inp"),
+                                  "--from", "1500", "--to", "1500", "--decimals", places], capture_output=True, timeout=60)
+            self.assertEqual(run.returncode, status, places)
+
     def test_the_demonstration_table_is_named_beside_every_result(self):
         self.evaluate("1500")
         self.run_series()

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # tools/wine-run's first setup of a prefix on which a persistent server runs
 # already, started by hand as `wineserver -p`: the program runs, its output
-# ends, and the server that wine-run did not start is left running.
+# ends, and the server that wine-run did not start is left running. Then
+# a system process that ends while wine-run looks for the prefix's own (a
+# pgrep that lists one gone by then) leaves the program's standard error
+# empty: the tests compare it.
 #   wine_run_beside_a_persistent_server.sh WINE_RUN SCRATCH
 set -euo pipefail
 wine_run=$1 scratch=$2
@@ -35,5 +38,20 @@ status=0
 wineserver -p </dev/null >/dev/null 2>&1 || status=$?
 if [[ $status != 2 ]]; then
   echo "the persistent server no longer runs: wineserver -p gave status $status"
+  exit 1
+fi
+
+# A pgrep that lists a process that has ended.
+true &
+gone=$!
+wait "$gone"
+mkdir -p "$scratch/bin"
+printf '#!/bin/sh\necho %s\n' "$gone" > "$scratch/bin/pgrep"
+chmod +x "$scratch/bin/pgrep"
+status=0
+PATH=$scratch/bin:$PATH timeout 150 "$wine_run" cmd /c exit 0 </dev/null >/dev/null 2>"$scratch/err" || status=$?
+if [[ $status != 0 || -s $scratch/err ]]; then
+  echo "tools/wine-run beside a system process that ended: status $status, standard error:"
+  cat "$scratch/err"
   exit 1
 fi

@@ -11,11 +11,16 @@
 % (t = kostrel_table(...)), as in a loop, arrayfun or integral. Not a test:
 % figures to read.
 %
-%   octave-cli --no-history --eval "pkg load kostrel; run('bench/octave_bench.m')"
+%   bash tools/bench.sh octave   (the package installed into a prefix of the build first)
 %
 % (or, in MATLAB, with the package's inst/ folder on the path, run
 % bench/octave_bench.m).
+% KOSTREL_BENCH_EPOCHS, when set, gives another count (the documented
+% commands' test runs a few).
 n = 1e6;
+if ~isempty(getenv('KOSTREL_BENCH_EPOCHS'))
+  n = str2double(getenv('KOSTREL_BENCH_EPOCHS'));
+end
 rounds = 7;
 rng(41, 'twister');
 epochs = rand(n, 1) * 1900;

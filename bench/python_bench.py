@@ -22,7 +22,8 @@ import numpy as np
 
 import kostrel
 
-EPOCHS = 10**6
+# KOSTREL_BENCH_EPOCHS, when set, gives another count (the documented commands' test runs a few).
+EPOCHS = int(os.environ.get("KOSTREL_BENCH_EPOCHS", 10**6))
 RUNS = 7
 CHUNK = 8192
 

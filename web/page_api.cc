@@ -15,6 +15,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 #include <kostrel/kostrel.h>
+#include <kostrel/limits.h>
 #include <kostrel/text.h>
 
 #include <algorithm>
@@ -29,7 +30,6 @@
 #include "bundled_table.h"
 #include "epoch_answer.h"
 #include "figure/svg_writer.h"
-#include "platform/block_reader.h"
 #include "series/csv_writer.h"
 #include "series/epoch_list.h"
 #include "series/epoch_text.h"
@@ -184,8 +184,9 @@ double range_number(std::string_view field, std::string_view text, bool is_step)
   return r.value;
 }
 
-// The bound of a table's or a sample table's text: the library's, as
-// kostrel-series reads them. The page's script asks for it (inputBound).
+// The bound of a table's or a sample table's text: the library's
+// (kostrel/limits.h), as kostrel-series reads them. The page's script asks
+// for it (inputBound).
 constexpr std::size_t kInputBound = kostrel::max_input_bytes;
 
 // What a file above the bound is refused with: "more than 64 MiB".
@@ -434,7 +435,10 @@ class series_job {
 
 std::string version_text() { return std::string(version()); }
 
+// A name from outside as the library's messages show it (whole, escaped).
+std::string shown_name(const std::string& name) { return shown_text(name, static_cast<std::size_t>(-1)); }
 double input_bound() { return static_cast<double>(kInputBound); }
+int most_decimals() { return kostrel::max_decimals; }
 
 val coefficient_name_list() {
   val a = val::array();
@@ -463,7 +467,9 @@ EMSCRIPTEN_BINDINGS(kostrel) {
       .function("runRest", &series_job::run_rest);
   emscripten::function("version", &version_text);
   emscripten::function("coefficientNames", &coefficient_name_list);
+  emscripten::function("shownName", &shown_name);
   emscripten::function("inputBound", &input_bound);
+  emscripten::function("maxDecimals", &most_decimals);
 }
 
 }  // namespace kostrel::web

@@ -80,17 +80,26 @@ class Console:
         self.err_fd = err_read
         self.out_fd = out_read
         self.shown = b""
+        self.seen = 0  # the visible text up to here has answered an earlier read_until
+        self.console_has_terminal = False
 
     def read_until(self, tail, seconds=60):
+        """Reads until `tail` shows after what earlier calls have waited
+        for (so that an answer shown before cannot end this wait); returns
+        the visible text."""
         end = time.time() + seconds
-        while not visible(self.shown).endswith(tail) and time.time() < end:
+        while visible(self.shown).find(tail, self.seen) < 0 and time.time() < end:
             ready, _, _ = select.select([self.fd], [], [], 0.1)
             if ready:
                 try:
                     self.shown += os.read(self.fd, 4096)
                 except OSError:
                     break
-        return visible(self.shown)
+        shown = visible(self.shown)
+        at = shown.find(tail, self.seen)
+        if at >= 0:
+            self.seen = at + len(tail)
+        return shown
 
     def read_out(self):
         """Standard output, on its pipe, to its end (after finish)."""
@@ -100,11 +109,19 @@ class Console:
         os.close(self.out_fd)
         return out
 
-    def type(self, keys):
-        # Wine's console takes keys only once the program's read has begun,
-        # a moment after the prompt's line end is shown: keys typed at once
-        # were seen to be lost.
-        time.sleep(1.0)
+    def type(self, keys, seconds=60):
+        # Wine's console takes the terminal (out of its canonical mode, the
+        # keys typed so far dropped) as the program's first read begins, a
+        # moment after the prompt's line end is shown; from then on it keeps
+        # every key. So the first keys wait for that switch, which only the
+        # program's read makes (the terminal starts canonical).
+        if not self.console_has_terminal:
+            end = time.time() + seconds
+            while termios.tcgetattr(self.fd)[3] & termios.ICANON:
+                if time.time() >= end:
+                    raise AssertionError(f"Wine's console did not take the terminal within {seconds} s")
+                time.sleep(0.005)
+            self.console_has_terminal = True
         os.write(self.fd, keys)
 
     def finish(self, seconds=60):

@@ -18,6 +18,7 @@
 #include "exit_status.h"
 #include "file_identity.h"
 #include "input_file.h"
+#include "output_file.h"
 #include "series/json_writer.h"
 #include "series/output_stream.h"
 #include "standard_output.h"
@@ -66,14 +67,31 @@ std::vector<double> epochs_of(const series_options& o, std::optional<sample_tabl
   return epochs;
 }
 
-// A plot over the table or the epochs list would destroy what it is drawn
-// from: refused before anything is read or written.
-void refuse_plot_over_inputs(const series_options& o) {
-  if (!o.plot_file) return;
-  if (same_file(*o.plot_file, o.table))
-    throw refusal("--plot ", outside_name{*o.plot_file}, " is the table ", outside_name{o.table});
-  if (o.epochs_file && *o.epochs_file != "-" && same_file(*o.plot_file, *o.epochs_file))
-    throw refusal("--plot ", outside_name{*o.plot_file}, " is the epochs list ", outside_name{*o.epochs_file});
+// A plot or an output file over the table or the epochs list would destroy
+// what it is made from, and a plot over standard output's file the CSV or
+// JSON written there: refused before anything is read or written. A list or
+// a table that is standard output's file was emptied by the shell's
+// redirection before the run: refused, naming it, rather than read as
+// empty.
+void refuse_files_over_inputs(const series_options& o) {
+  const bool list_file = o.epochs_file && *o.epochs_file != "-";
+  auto refuse_over_inputs = [&](const char* option, const std::string& file) {
+    if (same_file(file, o.table)) throw refusal(option, " ", outside_name{file}, " is the table ", outside_name{o.table});
+    if (list_file && same_file(file, *o.epochs_file))
+      throw refusal(option, " ", outside_name{file}, " is the epochs list ", outside_name{*o.epochs_file});
+  };
+  if (o.plot_file) refuse_over_inputs("--plot", *o.plot_file);
+  if (o.output_file) refuse_over_inputs("--output", *o.output_file);
+  if (o.plot_file && o.output_file && same_name_or_file(*o.plot_file, *o.output_file))
+    throw refusal("--plot ", outside_name{*o.plot_file}, " is the --output file ", outside_name{*o.output_file});
+  if (o.plot_file && is_standard_output(*o.plot_file) && !o.output_file && o.format != output_format::none)
+    throw refusal("--plot ", outside_name{*o.plot_file}, " is standard output, where the ",
+                  o.format == output_format::json ? "JSON" : "CSV", " goes");
+  if (list_file && is_standard_output(*o.epochs_file))
+    throw refusal("--epochs ", outside_name{*o.epochs_file},
+                  " is standard output (a redirection to the list has emptied it)");
+  if (is_standard_output(o.table))
+    throw refusal("--table ", outside_name{o.table}, " is standard output (a redirection to the table has emptied it)");
 }
 
 // The drawing libraries' caches go when the figure is drawn, on every way
@@ -84,9 +102,14 @@ struct plot_caches {
 
 // With a plot, the rows are computed into memory and drawn first; without,
 // they are checked (with --format none as well), then computed again block
-// by block as they are written.
+// by block as they are written, to standard output or to --output's
+// temporary file, which is moved over the file when all is written.
 void write_outputs(const series_options& o, const kostrel::table& t, const std::vector<double>& epochs,
                    const sample_table* samples) {
+  // --output's temporary file first: a name that cannot be written fails
+  // before anything is computed.
+  std::optional<output_file> file;
+  if (o.output_file) file.emplace(*o.output_file);
   const unsigned threads = kostrel::thread_count(o.threads);
   std::vector<kostrel::coefficients> held;
   if (o.plot_file) {
@@ -103,10 +126,11 @@ void write_outputs(const series_options& o, const kostrel::table& t, const std::
   const series_rows rows = o.plot_file ? series_rows(held) : series_rows(t, epochs);
   output_options options{samples, threads, o.decimals, t.demonstration()};
   options.decimal = o.decimal;
-  output_stream out = standard_output_stream();
+  output_stream out = file ? file->stream() : standard_output_stream();
   if (o.format == output_format::csv) write_csv(rows, out, options);
   if (o.format == output_format::json) write_json(rows, o.table, out, options);
   out.finish();
+  if (file) file->commit();
 }
 
 // --help and --version: their text on standard output, status 0.
@@ -126,7 +150,7 @@ int run(const std::vector<std::string>& args) {
   } catch (const early_exit& e) {
     return print(e.text);
   }
-  refuse_plot_over_inputs(o);
+  refuse_files_over_inputs(o);
   std::optional<sample_table> samples;
   std::vector<std::size_t> lines;
   std::vector<double> epochs = epochs_of(o, samples, lines);

@@ -18,6 +18,7 @@ using namespace kostrel::series;
 const std::string_view usage_line =
     "usage: kostrel-series [--table FILE] [--from YEAR] [--to YEAR] [--step YEARS] "
     "[--epochs FILE|- [--column NAME] [--separator ,|;|tab]] [--decimal .|,] [--format csv|json|none] "
+    "[--output FILE] "
     "[--plot FILE.svg|.pdf|.png [--title TEXT] [--width W] [--height H]] [--decimals N] [--threads N] [--help] "
     "[--version]";
 
@@ -184,6 +185,10 @@ void declare(CLI::App& app, series_options& o, option_texts& t) {
   app.add_option("--format", t.format, "standard output: csv (default), json or none")
       ->type_name("csv|json|none")
       ->check(CLI::Validator(format_problem, ""));
+  app.add_option("--output", o.output_file,
+                 "write the CSV or JSON to FILE instead of standard output: to a temporary file beside it, "
+                 "renamed over FILE when complete (a failure or an interruption leaves FILE as it was)")
+      ->type_name("FILE");
   auto* plot = app.add_option("--plot", o.plot_file,
                               "also draw the coefficients into FILE, as SVG, PDF or PNG by its extension")
                    ->type_name("FILE.svg|.pdf|.png")
@@ -270,6 +275,11 @@ void convert(const option_texts& t, series_options& o) {
   if (!t.decimals.empty()) o.decimals = std::stoi(t.decimals);
   if (t.format == "json") o.format = output_format::json;
   if (t.format == "none") o.format = output_format::none;
+  if (o.output_file && o.format == output_format::none)
+    throw usage_error("--output is for CSV and JSON: --format none writes neither");
+  if (o.output_file && platform::names_file_stream(o.output_file->c_str()))
+    throw refusal("--output " + kostrel::shown_text(*o.output_file) +
+                  ": a colon after the drive names a stream of a file, not a file");
   if (o.decimals && o.format == output_format::json)
     throw usage_error("--decimals is for CSV: JSON keeps every digit");
   if (o.from > o.to)

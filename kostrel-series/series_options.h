@@ -1,7 +1,7 @@
 // The command line of kostrel-series:
 //
 //   kostrel-series [--table FILE] [--from YEAR] [--to YEAR] [--step YEARS]
-//                  [--epochs FILE|-] [--decimal .|,] [--format csv|json|none]
+//                  [--epochs FILE|-] [--decimal .|,] [--format csv|json|none] [--output FILE]
 //                  [--column NAME [--separator ,|;|tab]]
 //                  [--plot FILE.svg|.pdf|.png [--title TEXT] [--width W] [--height H]]
 //                  [--decimals N] [--threads N] [--help] [--version]
@@ -39,6 +39,7 @@ struct series_options {
   char decimal = '.';                      // the numbers' decimal mark: '.' or a comma
   bool decimal_given = false;  // --decimal given: no thousands point is asked about
   output_format format = output_format::csv;
+  std::optional<std::string> output_file; // the CSV or JSON there instead of on standard output
   std::optional<std::string> plot_file;   // .svg, .pdf or .png
   plot_style plot;                        // its format (from the name), title and size
   std::optional<int> decimals;           // the CSV's values rounded as the report rounds; none: shortest

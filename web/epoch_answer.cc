@@ -18,6 +18,11 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::string quoted(std::string_view text) { return "'" + shown_text(text) + "'"; }
 
+std::string_view trimmed_blanks(std::string_view text) {
+  const std::size_t b = text.find_first_not_of(kBlanks);
+  return b == std::string_view::npos ? std::string_view() : text.substr(b, text.find_last_not_of(kBlanks) - b + 1);
+}
+
 [[noreturn]] void refuse(const std::string& why) { throw field_refusal("Epoch: " + why); }
 
 }  // namespace
@@ -65,7 +70,11 @@ double page_epoch(std::string_view typed) {
   try {
     epoch = read_typed_epoch(typed);
   } catch (const error& e) {
-    refuse(std::string(e.what()) + " (" + e.code() + ")");
+    // The program's words, with what was typed where they do not show it
+    // (a line too long, a value still to come).
+    const std::string words = e.what();
+    refuse((words.find('\'') == std::string::npos ? quoted(trimmed_blanks(typed)) + ": " : std::string()) + words + " (" +
+           e.code() + ")");
   }
   if (!in_model(epoch)) refuse(shown_text(value.empty() ? item : value) + " " + outside_model_words());
   return epoch;

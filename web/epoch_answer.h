@@ -19,6 +19,8 @@
 //   "1500,1600"  -> "Epoch: '1500,1600' has a comma, which ends a number here (it would be read as 1500);
 //                    type one epoch"
 //   "abc"        -> "Epoch: invalid number 'abc' (F6103)"
+//   "2*"         -> "Epoch: '2*': end of file during read (F6501)"   (the value still to come)
+//   400 digits   -> "Epoch: '1111...': input line too long (F6407)"  (the first 60 characters)
 //   "2000"       -> "Epoch: 2000 is outside 0..1900 AD"
 // The series library's epochs lists refuse the letterless exponent for the
 // same reason, in the same words but for what to type (series/epoch_text.h).

@@ -441,6 +441,8 @@ class series_job {
 
 std::string version_text() { return std::string(version()); }
 
+// A name from outside as the library's messages show it (whole, escaped).
+std::string shown_name(const std::string& name) { return shown_text(name, static_cast<std::size_t>(-1)); }
 double input_bound() { return static_cast<double>(kInputBound); }
 int most_decimals() { return kostrel::max_decimals; }
 
@@ -471,6 +473,7 @@ EMSCRIPTEN_BINDINGS(kostrel) {
       .function("runRest", &series_job::run_rest);
   emscripten::function("version", &version_text);
   emscripten::function("coefficientNames", &coefficient_name_list);
+  emscripten::function("shownName", &shown_name);
   emscripten::function("inputBound", &input_bound);
   emscripten::function("maxDecimals", &most_decimals);
 }

@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,29 @@ int open_to_read_without_waiting(const char* name, os_handle* out);
 // file's stream (Windows: a colon after the drive, "plot.svg:x.svg", an
 // NTFS alternate data stream) is refused (EINVAL). Returns 0 or the error.
 int replace_file(const char* name, const void* data, std::size_t n);
+
+// The same replacement with the content written piece by piece: open()
+// makes the temporary file (or opens a terminal, pipe or device in place),
+// write() adds to it, commit() moves it over the file. Until commit()
+// succeeds the file stays as it was: a failed write, a replacement
+// destroyed uncommitted (an exception) and the signals above remove the
+// temporary file. One replacement at a time in a process. Each returns 0
+// or the error.
+class file_replacement {
+ public:
+  file_replacement();
+  ~file_replacement();
+  file_replacement(const file_replacement&) = delete;
+  file_replacement& operator=(const file_replacement&) = delete;
+  int open(const char* name);
+  int write(const void* data, std::size_t n);
+  int commit();
+
+  struct state;
+
+ private:
+  std::unique_ptr<state> state_;
+};
 
 // Whether `name` names a stream of a file rather than a file: on Windows
 // a colon after the drive ("C:" or "\\?\C:"); never elsewhere.

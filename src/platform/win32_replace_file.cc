@@ -1,4 +1,4 @@
-// replace_file on Windows: links followed by the system (the final path of
+// replace_file and file_replacement on Windows: links followed by the system (the final path of
 // a handle), a temporary file of a short name made beside the target, moved over it with
 // MoveFileExW(MOVEFILE_REPLACE_EXISTING); Ctrl+C, Ctrl+Break and the
 // console's closing remove the temporary file before they end the process.
@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cwchar>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,54 +23,55 @@ constexpr DWORD kFullSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_D
 
 using win32::last_error;
 
-int write_in_place(const std::wstring& name, const void* data, std::size_t n) {
-  HANDLE h = ::CreateFileW(name.c_str(), GENERIC_WRITE, kFullSharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
-  if (h == INVALID_HANDLE_VALUE) return last_error();
-  int err = 0;
-  // A disk file is cut to what is written; a device is not a file to cut.
-  if (::GetFileType(h) == FILE_TYPE_DISK && !::SetEndOfFile(h)) err = last_error();
-  if (err == 0) err = write_all(reinterpret_cast<os_handle>(h), data, n);
-  if (!::CloseHandle(h) && err == 0) err = last_error();
-  return err;
-}
-
-// The temporary file being written, removed if the console's Ctrl+C,
+// The temporary files being written (one for each replacement open at
+// once: a plot's within --output's), removed if the console's Ctrl+C,
 // Ctrl+Break or closing ends the process meanwhile.
-wchar_t temporary_name[32768];
-std::atomic<bool> temporary_exists{false};
+constexpr int kSlots = 2;
+wchar_t temporary_names[kSlots][32768];
+std::atomic<bool> temporary_exists[kSlots] = {};
+bool slot_taken[kSlots] = {};
+int guards = 0;  // the handler is in the console's list while one lives
 
 BOOL WINAPI remove_temporary(DWORD) {
-  if (temporary_exists.exchange(false)) ::DeleteFileW(temporary_name);
+  for (int k = 0; k < kSlots; ++k)
+    if (temporary_exists[k].exchange(false)) ::DeleteFileW(temporary_names[k]);
   return FALSE;  // the next handler (in the end the system's) ends the process
 }
 
-// While it lives, the console's signals remove the temporary file first.
+// While it lives, the console's signals remove the temporary files first.
 class temporary_guard {
  public:
-  temporary_guard() { ::SetConsoleCtrlHandler(remove_temporary, TRUE); }
+  temporary_guard() {
+    if (guards++ == 0) ::SetConsoleCtrlHandler(remove_temporary, TRUE);
+  }
   temporary_guard(const temporary_guard&) = delete;
   temporary_guard& operator=(const temporary_guard&) = delete;
   ~temporary_guard() {
-    temporary_exists = false;
-    ::SetConsoleCtrlHandler(remove_temporary, FALSE);
+    release();
+    if (--guards == 0) ::SetConsoleCtrlHandler(remove_temporary, FALSE);
   }
 
-  // A new file `<folder>\.kostrel-<process>-<try>` beside `target`.
+  // A new file `<folder>\.kostrel-<process>-<try>` beside `target`, in a
+  // free slot.
   int make(const std::wstring& target, HANDLE* out) {
+    for (int k = 0; k < kSlots && slot_ < 0; ++k)
+      if (!slot_taken[k]) slot_ = k;
+    if (slot_ < 0) return EBUSY;
+    slot_taken[slot_] = true;
+    wchar_t* temporary_name = temporary_names[slot_];
     std::size_t cut = target.find_last_of(L"\\/:");
     std::wstring folder = cut == std::wstring::npos ? L"" : target.substr(0, cut + 1);
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
       std::wstring name = folder + L".kostrel-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
                           std::to_wstring(::GetTickCount64() % 1000000 + attempt);
-      if (name.size() >= std::size(temporary_name)) return ENAMETOOLONG;
+      if (name.size() >= std::size(temporary_names[0])) return ENAMETOOLONG;
       std::wmemcpy(temporary_name, name.c_str(), name.size() + 1);
       // Shared for deletion only: a Ctrl+C handler may remove the file
       // while it is being written.
       HANDLE h = ::CreateFileW(temporary_name, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
       if (h != INVALID_HANDLE_VALUE) {
-        temporary_exists = true;
+        temporary_exists[slot_] = true;
         *out = h;
         return 0;
       }
@@ -77,24 +79,18 @@ class temporary_guard {
     }
     return EEXIST;
   }
+  const wchar_t* name() const { return temporary_names[slot_]; }
   // The file is moved or removed: nothing is left to clean up.
-  void release() { temporary_exists = false; }
-};
+  void release() {
+    if (slot_ < 0) return;
+    temporary_exists[slot_] = false;
+    slot_taken[slot_] = false;
+    slot_ = -1;
+  }
 
-// `target` gets the content through a temporary file in its folder, moved
-// over it at the end; `kept` are the attributes of the file replaced.
-int write_through_temporary(const std::wstring& target, const void* data, std::size_t n, DWORD kept) {
-  temporary_guard guard;
-  HANDLE h = INVALID_HANDLE_VALUE;
-  if (int err = guard.make(target, &h); err != 0) return err;
-  int err = write_all(reinterpret_cast<os_handle>(h), data, n);
-  if (!::CloseHandle(h) && err == 0) err = last_error();
-  if (err == 0 && kept != 0 && !::SetFileAttributesW(temporary_name, kept)) err = last_error();
-  if (err == 0 && !::MoveFileExW(temporary_name, target.c_str(), MOVEFILE_REPLACE_EXISTING)) err = last_error();
-  if (err != 0) ::DeleteFileW(temporary_name);
-  guard.release();
-  return err;
-}
+ private:
+  int slot_ = -1;
+};
 
 // The name a link finally leads to, from a handle opened through it.
 int final_name(HANDLE h, std::wstring* out) {
@@ -119,7 +115,58 @@ bool names_file_stream(const char* name) {
   return rest.find(':') != std::string_view::npos;
 }
 
-int replace_file(const char* path, const void* data, std::size_t n) {
+// A file replaced through a temporary file in its folder (`guard` set),
+// or written in place; `kept` are the attributes of the file replaced.
+struct file_replacement::state {
+  std::unique_ptr<temporary_guard> guard;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  std::wstring target;
+  DWORD kept = 0;
+  int error = 0;  // of a write: commit() gives it
+
+  int open_in_place(const std::wstring& name) {
+    HANDLE h = ::CreateFileW(name.c_str(), GENERIC_WRITE, kFullSharing, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return last_error();
+    // A disk file is cut to what is written; a device is not a file to cut.
+    if (::GetFileType(h) == FILE_TYPE_DISK && !::SetEndOfFile(h)) {
+      int err = last_error();
+      ::CloseHandle(h);
+      return err;
+    }
+    handle = h;
+    return 0;
+  }
+
+  int open_temporary(const std::wstring& name, DWORD attributes) {
+    target = name;
+    kept = attributes;
+    guard = std::make_unique<temporary_guard>();
+    if (int err = guard->make(target, &handle); err != 0) {
+      guard.reset();
+      return err;
+    }
+    return 0;
+  }
+
+  // The temporary file, if any, removed; the handle closed.
+  void drop() {
+    if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+    handle = INVALID_HANDLE_VALUE;
+    if (guard) {
+      ::DeleteFileW(guard->name());
+      guard->release();
+      guard.reset();
+    }
+  }
+};
+
+file_replacement::file_replacement() : state_(std::make_unique<state>()) {}
+
+file_replacement::~file_replacement() { state_->drop(); }
+
+int file_replacement::open(const char* path) {
+  state& s = *state_;
   if (names_file_stream(path)) return EINVAL;
   win32::wide_name wide;
   if (int err = win32::widen(path, wide); err != 0) return err;
@@ -127,7 +174,7 @@ int replace_file(const char* path, const void* data, std::size_t n) {
   DWORD attributes = ::GetFileAttributesW(name.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     int err = last_error();
-    return err == ENOENT ? write_through_temporary(name, data, n, 0) : err;
+    return err == ENOENT ? s.open_temporary(name, 0) : err;
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
   // What the name leads to, links followed: a device (NUL, CON) or a pipe
@@ -144,10 +191,41 @@ int replace_file(const char* path, const void* data, std::size_t n) {
   if (err == 0 && type == FILE_TYPE_DISK && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) err = final_name(h, &target);
   ::CloseHandle(h);
   if (err != 0) return err;
-  if (type != FILE_TYPE_DISK) return write_in_place(name, data, n);
+  if (type != FILE_TYPE_DISK) return s.open_in_place(name);
   if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
   if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return EACCES;
-  return write_through_temporary(target, data, n, info.dwFileAttributes & kKeptAttributes);
+  return s.open_temporary(target, info.dwFileAttributes & kKeptAttributes);
+}
+
+int file_replacement::write(const void* data, std::size_t n) {
+  state& s = *state_;
+  if (s.error == 0 && s.handle == INVALID_HANDLE_VALUE) s.error = EBADF;
+  if (s.error == 0) s.error = write_all(reinterpret_cast<os_handle>(s.handle), data, n);
+  return s.error;
+}
+
+int file_replacement::commit() {
+  state& s = *state_;
+  if (s.handle == INVALID_HANDLE_VALUE) return s.error != 0 ? s.error : EBADF;
+  int err = s.error;
+  if (!::CloseHandle(s.handle) && err == 0) err = last_error();
+  s.handle = INVALID_HANDLE_VALUE;
+  if (s.guard) {
+    if (err == 0 && s.kept != 0 && !::SetFileAttributesW(s.guard->name(), s.kept)) err = last_error();
+    if (err == 0 && !::MoveFileExW(s.guard->name(), s.target.c_str(), MOVEFILE_REPLACE_EXISTING))
+      err = last_error();
+    if (err != 0) ::DeleteFileW(s.guard->name());
+    s.guard->release();
+    s.guard.reset();
+  }
+  return err;
+}
+
+int replace_file(const char* path, const void* data, std::size_t n) {
+  file_replacement r;
+  if (int err = r.open(path); err != 0) return err;
+  if (int err = r.write(data, n); err != 0) return err;
+  return r.commit();
 }
 
 }  // namespace kostrel::platform

@@ -121,6 +121,11 @@ TEST(SeriesPlotFiles, APlotOverTheTableOrTheEpochListIsRefusedBeforeAnythingIsWr
       {{"--table", "soft.svg", "--plot", "t.svg", "--format", "none"}, "--plot t.svg is the table soft.svg"},
       {{"--table", "t.svg", "--epochs", "ages.png", "--plot", "./ages.png"},
        "--plot ./ages.png is the epochs list ages.png"},
+      // --output is checked as a plot is, and is not the plot
+      {{"--table", "t.svg", "--output", "hard.pdf"}, "--output hard.pdf is the table t.svg"},
+      {{"--table", "t.svg", "--epochs", "ages.png", "--output", "ages.png", "--format", "json"},
+       "--output ages.png is the epochs list ages.png"},
+      {{"--table", "t.svg", "--plot", "o.svg", "--output", "o.svg"}, "--plot o.svg is the --output file o.svg"},
   };
   for (const row& r : rows) {
     run_result got = run_series(r.args, run_options().in_dir(dir.path()));
@@ -131,6 +136,45 @@ TEST(SeriesPlotFiles, APlotOverTheTableOrTheEpochListIsRefusedBeforeAnythingIsWr
   EXPECT_EQ(read_file(dir / "t.svg"), table);
   EXPECT_EQ(read_file(dir / "ages.png"), "1500\n");
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"ages.png", "hard.pdf", "soft.svg", "t.svg"}));
+}
+
+// Standard output redirected to a file that is also the plot, the list or
+// the table: the plot would be renamed over the CSV, and the shell has
+// emptied the list or the table before the run. Each is refused, naming
+// it; a plot there is fine where standard output gets nothing.
+TEST(SeriesPlotFiles, AFileThatIsAlsoStandardOutputIsRefusedNamingIt) {
+  temp_dir dir;
+  write_file(dir / "t.inp", read_file(kBundledTable));
+  write_file(dir / "ages.txt", "1500\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string out, message;
+  } refused[] = {
+      {{"--table", "t.inp", "--from", "1500", "--to", "1500", "--plot", "out.svg"}, "out.svg",
+       "--plot out.svg is standard output, where the CSV goes"},
+      {{"--table", "t.inp", "--format", "json", "--plot", "./out.svg"}, "out.svg",
+       "--plot ./out.svg is standard output, where the JSON goes"},
+      {{"--table", "t.inp", "--epochs", "ages.txt"}, "ages.txt",
+       "--epochs ages.txt is standard output (a redirection to the list has emptied it)"},
+      {{"--table", "t.inp"}, "t.inp", "--table t.inp is standard output (a redirection to the table has emptied it)"},
+  };
+  for (const auto& r : refused) {
+    run_result got = run_series(r.args, run_options().in_dir(dir.path()).stdout_to(dir / r.out));
+    EXPECT_EQ(got.status, 2) << r.message;
+    EXPECT_EQ(got.err, "kostrel-series: " + r.message + "\n");
+    EXPECT_EQ(read_file(dir / r.out), "") << r.message;  // as the redirection left it
+    write_file(dir / "t.inp", read_file(kBundledTable));
+    write_file(dir / "ages.txt", "1500\n");
+  }
+  // Standard output gets nothing: the plot may be its file.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--table", "t.inp", "--format", "none", "--plot", "out.svg"},
+        std::vector<std::string>{"--table", "t.inp", "--output", "o.csv", "--plot", "out.svg"}}) {
+    run_result got = run_series(args, run_options().in_dir(dir.path()).stdout_to(dir / "out.svg"));
+    EXPECT_EQ(got.status, 0) << got.err;
+    EXPECT_TRUE(read_file(dir / "out.svg").starts_with("<?xml")) << args.back();
+  }
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"ages.txt", "o.csv", "out.svg", "t.inp"}));
 }
 
 // A read that fails is a failure, not the end of the list.

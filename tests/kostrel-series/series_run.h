@@ -39,7 +39,7 @@ inline const std::string kHeader =
 inline const std::string kUsage =
     "usage: kostrel-series [--table FILE] [--from YEAR] [--to YEAR] [--step YEARS] "
     "[--epochs FILE|- [--column NAME] [--separator ,|;|tab]] [--decimal .|,] [--format csv|json|none] "
-    "[--plot FILE.svg|.pdf|.png [--title TEXT] [--width W] [--height H]] [--decimals N] [--threads N] [--help] "
+    "[--output FILE] [--plot FILE.svg|.pdf|.png [--title TEXT] [--width W] [--height H]] [--decimals N] [--threads N] [--help] "
     "[--version]\n";
 inline const std::string kBundledTable = KOSTREL_SOURCE_DIR "/SCH_coeff_J-41.inp";
 // The bundled table is the made-up demonstration table: its JSON has this

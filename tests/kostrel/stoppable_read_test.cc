@@ -12,6 +12,7 @@
 #include <string>
 
 #include "kostrel/kostrel.h"
+#include "support/numbered_table.h"
 #include "support/scratch_dir.h"
 
 #ifndef _WIN32
@@ -28,16 +29,6 @@
 namespace {
 
 using clock_type = std::chrono::steady_clock;
-
-// 7620 numbers, 20 to a line: entry k (from 0) is k + 0.5.
-std::string full_table() {
-  std::string text;
-  for (std::size_t k = 0; k < kostrel::table_values; ++k) {
-    text += std::to_string(k) + ".5";
-    text += (k + 1) % 20 == 0 ? "\n" : " ";
-  }
-  return text;
-}
 
 // A check that asks to stop from its `after`-th call on, and remembers when
 // it first did.
@@ -69,7 +60,7 @@ void expect_stopped(const std::function<void()>& call, const std::string& messag
 TEST(StoppableRead, AFileThatIsThereReadsAsThePlainRead) {
   test_support::scratch_workdir wd;
   {
-    std::ofstream("t.inp", std::ios::binary) << full_table();
+    std::ofstream("t.inp", std::ios::binary) << test_support::numbered_table();
   }
   int calls = 0;
   kostrel::table t = kostrel::load_table("t.inp", [&] { return ++calls < 0; });
@@ -127,7 +118,7 @@ TEST(StoppableRead, AFifoWithoutWriterStopsWhenAsked) {
 TEST(StoppableRead, ASlowPipeStopsWhenAsked) {
   test_support::scratch_workdir wd;
   ASSERT_EQ(mkfifo("slow.fifo", 0600), 0);
-  const std::string table = full_table();
+  const std::string table = test_support::numbered_table();
   const std::string half = table.substr(0, table.size() / 2);
   std::atomic<bool> half_written = false;
   std::atomic<bool> stopped = false;
@@ -179,7 +170,7 @@ TEST(StoppableRead, TheChecksExceptionPassesThrough) {
 TEST(StoppableRead, AWriterThatComesIsReadWhole) {
   test_support::scratch_workdir wd;
   ASSERT_EQ(mkfifo("late.fifo", 0600), 0);
-  const std::string table = full_table();
+  const std::string table = test_support::numbered_table();
   std::atomic<int> calls = 0;
   std::thread writer([&] {
     while (calls < 3) std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -17,10 +17,9 @@ file(COPY ${SOURCE_DIR}/src/core ${SOURCE_DIR}/src/kostrel DESTINATION ${package
 # used.
 file(COPY ${SOURCE_DIR}/src/series DESTINATION ${package}/src/lib
   FILES_MATCHING PATTERN "*.h" PATTERN "epoch_column.cc" PATTERN "field_names.cc" PATTERN "packed_fields.cc")
-# The POSIX system calls only (R on Windows is not a target of the package).
-file(GLOB platform ${SOURCE_DIR}/src/platform/*.h ${SOURCE_DIR}/src/platform/platform.cc
-  ${SOURCE_DIR}/src/platform/posix*.cc)
-list(FILTER platform EXCLUDE REGEX "/win32[^/]*$")
+# The system calls of POSIX and of Windows: configure (configure.win on
+# Windows) compiles those of the system built for.
+file(GLOB platform ${SOURCE_DIR}/src/platform/*.h ${SOURCE_DIR}/src/platform/*.cc)
 file(COPY ${platform} DESTINATION ${package}/src/lib/platform)
 file(GLOB headers ${SOURCE_DIR}/include/kostrel/*.h)
 file(COPY ${headers} ${BINARY_DIR}/include/kostrel/version.h DESTINATION ${package}/src/lib/include/kostrel)

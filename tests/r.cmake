@@ -88,6 +88,19 @@ else()
   message(WARNING "kostrel R package: r_aarch64_bits not registered (install g++-aarch64-linux-gnu and qemu-user)")
 endif()
 
+find_program(KOSTREL_MINGW_CXX x86_64-w64-mingw32-g++-posix)
+find_program(KOSTREL_WINE wine)
+if(KOSTREL_MINGW_CXX AND KOSTREL_WINE)
+  add_test(NAME r_windows_bits
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/r/windows_bits.sh ${KOSTREL_R_TARBALL} ${kostrel_r_work}/windows
+            ${CMAKE_CURRENT_SOURCE_DIR}/support/reference_values.cc ${PROJECT_SOURCE_DIR}/tools/wine-run
+            ${PROJECT_SOURCE_DIR}/SCH_coeff_J-41.inp ${kostrel_r_mixed})
+  set_tests_properties(r_windows_bits PROPERTIES TIMEOUT 900 FIXTURES_REQUIRED r_installed
+    ENVIRONMENT "R_LIBS=${kostrel_r_library}")
+else()
+  message(WARNING "kostrel R package: r_windows_bits not registered (install g++-mingw-w64-x86-64-posix and wine)")
+endif()
+
 # The r-cran-kostrel .deb (cmake/r_deb.cmake): lintian, its Depends, and
 # the package loaded from the tree dpkg-deb -x unpacks.
 find_program(KOSTREL_LINTIAN lintian)

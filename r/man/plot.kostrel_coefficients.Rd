@@ -6,8 +6,9 @@
   \code{kostrel-series --plot} lays them out.
 }
 \usage{
-\method{plot}{kostrel_coefficients}(x, samples = isTRUE(attr(x, "samples")), title = NULL, ...,
-     main = title, sub = NULL, xlim = NULL, ylim = NULL, col = line_colour(), band = band_colour())
+\method{plot}{kostrel_coefficients}(x, samples = isTRUE(attr(x, "samples")),
+     title = NULL, ..., main = title, sub = NULL, xlim = NULL, ylim = NULL,
+     col = line_colour(), band = band_colour())
 }
 \arguments{
   \item{x}{what \code{\link{kostrel_evaluate}} or

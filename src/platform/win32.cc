@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/platform.h"
@@ -247,7 +248,13 @@ int win32_discard_typed_input(os_handle h) {
   return ::FlushConsoleInputBuffer(handle_of(h)) ? 0 : last_error();
 }
 
+// The program's end of the process; a build of the library alone
+// (KOSTREL_LIBRARY_ONLY: the R package) has none, as on POSIX.
+#ifdef KOSTREL_LIBRARY_ONLY
+void win32_exit(int) { throw std::logic_error("the kostrel library never ends the process"); }
+#else
 void win32_exit(int status) { ::ExitProcess(static_cast<UINT>(status)); }
+#endif
 
 constexpr call_table kWin32 = {
     .path_status = win32_path_status,

@@ -25,8 +25,11 @@ case " $flags " in *" -ffp-contract=off "*) ;; *) echo "configure gave no -ffp-c
 fused='\bf(n?)m(add|sub)\b'
 objects=()
 cd "$pkg/src"
-for source in $(find lib -name '*.cc' | LC_ALL=C sort); do
-  object=$work/obj/${source%.cc}.o
+# The library's objects that configure lists (the POSIX system calls).
+for listed in $(sed -n 's/^OBJECTS = //p' Makevars); do
+  [ "$listed" = kostrel_r.o ] && continue
+  source=${listed%.o}.cc
+  object=$work/obj/${listed}
   mkdir -p "$(dirname "$object")"
   $cxx -std=gnu++20 -O2 $flags -Ilib -Ilib/include -DKOSTREL_LIBRARY_ONLY -c "$source" -o "$object"
   objects+=("$object")

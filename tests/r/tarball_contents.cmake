@@ -10,7 +10,8 @@ if(NOT status EQUAL 0)
 endif()
 string(REPLACE "\n" ";" entries "${listing}")
 foreach(wanted
-    kostrel/DESCRIPTION kostrel/NAMESPACE kostrel/NEWS.md kostrel/LICENSE kostrel/configure kostrel/cleanup
+    kostrel/DESCRIPTION kostrel/NAMESPACE kostrel/NEWS.md kostrel/LICENSE kostrel/configure kostrel/configure.win
+    kostrel/cleanup kostrel/src/lib/platform/win32.cc kostrel/src/lib/platform/win32_common.h
     kostrel/inst/CITATION kostrel/inst/extdata/SCH_coeff_J-41.inp
     kostrel/src/Makevars.in kostrel/src/kostrel_r.cpp kostrel/src/r_calls.h
     kostrel/src/lib/include/kostrel/kostrel.h kostrel/src/lib/include/kostrel/text.h
@@ -25,7 +26,7 @@ foreach(wanted
   endif()
 endforeach()
 foreach(entry ${entries})
-  if(entry MATCHES "\\.(o|so|a|dll)$|/src/Makevars$|win32|CMakeLists\\.txt$|/vendor/|cpp11")
+  if(entry MATCHES "\\.(o|so|a|dll)$|/src/Makevars(\\.win)?$|CMakeLists\\.txt$|/vendor/|cpp11")
     message(FATAL_ERROR "${TARBALL} holds ${entry}")
   endif()
 endforeach()

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "series/epoch_text.h"
+#include "series/field_rules.h"
 
 namespace kostrel::web {
 namespace {
@@ -17,17 +18,14 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::string quoted(std::string_view text) { return "'" + shown_text(text) + "'"; }
 
+std::string_view trimmed_blanks(std::string_view text) {
+  const std::size_t b = text.find_first_not_of(kBlanks);
+  return b == std::string_view::npos ? std::string_view() : text.substr(b, text.find_last_not_of(kBlanks) - b + 1);
+}
+
 [[noreturn]] void refuse(const std::string& why) { throw field_refusal("Epoch: " + why); }
 
 }  // namespace
-
-std::optional<std::string> decimal_point_for(std::string_view text, std::size_t comma, bool epoch) {
-  std::string point(text);
-  point[comma] = '.';
-  if (series::typed_number(point).fault != series::typed_fault::none) return std::nullopt;
-  if (epoch && series::range_midpoint(text, comma)) return std::nullopt;
-  return point;
-}
 
 double page_epoch(std::string_view typed) {
   std::size_t b = typed.find_first_not_of(kBlanks);
@@ -40,8 +38,13 @@ double page_epoch(std::string_view typed) {
       is_digit(item[comma + 1])) {
     const std::string said = quoted(item) + " has a comma, which ends a number here (it would be read as " +
                              shown_text(item.substr(0, comma)) + "); ";
-    if (std::optional<std::string> point = decimal_point_for(item, comma))
-      refuse(said + "for a decimal point type " + shown_text(*point));
+    // A decimal point where the series library's rule of an epoch field
+    // offers one (a repeat count before the value kept).
+    const std::size_t star = item.find('*') < comma ? item.find('*') + 1 : 0;
+    const series::typed_reading r = series::option_number(series::number_field::from, item.substr(star));
+    if (r.with_point)
+      refuse(said + "for a decimal point type " +
+             shown_text(std::string(item.substr(0, star)) + *r.with_point));
     refuse(said + "type one epoch");
   }
   // The value: without the comma that ends it and a repeat count before it.
@@ -67,7 +70,11 @@ double page_epoch(std::string_view typed) {
   try {
     epoch = read_typed_epoch(typed);
   } catch (const error& e) {
-    refuse(std::string(e.what()) + " (" + e.code() + ")");
+    // The program's words, with what was typed where they do not show it
+    // (a line too long, a value still to come).
+    const std::string words = e.what();
+    refuse((words.find('\'') == std::string::npos ? quoted(trimmed_blanks(typed)) + ": " : std::string()) + words + " (" +
+           e.code() + ")");
   }
   if (!in_model(epoch)) refuse(shown_text(value.empty() ? item : value) + " " + outside_model_words());
   return epoch;

@@ -19,13 +19,13 @@
 //   "1500,1600"  -> "Epoch: '1500,1600' has a comma, which ends a number here (it would be read as 1500);
 //                    type one epoch"
 //   "abc"        -> "Epoch: invalid number 'abc' (F6103)"
+//   "2*"         -> "Epoch: '2*': end of file during read (F6501)"   (the value still to come)
+//   400 digits   -> "Epoch: '1111...': input line too long (F6407)"  (the first 60 characters)
 //   "2000"       -> "Epoch: 2000 is outside 0..1900 AD"
 // The series library's epochs lists refuse the letterless exponent for the
 // same reason, in the same words but for what to type (series/epoch_text.h).
 #pragma once
 
-#include <cstddef>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -39,13 +39,5 @@ struct field_refusal : std::runtime_error {
 
 // The epoch, in the model's range; throws field_refusal.
 double page_epoch(std::string_view typed);
-
-// What to type for a number written with a comma (its first at `comma`):
-// the text with a decimal point there, where that is a number by the
-// series library's rule for a typed number and, for an epoch's field
-// (`epoch`), the text is no two epochs ("1502,5" -> "1502.5"; none for
-// "1500,1600", two epochs, the second the later, by the rule of a range;
-// none for "1.5e3,1600", no number).
-std::optional<std::string> decimal_point_for(std::string_view text, std::size_t comma, bool epoch = true);
 
 }  // namespace kostrel::web

@@ -158,12 +158,20 @@ input_text::input_text(const std::function<void(std::string_view)>& take)
 input_text::~input_text() = default;
 
 
+// The first bytes are judged where they are when there are enough of them
+// to tell the encoding (3, the longest mark), so that a text read in one
+// piece is passed on without a copy; fewer are kept until more come.
 bool input_text::take(std::string_view bytes) {
   if (text_->ended()) return false;
   if (!known_) {
-    start_.append(bytes);
-    if (!judge(false)) return true;
-    bytes = start_;
+    if (start_.empty() && bytes.size() >= 3) {
+      bytes.remove_prefix(judge(bytes, false));
+    } else {
+      start_.append(bytes);
+      const std::size_t mark = judge(start_, false);
+      if (!known_) return true;
+      bytes = std::string_view(start_).substr(mark);
+    }
   }
   if (utf16_) return text_->take(utf16_->convert(bytes));
   return text_->take(bytes);
@@ -172,29 +180,31 @@ bool input_text::take(std::string_view bytes) {
 void input_text::finish() {
   if (text_->ended()) return;
   if (!known_) {
-    judge(true);
-    if (!text_->take(utf16_ ? utf16_->convert(start_) : std::string_view(start_))) return;
+    const std::string_view rest = std::string_view(start_).substr(judge(start_, true));
+    if (!text_->take(utf16_ ? utf16_->convert(rest) : rest)) return;
   }
   if (utf16_ && !text_->take(utf16_->finish())) return;
   text_->take({});
 }
 
-// Whether the first bytes tell the encoding (at the end, whatever they
-// are); the mark is taken from start_.
-bool input_text::judge(bool at_end) {
+// Whether the first bytes `s` tell the encoding (at the end, whatever they
+// are): known_ once they do, and the length of the mark they start with.
+std::size_t input_text::judge(std::string_view s, bool at_end) {
   constexpr std::string_view utf8_mark = "\xef\xbb\xbf", le_mark = "\xff\xfe", be_mark = "\xfe\xff";
-  std::string_view s = start_;
   if (s.starts_with(le_mark) || s.starts_with(be_mark)) {
     utf16_ = std::make_unique<detail::utf16_to_utf8>(s.starts_with(be_mark));
-    start_.erase(0, 2);
-  } else if (s.starts_with(utf8_mark)) {
-    start_.erase(0, 3);
-  } else if (!at_end && s.size() < 3 &&
-             (utf8_mark.starts_with(s) || le_mark.starts_with(s) || be_mark.starts_with(s))) {
-    return false;
+    known_ = true;
+    return 2;
   }
+  if (s.starts_with(utf8_mark)) {
+    known_ = true;
+    return 3;
+  }
+  if (!at_end && s.size() < 3 &&
+      (utf8_mark.starts_with(s) || le_mark.starts_with(s) || be_mark.starts_with(s)))
+    return 0;
   known_ = true;
-  return true;
+  return 0;
 }
 
 std::string decoded_text(std::string_view bytes) {

@@ -17,6 +17,7 @@
 // in memory.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,7 +41,7 @@ class input_text {
   void finish();
 
  private:
-  bool judge(bool at_end);
+  std::size_t judge(std::string_view s, bool at_end);
 
   std::unique_ptr<detail::ctrl_z_end> text_;
   bool known_ = false;

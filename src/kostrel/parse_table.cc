@@ -1,5 +1,7 @@
 // Reading a table's text with the program's free-form reader, bound to a
 // chunk reader (kostrel/table_reading.h).
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -112,34 +114,47 @@ class whole_text final : public detail::chunk_reader {
 };
 
 // The chunks of another reader as text (kostrel/input_text.h: a byte
-// order mark, UTF-16, Ctrl+Z), as the series' lists are read; each kept
-// until the read ends.
+// order mark, UTF-16, Ctrl+Z), as the series' lists are read. The other
+// reader's chunks stay valid until the read ends (table_reading.h), so a
+// piece of text that lies in one of them is passed on as it is; any other
+// (converted from UTF-16, or held back while the text's start or a Ctrl+Z
+// was judged) is copied and kept until the read ends.
 class text_chunks final : public detail::chunk_reader {
  public:
   explicit text_chunks(detail::chunk_reader& bytes) : bytes_(bytes) {}
 
   std::string_view next() override {
-    while (!ended_) {
-      std::string_view raw = bytes_.next();
-      if (raw.empty()) {
+    while (ready_.empty() && !ended_) {
+      raw_ = bytes_.next();
+      if (raw_.empty()) {
         text_.finish();
         ended_ = true;
-      } else if (!text_.take(raw)) {
+      } else if (!text_.take(raw_)) {
         ended_ = true;
       }
-      if (!pending_.empty()) {
-        kept_.push_back(std::make_unique<std::string>(std::move(pending_)));
-        pending_.clear();
-        return *kept_.back();
-      }
     }
-    return {};
+    if (ready_.empty()) return {};
+    std::string_view piece = ready_.front();
+    ready_.pop_front();
+    return piece;
   }
 
  private:
+  void take(std::string_view piece) {
+    if (piece.empty()) return;
+    const bool in_raw = !raw_.empty() && std::less_equal<>()(raw_.data(), piece.data()) &&
+                        std::less_equal<>()(piece.data() + piece.size(), raw_.data() + raw_.size());
+    if (!in_raw) {
+      kept_.push_back(std::make_unique<std::string>(piece));
+      piece = *kept_.back();
+    }
+    ready_.push_back(piece);
+  }
+
   detail::chunk_reader& bytes_;
-  std::string pending_;
-  input_text text_{[this](std::string_view piece) { pending_.append(piece); }};
+  std::string_view raw_;
+  std::deque<std::string_view> ready_;
+  input_text text_{[this](std::string_view piece) { take(piece); }};
   std::vector<std::unique_ptr<std::string>> kept_;
   bool ended_ = false;
 };

@@ -5,6 +5,7 @@
 #include <kostrel/text.h>
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "series/epoch_list.h"
 #include "series/epoch_text.h"
 #include "series/field_names.h"
+#include "series/field_rules.h"
 #include "series/input_text.h"
 #include "series/sample_table.h"
 #include "support/utf16_text.h"
@@ -133,6 +135,34 @@ TEST(TypedNumber, TheProgramsSyntaxLessTheLetterlessExponentWithItsDecimalMark) 
     }
   }
   EXPECT_FALSE(std::signbit(typed_number("-0").value));
+}
+
+// The decimal point offered for a comma: only where the text with it is a
+// number by the same rule, and for From and To an epoch, and not two epochs
+// (the second the later) as a range's ends are.
+TEST(FieldRules, ADecimalPointIsOfferedOnlyWhereItGivesTheFieldsNumber) {
+  struct row {
+    number_field field;
+    std::string_view text;
+    std::optional<std::string_view> with_point;
+  };
+  const row rows[] = {
+      {number_field::from, "1502,5", "1502.5"},
+      {number_field::from, "1500,75", "1500.75"},
+      {number_field::to, "1500,1600", std::nullopt},  // two epochs
+      {number_field::from, "0,5", std::nullopt},
+      {number_field::from, "1,5+3", std::nullopt},
+      {number_field::from, "1900,5", std::nullopt},  // no epoch
+      {number_field::step, "0,5", "0.5"},
+      {number_field::step, "1500,1600", "1500.1600"},  // a step is no epoch
+  };
+  for (const row& r : rows) {
+    const typed_reading got = option_number(r.field, r.text);
+    EXPECT_EQ(got.fault, typed_fault::decimal_comma) << r.text;
+    EXPECT_EQ(got.with_point, r.with_point) << r.text;
+  }
+  // With a point for its comma no number at all: no decimal comma either.
+  EXPECT_EQ(option_number(number_field::from, "1.5e3,1600").fault, typed_fault::not_a_number);
 }
 
 packed_fields packed(const std::vector<std::string>& fields) {

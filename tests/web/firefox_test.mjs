@@ -341,6 +341,15 @@ test('refused input says why and changes no download', async () => {
   await evaluate('abc');
   assert.match(await text('message'), /'abc'/);
   sameBytes(await download('report-download'), report, 'the report after a refused epoch');
+  // The program's words that show no text: what was typed before them.
+  for (const [typed, says] of [
+    ['2*', "Epoch: '2*': end of file during read (F6501)"],
+    ['1'.repeat(400), `Epoch: '${'1'.repeat(60)}...': input line too long (F6407)`],
+  ]) {
+    await evaluate(typed);
+    assert.equal(await text('message'), says);
+    sameBytes(await download('report-download'), report, `the report after ${typed.slice(0, 10)}`);
+  }
   // An empty field is refused with its name first, and changes nothing.
   await evaluate('');
   const said = await text('message');
@@ -542,5 +551,182 @@ test('every column of the series reaches paper', async () => {
       assert.ok(words.filter((w) => w === '995').length >= 2, 'the epoch 995 in both tables');
       assert.deepEqual(row.slice(1).filter((x) => !words.includes(x)), [], 'the numbers of 995 AD on paper');
     }
+  }
+});
+
+test('names are shown escaped wherever the page shows them', async () => {
+  // A right-to-left override in a file's name is written as its bytes, as
+  // the messages write it.
+  await open();
+  const list = '1250\n1500\n';
+  await (await page.$('#samples-file')).uploadFile(path.join(folder({ 'a\u202eexe.txt': list }), 'a\u202eexe.txt'));
+  await waitFor(async () => (await text('series-uses')).includes('exe.txt'), 'the sample list chosen');
+  assert.equal(await text('series-uses'), 'Uses the sample list file a\\xe2\\x80\\xaeexe.txt, one epoch per line.');
+  await useTable(path.join(folder({ 't\u202eni.inp': bundled }), 't\u202eni.inp'));
+  assert.equal(await text('table-name'), 't\\xe2\\x80\\xaeni.inp');
+  await evaluate('1500');
+  assert.equal(await text('epoch-summary'), 'Evaluated 1500 AD with t\\xe2\\x80\\xaeni.inp, demonstration table.');
+  await runSeries();
+  assert.equal(await text('series-summary'), '2 epochs, t\\xe2\\x80\\xaeni.inp, demonstration table.');
+  assert.equal(await page.$eval('#series-table caption', (c) => c.textContent),
+    'The series of a\\xe2\\x80\\xaeexe.txt (nT), t\\xe2\\x80\\xaeni.inp, demonstration table');
+});
+
+// A drop on the element, as a browser makes one for `files` copies of a
+// dragged file or for text; whether the page kept the browser from acting
+// on the drop.
+function drop(id, { name = null, data = '', text = null, files = 1 } = {}) {
+  return page.evaluate((id, name, data, text, files) => {
+    const dt = new DataTransfer();
+    for (let i = 0; name !== null && i < files; ++i) dt.items.add(new File([data], name));
+    if (text !== null) dt.setData('text/plain', text);
+    let prevented = false;
+    for (const type of ['dragenter', 'dragover', 'drop']) {
+      const event = new DragEvent(type, { dataTransfer: dt, bubbles: true, cancelable: true });
+      document.getElementById(id).dispatchEvent(event);
+      if (type === 'drop') prevented = event.defaultPrevented;
+    }
+    return prevented;
+  }, id, name, data, text, files);
+}
+const chooseDecimals = (value) => page.evaluate((v) => {
+  const d = document.getElementById('decimals');
+  d.value = v;
+  d.dispatchEvent(new Event('change'));
+}, value);
+
+test('what a control changes and what it leaves', async () => {
+  await open();
+  // The decimals: the last epoch evaluated again, what was typed since left in the box.
+  await evaluate('1502.5');
+  await setValue('epoch', '17');
+  await answer(page, 'epoch', () => chooseDecimals('2'), 'the epoch again');
+  const one = seriesOutput(['--from', '1502.5', '--to', '1502.5', '--decimals', '2']).toString().split('\n')[2].split(',');
+  assert.deepEqual(await page.$$eval('#coefficients tbody td', (cells) => cells.map((c) => c.textContent)),
+    one.slice(1, 10).flatMap((v, i) => [v, one[10 + i]]));
+  assert.equal(await page.$eval('#epoch', (e) => e.value), '17');
+  // The bundled table chosen while it is in use: nothing goes.
+  await runSeries();
+  const report = await download('report-download'), csv = await download('csv-download');
+  await answer(page, 'table', () => page.click('#table-bundled'), 'the bundled table');
+  sameBytes(await download('report-download'), report, 'the report');
+  sameBytes(await download('csv-download'), csv, 'the CSV');
+  // Text dropped onto a text field is the browser's own; two files at once are refused.
+  for (const id of ['epoch', 'series-from', 'series-to', 'samples-text']) {
+    assert.equal(await drop(id, { text: '1250' }), false, `text dropped on ${id}`);
+    assert.equal(await text('message'), '');
+  }
+  for (const id of ['table-heading', 'samples-file']) {
+    assert.equal(await drop(id, { name: 'mine.inp', data: '1 2 3', files: 2 }), true);
+    assert.equal(await text('message'), 'Nothing was changed: 2 files were dropped at once; drop one file, a coefficient ' +
+      'table on \u201cThe coefficient table\u201d or a sample list on the sample list\'s controls.');
+    assert.equal(await text('table-name'), TABLE);
+    assert.equal(await page.$eval('#samples-file', (e) => e.files.length), 0);
+  }
+});
+
+test('the same table file chosen again is read again', async () => {
+  await open();
+  const file = path.join(folder({}), 'again.inp');
+  const r = spawnSync('python3', [path.join(args.source, 'tools', 'gen_mixed_table.py'), file]);
+  assert.equal(r.status, 0, `gen_mixed_table.py: ${r.stderr}`);
+  await useTable(file);
+  assert.equal(await page.$eval('#epoch-demo', (e) => e.hidden), true);
+  fs.writeFileSync(file, bundled);
+  await answer(page, 'table', async () => (await page.$('#table-file')).uploadFile(file), 'the table read again', 5);
+  assert.equal(await text('message'), '');
+  assert.equal(await page.$eval('#epoch-demo', (e) => e.hidden), false);
+  await evaluate('1500');
+  sameBytes(await download('report-download'), programReport('1500'), 'the report of the table read again');
+});
+
+test('decimals chosen during a series apply to it', async () => {
+  const range = ['--from', '1000', '--to', '1100', '--step', '0.01', '--decimals', '2'];
+  for (const finishedBefore of [false, true]) {
+    await open();
+    if (finishedBefore) await runSeries();
+    await setValue('series-from', '1000');
+    await setValue('series-to', '1100');
+    await setValue('series-step', '0.01');
+    await answer(page, 'series', () => page.evaluate(() => {
+      document.getElementById('series-run').click();
+      const d = document.getElementById('decimals');
+      d.value = '2';
+      d.dispatchEvent(new Event('change'));
+    }), 'the series', 60);
+    assert.equal(await page.$eval('#csv-download', (a) => a.download), 'kostrel-series-1000-1100.csv');
+    sameBytes(await download('csv-download'), seriesOutput(range), `the CSV (a series finished before: ${finishedBefore})`);
+  }
+});
+
+test('the focus stays on a control that makes sense', async () => {
+  // Clicked, a button takes the focus in Firefox; the page moves it on as
+  // the button goes.
+  await open();
+  await setValue('series-step', '0.002');
+  await page.click('#series-run');
+  await waitFor(() => page.$eval('#series-progress-box', (e) => !e.hidden), 'the series to start');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'series-cancel');
+  await answer(page, 'series', () => page.click('#series-cancel'), 'the cancel');
+  assert.equal(await text('series-summary'), 'The series was cancelled.');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'series-run');
+  await setValue('series-step', '5');
+  await answer(page, 'series', () => page.click('#series-run'), 'the series');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'series-run');
+});
+
+test('a series is announced when it starts', async () => {
+  await open();
+  await runSeries();
+  await setValue('series-step', '0.002');
+  await page.click('#series-run');
+  assert.equal(await text('series-summary'), 'Computing the series of the range From 0 To 1900 Step 0.002.');
+  await answer(page, 'series', () => page.click('#series-cancel'), 'the cancel');
+  await setValue('series-step', 'x');
+  await runSeries();
+  assert.equal(await text('message'), "Step: 'x' is not a number");
+  assert.equal(await text('series-summary'), '');
+});
+
+test('narrow views keep what tells a reader what they show', async () => {
+  await open();
+  await runSeries();
+  try {
+    for (const width of [360, 550]) {
+      await page.setViewport({ width, height: 800 });
+      await waitFor(() => page.evaluate((w) => window.innerWidth <= w, width), 'the narrow window');
+      const seen = await page.evaluate(() => {
+        const inside = (b, v) => b.x >= v.x - 0.5 && b.y >= v.y - 0.5 && b.x + b.width <= v.x + v.width + 0.5 &&
+          b.y + b.height <= v.y + v.height + 0.5;
+        const box = document.getElementById('series-table-box');
+        const caption = document.querySelector('#series-table caption');
+        const captionIn = [0, 100000].map((left) => {
+          box.scrollLeft = left;
+          const c = caption.getBoundingClientRect(), b = box.getBoundingClientRect();
+          return c.width > 0 && c.left >= b.left - 0.5 && c.right <= b.right + 0.5;
+        });
+        const head = document.querySelector('#figure-panels .panels-head');
+        const legend = head && head.querySelector('svg');
+        const legendTexts = [...document.querySelectorAll('#figure text')].filter((t) =>
+          ['value', '95% band'].includes(t.textContent));
+        return {
+          caption: captionIn,
+          titles: head ? [...head.querySelectorAll('p')].map((p) => p.textContent) : [],
+          legend: !!legend && legend.getBoundingClientRect().width > 0 && legendTexts.length === 2 &&
+            legendTexts.every((t) => inside(t.getBBox(), legend.viewBox.baseVal)),
+          axes: [...document.querySelectorAll('#figure-panels > svg')].map((v) => [...v.querySelectorAll('text')]
+            .filter((t) => inside(t.getBoundingClientRect(), v.getBoundingClientRect())).map((t) => t.textContent)),
+        };
+      });
+      assert.deepEqual(seen, {
+        caption: [true, true],
+        titles: ['KOSTREL.J-41 Gauss coefficients and their 95% bands',
+          'demonstration table SCH_coeff_J-41.inp \u00b7 381 epochs, 0\u20131900 AD'],
+        legend: true,
+        axes: Array(9).fill(['epoch (years AD)', 'coefficient (nT)']),
+      }, `at ${width} pixels`);
+    }
+  } finally {
+    await page.setViewport({ width: 1100, height: 1500 });
   }
 });

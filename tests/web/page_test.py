@@ -247,6 +247,11 @@ class PageTest(unittest.TestCase):
                            "1.5e3); type one epoch", ""),
             ("1500,75", "Epoch: '1500,75' has a comma, which ends a number here (it would be read as 1500); for "
                         "a decimal point type 1500.75", ""),
+            # The program's words that show no text: what was typed before them.
+            ("2*", "Epoch: '2*': end of file during read (F6501)", None),
+            ("1" * 400, "Epoch: '" + "1" * 60 + "...': input line too long (F6407)", None),
+            ("\u202e1500" + "0" * 200, "Epoch: '\\xe2\\x80\\xae1500" + "0" * 55 + "...': input line too long (F6407)",
+             None),
         ]
         self.evaluate("1250")
         report = self.download("report-download")
@@ -507,17 +512,24 @@ class PageTest(unittest.TestCase):
 
     # ---- files go where they are dropped, the table in use -------------
 
-    def drop(self, id_, name=None, data=None, text=None):
-        """A drop on the element, as a browser makes one for a dragged file or text."""
-        self.driver.execute_script("""
-            const [id, name, b64, text] = arguments;
+    def drop(self, id_, name=None, data=None, text=None, files=1):
+        """A drop on the element, as a browser makes one for a dragged file
+        (or as many copies of it as `files` says) or text; whether the page
+        kept the browser from acting on the drop (its own drop of text)."""
+        return self.driver.execute_script("""
+            const [id, name, b64, text, files] = arguments;
             const dt = new DataTransfer();
-            if (name !== null) dt.items.add(new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], name));
+            for (let i = 0; name !== null && i < files; ++i)
+              dt.items.add(new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], name));
             if (text !== null) dt.setData("text/plain", text);
             const e = document.getElementById(id);
-            for (const type of ["dragenter", "dragover", "drop"])
-              e.dispatchEvent(new DragEvent(type, { dataTransfer: dt, bubbles: true, cancelable: true }));""",
-                                   id_, name, base64.b64encode(data).decode() if data is not None else None, text)
+            let prevented = false;
+            for (const type of ["dragenter", "dragover", "drop"]) {
+              const event = new DragEvent(type, { dataTransfer: dt, bubbles: true, cancelable: true });
+              e.dispatchEvent(event);
+              if (type === "drop") prevented = event.defaultPrevented;
+            }
+            return prevented;""", id_, name, base64.b64encode(data).decode() if data is not None else None, text, files)
 
     def test_a_file_goes_where_it_is_dropped(self):
         self.evaluate("1500")
@@ -550,11 +562,142 @@ class PageTest(unittest.TestCase):
         self.answer("table", lambda: self.drop("table-heading", "mine.inp", self.mixed), "the dropped table")
         self.assertEqual(self.element("table-name").text, "mine.inp")
         self.assertEqual(self.message(), "")
-        # Text dragged into the paste box is pasted; elsewhere it is not.
-        self.drop("samples-text", text="1250\n1500\n")
-        self.assertEqual(self.element("samples-text").get_attribute("value"), "1250\n1500\n")
-        self.drop("series-from", text="999")
+        # Text dragged onto a text field is the browser's own to drop there:
+        # the page lets it be and says nothing; elsewhere it keeps it from
+        # the browser, changing nothing.
+        for where in ("samples-text", "epoch", "series-from", "series-to", "series-step", "samples-column"):
+            with self.subTest(text_dropped_on=where):
+                self.assertFalse(self.drop(where, text="1250\n1500\n"))
+                self.assertEqual(self.message(), "")
+        self.assertTrue(self.drop("series-heading", text="1250"))
+        self.assertEqual(self.message(), "")
         self.assertEqual(self.element("series-from").get_attribute("value"), "0")
+
+    def test_names_are_shown_escaped_wherever_the_page_shows_them(self):
+        # A right-to-left override in a file's name, which would show
+        # "a\u202eexe.txt" as "atxt.exe", is written as its bytes, as the
+        # messages write it.
+        self.drop("samples-file", "a\u202eexe.txt", self.EPOCH_LIST)
+        self.set_text("samples-column", "")
+        self.assertEqual(self.element("series-uses").text,
+                         "Uses the sample list file a\\xe2\\x80\\xaeexe.txt, one epoch per line.")
+        self.answer("table", lambda: self.drop("table-heading", "t\u202eni.inp", self.mixed), "the dropped table")
+        self.evaluate("1500")
+        self.run_series()
+        table, samples = "t\\xe2\\x80\\xaeni.inp", "a\\xe2\\x80\\xaeexe.txt"
+        shown = {
+            "table-name": table,
+            "epoch-summary": f"Evaluated 1500 AD with {table}.",
+            "series-summary": f"4 epochs, {table}.",
+        }
+        self.assertEqual({id_: self.element(id_).text for id_ in shown}, shown)
+        self.assertEqual(self.element("coefficients").find_element(By.TAG_NAME, "caption").text,
+                         f"The coefficients at 1500 AD (nT), {table}")
+        self.assertEqual(self.element("series-table").find_element(By.TAG_NAME, "caption").text,
+                         f"The series of {samples} (nT), {table}")
+        self.assertIn(f"error bars of {samples}, 4 epochs, table {table};",
+                      self.element("figure").get_attribute("aria-label"))
+        # A column's name typed in.
+        self.element("samples-clear").click()
+        self.set_text("samples-text", "age\n1250\n")
+        self.element("samples-column").send_keys("a\u202eg")
+        self.assertEqual(self.element("series-uses").text,
+                         "Uses the pasted sample list, column a\\xe2\\x80\\xaeg.")
+
+    def test_what_a_control_changes_and_what_it_leaves(self):
+        # The decimals: the last epoch evaluated again, what was typed since left in the box.
+        self.evaluate("1502.5")
+        self.set_text("epoch", "17")
+        self.driver.execute_script("const d = document.getElementById('decimals'); d.value = '2';"
+                                   "d.dispatchEvent(new Event('change'));")
+        one = self.tool_rows(["--from", "1502.5", "--to", "1502.5", "--decimals", "2"])[0][1:]
+        self.assertEqual(self.shown_numbers("#coefficients tbody td"), [x for p in zip(one[:9], one[9:]) for x in p])
+        self.assertEqual(self.element("epoch").get_attribute("value"), "17")
+        # The bundled table chosen while it is in use: nothing goes.
+        self.run_series()
+        report, csv = self.download("report-download"), self.download("csv-download")
+        self.answer("table", self.element("table-bundled").click, "the bundled table")
+        self.assertEqual(self.download("report-download"), report)
+        self.assertEqual(self.download("csv-download"), csv)
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "#series-table tbody tr")), 200)
+        # Two files dropped at once: refused, nothing changes.
+        for where in ("table-heading", "samples-file"):
+            with self.subTest(two_files_on=where):
+                self.assertTrue(self.drop(where, "mine.inp", self.mixed, files=2))
+                self.assertEqual(self.message(), "Nothing was changed: 2 files were dropped at once; drop one file, a "
+                                                 "coefficient table on \u201cThe coefficient table\u201d or a sample "
+                                                 "list on the sample list's controls.")
+                self.assertEqual(self.element("table-name").text, "SCH_coeff_J-41.inp")
+                self.assertEqual(self.driver.execute_script(
+                    "return document.getElementById('samples-file').files.length;"), 0)
+                self.assertEqual(self.download("report-download"), report)
+
+    def test_the_same_table_file_chosen_again_is_read_again(self):
+        path = self.scratch_file("again.inp", self.mixed)
+        self.use_table(path)
+        self.assertFalse(self.element("epoch-demo").is_displayed())
+        with open(path, "wb") as f:
+            f.write(self.bundled)
+        self.answer("table", lambda: self.element("table-file").send_keys(path), "the table read again", seconds=5)
+        self.assertEqual(self.message(), "")
+        self.assertTrue(self.element("epoch-demo").is_displayed())
+        self.evaluate("1500")
+        self.assertEqual(self.download("report-download"), self.programs.report(self.bundled, "1500")[2])
+
+    def set_decimals_while_running(self, decimals):
+        """Starts the series and, while it runs, chooses the decimals."""
+        self.answer("series", lambda: self.driver.execute_script("""
+            document.getElementById('series-run').click();
+            const d = document.getElementById('decimals');
+            d.value = arguments[0];
+            d.dispatchEvent(new Event('change'));""", decimals), "the series", seconds=60)
+
+    def test_decimals_chosen_during_a_series_apply_to_it(self):
+        args = ["--from", "1000", "--to", "1100", "--step", "0.01"]
+        for finished_before in (False, True):
+            with self.subTest(finished_before=finished_before):
+                self.driver.get(self.url)
+                wait_for(lambda: self.element("evaluate").is_enabled(), "the page to be ready")
+                if finished_before:
+                    self.run_series()
+                self.set_text("series-from", "1000")
+                self.set_text("series-to", "1100")
+                self.set_text("series-step", "0.01")
+                self.set_decimals_while_running("2")
+                self.assertEqual(self.element("csv-download").get_attribute("download"),
+                                 "kostrel-series-1000-1100.csv")
+                self.assertEqual(self.download("csv-download"),
+                                 self.programs.series_output(self.bundled, "SCH_coeff_J-41.inp", args + ["--decimals", "2"]))
+                self.assertEqual(self.shown_numbers("#series-table tbody tr:first-child > *"),
+                                 self.tool_rows(args + ["--decimals", "2"])[0])
+                self.assertEqual(self.element("series-from").get_attribute("value"), "1000")
+
+    def test_the_focus_stays_on_a_control_that_makes_sense(self):
+        self.set_text("series-step", "0.002")
+        run = self.element("series-run")
+        run.send_keys(" ")  # Space on the button
+        self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "series-cancel")
+        self.answer("series", lambda: self.driver.switch_to.active_element.send_keys(" "), "the cancel")
+        self.assertEqual(self.element("series-summary").text, "The series was cancelled.")
+        self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "series-run")
+        self.set_text("series-step", "5")
+        self.answer("series", lambda: self.driver.switch_to.active_element.send_keys(" "), "the series")
+        self.assertEqual(self.element("series-summary").text, "The first 200 of 381 epochs shown; the downloads hold "
+                                                                "all of them, SCH_coeff_J-41.inp, demonstration table.")
+        self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "series-run")
+
+    def test_a_series_is_announced_when_it_starts(self):
+        self.run_series()
+        self.set_text("series-step", "0.002")
+        self.element("series-run").click()
+        self.assertEqual(self.element("series-summary").text,
+                         "Computing the series of the range From 0 To 1900 Step 0.002.")
+        self.assertEqual(self.element("series-summary").get_attribute("role"), "status")
+        self.answer("series", self.element("series-cancel").click, "the cancel")
+        self.set_text("series-step", "x")
+        self.run_series()
+        self.assertEqual(self.message(), "Step: 'x' is not a number")
+        self.assertEqual(self.element("series-summary").text, "")
 
     def test_another_table_clears_what_the_old_one_gave(self):
         self.evaluate("1500")
@@ -950,7 +1093,7 @@ class PageTest(unittest.TestCase):
         self.evaluate("1500")
         self.run_series()
         panels = lambda: self.driver.execute_script(
-            "return [...document.querySelectorAll('#figure-panels svg')].map((e) => e.getBoundingClientRect().width);")
+            "return [...document.querySelectorAll('#figure-panels > svg')].map((e) => e.getBoundingClientRect().width);")
         self.assertEqual(panels(), [0] * 9)  # a wide window shows the figure as it is
         self.assertGreater(self.element("figure").size["width"], 900)
         try:
@@ -978,6 +1121,47 @@ class PageTest(unittest.TestCase):
             self.driver.set_window_size(1100, 1500)
         self.assertEqual(self.download("svg-download"),
                          self.programs.series_output(self.bundled, "SCH_coeff_J-41.inp", [], plot=True))
+
+    NARROW_VIEWS = """
+        const inside = (b, v) => b.x >= v.x - 0.5 && b.y >= v.y - 0.5 && b.x + b.width <= v.x + v.width + 0.5 &&
+                                 b.y + b.height <= v.y + v.height + 0.5;
+        const box = document.getElementById('series-table-box'), caption = document.querySelector('#series-table caption');
+        const captionIn = [0, 100000].map((left) => {
+          box.scrollLeft = left;
+          const c = caption.getBoundingClientRect(), b = box.getBoundingClientRect();
+          return c.width > 0 && c.left >= b.left - 0.5 && c.right <= b.right + 0.5;
+        });
+        const head = document.querySelector('#figure-panels .panels-head');
+        const legend = head && head.querySelector('svg');
+        const legendTexts = [...document.querySelectorAll('#figure text')].filter((t) =>
+          ['value', '95% band'].includes(t.textContent));
+        const panels = [...document.querySelectorAll('#figure-panels > svg')];
+        return {
+          caption: captionIn,
+          titles: head ? [...head.querySelectorAll('p')].map((p) => p.textContent) : [],
+          legend: !!legend && legend.getBoundingClientRect().width > 0 && legendTexts.length === 2 &&
+                  legendTexts.every((t) => inside(t.getBBox(), legend.viewBox.baseVal)),
+          axes: panels.map((v) => [...v.querySelectorAll('text')].filter((t) =>
+            inside(t.getBoundingClientRect(), v.getBoundingClientRect())).map((t) => t.textContent)),
+        };"""
+
+    def test_narrow_views_keep_what_tells_a_reader_what_they_show(self):
+        self.maxDiff = None
+        self.run_series()
+        try:
+            for width in (360, 550):
+                with self.subTest(width=width):
+                    self.driver.set_window_size(width, 800)
+                    wait_for(lambda: self.driver.execute_script("return window.innerWidth;") <= width, "the narrow window")
+                    self.assertEqual(self.driver.execute_script(self.NARROW_VIEWS), {
+                        "caption": [True, True],
+                        "titles": ["KOSTREL.J-41 Gauss coefficients and their 95% bands",
+                                   "demonstration table SCH_coeff_J-41.inp \u00b7 381 epochs, 0\u20131900 AD"],
+                        "legend": True,
+                        "axes": [["epoch (years AD)", "coefficient (nT)"]] * 9,
+                    })
+        finally:
+            self.driver.set_window_size(1100, 1500)
 
     def test_the_keyboard_alone_runs_a_series(self):
         self.element("series-from").click()

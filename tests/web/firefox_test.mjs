@@ -687,3 +687,46 @@ test('a series is announced when it starts', async () => {
   assert.equal(await text('message'), "Step: 'x' is not a number");
   assert.equal(await text('series-summary'), '');
 });
+
+test('narrow views keep what tells a reader what they show', async () => {
+  await open();
+  await runSeries();
+  try {
+    for (const width of [360, 550]) {
+      await page.setViewport({ width, height: 800 });
+      await waitFor(() => page.evaluate((w) => window.innerWidth <= w, width), 'the narrow window');
+      const seen = await page.evaluate(() => {
+        const inside = (b, v) => b.x >= v.x - 0.5 && b.y >= v.y - 0.5 && b.x + b.width <= v.x + v.width + 0.5 &&
+          b.y + b.height <= v.y + v.height + 0.5;
+        const box = document.getElementById('series-table-box');
+        const caption = document.querySelector('#series-table caption');
+        const captionIn = [0, 100000].map((left) => {
+          box.scrollLeft = left;
+          const c = caption.getBoundingClientRect(), b = box.getBoundingClientRect();
+          return c.width > 0 && c.left >= b.left - 0.5 && c.right <= b.right + 0.5;
+        });
+        const head = document.querySelector('#figure-panels .panels-head');
+        const legend = head && head.querySelector('svg');
+        const legendTexts = [...document.querySelectorAll('#figure text')].filter((t) =>
+          ['value', '95% band'].includes(t.textContent));
+        return {
+          caption: captionIn,
+          titles: head ? [...head.querySelectorAll('p')].map((p) => p.textContent) : [],
+          legend: !!legend && legend.getBoundingClientRect().width > 0 && legendTexts.length === 2 &&
+            legendTexts.every((t) => inside(t.getBBox(), legend.viewBox.baseVal)),
+          axes: [...document.querySelectorAll('#figure-panels > svg')].map((v) => [...v.querySelectorAll('text')]
+            .filter((t) => inside(t.getBoundingClientRect(), v.getBoundingClientRect())).map((t) => t.textContent)),
+        };
+      });
+      assert.deepEqual(seen, {
+        caption: [true, true],
+        titles: ['KOSTREL.J-41 Gauss coefficients and their 95% bands',
+          'demonstration table SCH_coeff_J-41.inp \u00b7 381 epochs, 0\u20131900 AD'],
+        legend: true,
+        axes: Array(9).fill(['epoch (years AD)', 'coefficient (nT)']),
+      }, `at ${width} pixels`);
+    }
+  } finally {
+    await page.setViewport({ width: 1100, height: 1500 });
+  }
+});

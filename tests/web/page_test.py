@@ -1093,7 +1093,7 @@ class PageTest(unittest.TestCase):
         self.evaluate("1500")
         self.run_series()
         panels = lambda: self.driver.execute_script(
-            "return [...document.querySelectorAll('#figure-panels svg')].map((e) => e.getBoundingClientRect().width);")
+            "return [...document.querySelectorAll('#figure-panels > svg')].map((e) => e.getBoundingClientRect().width);")
         self.assertEqual(panels(), [0] * 9)  # a wide window shows the figure as it is
         self.assertGreater(self.element("figure").size["width"], 900)
         try:
@@ -1121,6 +1121,47 @@ class PageTest(unittest.TestCase):
             self.driver.set_window_size(1100, 1500)
         self.assertEqual(self.download("svg-download"),
                          self.programs.series_output(self.bundled, "SCH_coeff_J-41.inp", [], plot=True))
+
+    NARROW_VIEWS = """
+        const inside = (b, v) => b.x >= v.x - 0.5 && b.y >= v.y - 0.5 && b.x + b.width <= v.x + v.width + 0.5 &&
+                                 b.y + b.height <= v.y + v.height + 0.5;
+        const box = document.getElementById('series-table-box'), caption = document.querySelector('#series-table caption');
+        const captionIn = [0, 100000].map((left) => {
+          box.scrollLeft = left;
+          const c = caption.getBoundingClientRect(), b = box.getBoundingClientRect();
+          return c.width > 0 && c.left >= b.left - 0.5 && c.right <= b.right + 0.5;
+        });
+        const head = document.querySelector('#figure-panels .panels-head');
+        const legend = head && head.querySelector('svg');
+        const legendTexts = [...document.querySelectorAll('#figure text')].filter((t) =>
+          ['value', '95% band'].includes(t.textContent));
+        const panels = [...document.querySelectorAll('#figure-panels > svg')];
+        return {
+          caption: captionIn,
+          titles: head ? [...head.querySelectorAll('p')].map((p) => p.textContent) : [],
+          legend: !!legend && legend.getBoundingClientRect().width > 0 && legendTexts.length === 2 &&
+                  legendTexts.every((t) => inside(t.getBBox(), legend.viewBox.baseVal)),
+          axes: panels.map((v) => [...v.querySelectorAll('text')].filter((t) =>
+            inside(t.getBoundingClientRect(), v.getBoundingClientRect())).map((t) => t.textContent)),
+        };"""
+
+    def test_narrow_views_keep_what_tells_a_reader_what_they_show(self):
+        self.maxDiff = None
+        self.run_series()
+        try:
+            for width in (360, 550):
+                with self.subTest(width=width):
+                    self.driver.set_window_size(width, 800)
+                    wait_for(lambda: self.driver.execute_script("return window.innerWidth;") <= width, "the narrow window")
+                    self.assertEqual(self.driver.execute_script(self.NARROW_VIEWS), {
+                        "caption": [True, True],
+                        "titles": ["KOSTREL.J-41 Gauss coefficients and their 95% bands",
+                                   "demonstration table SCH_coeff_J-41.inp \u00b7 381 epochs, 0\u20131900 AD"],
+                        "legend": True,
+                        "axes": [["epoch (years AD)", "coefficient (nT)"]] * 9,
+                    })
+        finally:
+            self.driver.set_window_size(1100, 1500)
 
     def test_the_keyboard_alone_runs_a_series(self):
         self.element("series-from").click()

@@ -104,7 +104,8 @@ top_layout <- function(main, sub, labels, device) {
     legend <- c(left = right - legend_w, right = right, top = 0, bottom = legend_h)
     below <- max(subtitle[["bottom"]], legend[["bottom"]])
   } else {
-    legend <- c(left = 0, right = legend_w, top = subtitle[["bottom"]], bottom = subtitle[["bottom"]] + legend_h)
+    legend <- c(left = left / 2, right = left / 2 + legend_w, top = subtitle[["bottom"]],
+                bottom = subtitle[["bottom"]] + legend_h)
     below <- legend[["bottom"]]
   }
   list(title = title, subtitle = subtitle, legend = legend, title_cex = title_cex, sub_cex = sub_cex,

@@ -241,6 +241,32 @@ TEST(PackedFields, LengthsAtTheEdgesOfTheirEncoding) {
 
 // A list or a sample table of max_epochs epochs is read; one more is
 // refused, naming its line.
+// A list's text comes in pieces as reads give it: a CR LF cut between two
+// pieces is one line end, wherever the cut falls, and the lines after it
+// are counted right.
+TEST(EpochLines, ALineEndCutBetweenTwoReadsIsOneLineEnd) {
+  const std::string text = "1500\r\n1505\r\n\r\n# x\r\n1510\r\nabc\r\n";
+  for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+    epoch_lines lines("l.txt");
+    try {
+      lines.take(std::string_view(text).substr(0, cut));
+      lines.take(std::string_view(text).substr(cut));
+      (void)lines.finish();
+      ADD_FAILURE() << "no failure, cut at " << cut;
+    } catch (const epoch_error& e) {
+      EXPECT_STREQ(e.what(), "l.txt:6: 'abc' is not a number") << "cut at " << cut;
+    }
+  }
+  for (std::size_t cut = 0; cut <= 12; ++cut) {
+    const std::string good = "1500\r\n\r\n1505\r\n";
+    epoch_lines lines("l.txt");
+    lines.take(std::string_view(good).substr(0, std::min(cut, good.size())));
+    lines.take(std::string_view(good).substr(std::min(cut, good.size())));
+    EXPECT_EQ(lines.finish(), (std::vector<double>{1500, 1505}));
+    EXPECT_EQ(lines.lines(), (std::vector<std::size_t>{1, 3})) << "cut at " << cut;
+  }
+}
+
 TEST(EpochLimit, ExactlyMaxEpochsAndOneMore) {
   std::string list;
   for (std::size_t k = 0; k < max_epochs; ++k) list += "1\n";

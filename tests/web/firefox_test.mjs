@@ -22,7 +22,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { parseArgs } from 'node:util';
 
-import { answer, waitFor } from './page_answers.mjs';
+import { answer, resized, waitFor } from './page_answers.mjs';
 import { bits, pageCases, words } from './shared_cases.mjs';
 
 const { values: args } = parseArgs({
@@ -693,8 +693,7 @@ test('narrow views keep what tells a reader what they show', async () => {
   await runSeries();
   try {
     for (const width of [360, 550]) {
-      await page.setViewport({ width, height: 800 });
-      await waitFor(() => page.evaluate((w) => window.innerWidth <= w, width), 'the narrow window');
+      await resized(page, () => page.setViewport({ width, height: 800 }), width, 'the narrow window');
       const seen = await page.evaluate(() => {
         const inside = (b, v) => b.x >= v.x - 0.5 && b.y >= v.y - 0.5 && b.x + b.width <= v.x + v.width + 0.5 &&
           b.y + b.height <= v.y + v.height + 0.5;

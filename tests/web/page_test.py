@@ -32,7 +32,7 @@ import unittest
 from selenium.webdriver.common.by import By
 
 from chromium_browser import end_browser, start_browser
-from page_answers import answer, wait_for
+from page_answers import answer, resized, wait_for
 from shared_cases import bits, csv_epochs, page_cases, words
 
 ARGS = None
@@ -1134,12 +1134,7 @@ class PageTest(unittest.TestCase):
             # A phone; 1100 pixels at 200% zoom.
             for width in (360, 550):
                 with self.subTest(width=width):
-                    # The width the window's own resize event gives, none before it.
-                    self.driver.execute_script("window.kostrelResized = null;"
-                                               "window.onresize = () => { window.kostrelResized = innerWidth; };")
-                    self.driver.set_window_size(width, 800)
-                    self.wait_for(lambda: (self.driver.execute_script("return window.kostrelResized;") or
-                                           width + 1) <= width, "the narrow window")
+                    resized(self.driver, lambda: self.driver.set_window_size(width, 800), width, "the narrow window")
                     widths = self.driver.execute_script(
                         "return [document.documentElement.scrollWidth, window.innerWidth];")
                     self.assertLessEqual(widths[0], widths[1])
@@ -1185,8 +1180,7 @@ class PageTest(unittest.TestCase):
         try:
             for width in (360, 550):
                 with self.subTest(width=width):
-                    self.driver.set_window_size(width, 800)
-                    wait_for(lambda: self.driver.execute_script("return window.innerWidth;") <= width, "the narrow window")
+                    resized(self.driver, lambda: self.driver.set_window_size(width, 800), width, "the narrow window")
                     self.assertEqual(self.driver.execute_script(self.NARROW_VIEWS), {
                         "caption": [True, True],
                         "titles": ["KOSTREL.J-41 Gauss coefficients and their 95% bands",

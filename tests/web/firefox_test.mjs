@@ -729,3 +729,40 @@ test('narrow views keep what tells a reader what they show', async () => {
     await page.setViewport({ width: 1100, height: 1500 });
   }
 });
+
+test('no task holds the page through a long series and its end', async () => {
+  // After other work on the page: a refused table of more than 64 MiB, a
+  // list dropped on the sample list's controls, a table chosen, a series.
+  await open();
+  const blanks = path.join(folder({}), 'blanks65.inp');
+  fs.writeFileSync(blanks, Buffer.concat([Buffer.alloc(65 * 1024 * 1024, ' '), bundled]));
+  await useTable(blanks);
+  assert.match(await text('message'), /more than 64 MiB/);
+  fs.rmSync(blanks);
+  await drop('samples-file', { name: 'ages.txt', data: '1250\n1500\n' });
+  await page.click('#samples-clear');
+  await useTable(path.resolve(args.source, TABLE));
+  await runSeries();
+  await setValue('series-step', '0.002');
+  // The largest gap between the ticks of a 10 ms timer from the click on
+  // the series button until the series' answer.
+  const [largest, summary] = await page.evaluate(() => new Promise((resolve) => {
+    const answers = () => Number(document.documentElement.dataset.answersSeries || 0);
+    const before = answers();
+    let last = performance.now(), most = 0;
+    const timer = setInterval(() => {
+      const now = performance.now();
+      most = Math.max(most, now - last);
+      last = now;
+      if (answers() > before) {
+        clearInterval(timer);
+        resolve([most, document.getElementById('series-summary').textContent]);
+      }
+    }, 10);
+    document.getElementById('series-run').click();
+  }));
+  assert.equal(summary, 'The first 200 of 950001 epochs shown; the downloads hold all of them, SCH_coeff_J-41.inp, ' +
+    'demonstration table.');
+  console.log(`the largest gap of a 10 ms timer: ${largest.toFixed(1)} ms`);
+  assert.ok(largest < 200, `the largest gap of a 10 ms timer: ${largest} ms`);
+});

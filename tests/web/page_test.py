@@ -807,6 +807,40 @@ class PageTest(unittest.TestCase):
         self.run_series()
         self.check_series(self.bundled, "SCH_coeff_J-41.inp", [])
 
+    LARGEST_GAP = """
+        // The largest gap between the ticks of a 10 ms timer from the click
+        // on the series button until the series' answer.
+        const done = arguments[arguments.length - 1];
+        const answers = () => Number(document.documentElement.dataset.answersSeries || 0);
+        const before = answers();
+        let last = performance.now(), largest = 0;
+        const timer = setInterval(() => {
+          const now = performance.now();
+          largest = Math.max(largest, now - last);
+          last = now;
+          if (answers() > before) { clearInterval(timer); done([largest, document.getElementById('series-summary').textContent]); }
+        }, 10);
+        document.getElementById('series-run').click();"""
+
+    def test_no_task_holds_the_page_through_a_long_series_and_its_end(self):
+        # After other work on the page: a refused table of more than 64 MiB,
+        # a list dropped on the sample list's controls, a table chosen, a
+        # series.
+        blanks = self.scratch_file("blanks65.inp", b" " * (65 * 1024 * 1024) + self.bundled)
+        self.use_table(blanks)
+        self.assertIn("more than 64 MiB", self.message())
+        os.remove(blanks)
+        self.drop("samples-file", "ages.txt", self.EPOCH_LIST)
+        self.element("samples-clear").click()
+        self.use_table(os.path.abspath(os.path.join(ARGS.source, "SCH_coeff_J-41.inp")))
+        self.run_series()
+        self.set_text("series-step", "0.002")
+        largest, summary = self.driver.execute_async_script(self.LARGEST_GAP)
+        self.assertEqual(summary, "The first 200 of 950001 epochs shown; the downloads hold all of them, "
+                                  "SCH_coeff_J-41.inp, demonstration table.")
+        print(f"the largest gap of a 10 ms timer: {largest:.1f} ms", file=sys.stderr)
+        self.assertLess(largest, 200, "the largest gap of a 10 ms timer (ms)")
+
     # ---- for people reading it ------------------------------------------
 
     def shown_rows(self):

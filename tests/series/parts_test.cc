@@ -245,9 +245,10 @@ TEST(PackedFields, LengthsAtTheEdgesOfTheirEncoding) {
 // pieces is one line end, wherever the cut falls, and the lines after it
 // are counted right.
 TEST(EpochLines, ALineEndCutBetweenTwoReadsIsOneLineEnd) {
+  const std::string name = "l.txt";  // epoch_lines keeps a reference to its name
   const std::string text = "1500\r\n1505\r\n\r\n# x\r\n1510\r\nabc\r\n";
   for (std::size_t cut = 0; cut <= text.size(); ++cut) {
-    epoch_lines lines("l.txt");
+    epoch_lines lines(name);
     try {
       lines.take(std::string_view(text).substr(0, cut));
       lines.take(std::string_view(text).substr(cut));
@@ -259,7 +260,7 @@ TEST(EpochLines, ALineEndCutBetweenTwoReadsIsOneLineEnd) {
   }
   for (std::size_t cut = 0; cut <= 12; ++cut) {
     const std::string good = "1500\r\n\r\n1505\r\n";
-    epoch_lines lines("l.txt");
+    epoch_lines lines(name);
     lines.take(std::string_view(good).substr(0, std::min(cut, good.size())));
     lines.take(std::string_view(good).substr(std::min(cut, good.size())));
     EXPECT_EQ(lines.finish(), (std::vector<double>{1500, 1505}));

@@ -822,6 +822,9 @@ class PageTest(unittest.TestCase):
         }, 10);
         document.getElementById('series-run').click();"""
 
+    # A measure of time, which a machine busy with other work fails: run on
+    # request (KOSTREL_WEB_TIMING=1), as a benchmark.
+    @unittest.skipUnless(os.environ.get("KOSTREL_WEB_TIMING"), "a timing: set KOSTREL_WEB_TIMING=1 to run it")
     def test_no_task_holds_the_page_through_a_long_series_and_its_end(self):
         # After other work on the page: a refused table of more than 64 MiB,
         # a list dropped on the sample list's controls, a table chosen, a

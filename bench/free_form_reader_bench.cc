@@ -169,10 +169,9 @@ void blocks(benchmark::State& state, const number_form* f) {
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Skip blanks, parse one number with `parse` (which returns the byte after
-// it), repeat, over the peer's text in memory.
+// it), repeat, over a text in memory.
 template <typename Parse>
-void walk(benchmark::State& state, const number_form* f, Parse parse) {
-  const std::string& text = text_of(*f).peer;
+void walk(benchmark::State& state, const std::string& text, Parse parse) {
   clock_type::duration spent{};
   for (auto _ : state) {
     clock_type::time_point start = clock_type::now();
@@ -195,13 +194,13 @@ void walk(benchmark::State& state, const number_form* f, Parse parse) {
   report(state, text.size(), spent);
 }
 
-void from_chars(benchmark::State& state, const number_form* f) {
-  walk(state, f, [](const char* p, const char* end, double& v) { return std::from_chars(p, end, v).ptr; });
-}
+const char* parse_from_chars(const char* p, const char* end, double& v) { return std::from_chars(p, end, v).ptr; }
+
+void from_chars(benchmark::State& state, const number_form* f) { walk(state, text_of(*f).peer, parse_from_chars); }
 
 void strtod(benchmark::State& state, const number_form* f) {
   // The text ends in a line end, so strtod never runs past it.
-  walk(state, f, [](const char* p, const char*, double& v) {
+  walk(state, text_of(*f).peer, [](const char* p, const char*, double& v) {
     char* next;
     v = std::strtod(p, &next);
     return static_cast<const char*>(next);
@@ -237,29 +236,7 @@ void library_bundled(benchmark::State& state) {
   report(state, text.size(), spent);
 }
 
-void from_chars_bundled(benchmark::State& state) {
-  const std::string& text = bundled_text();
-  clock_type::duration spent{};
-  for (auto _ : state) {
-    clock_type::time_point start = clock_type::now();
-    const char* p = text.data();
-    const char* end = p + text.size();
-    double sum = 0;
-    std::size_t n = 0;
-    for (;;) {
-      while (p < end && is_blank(*p)) ++p;
-      if (p == end) break;
-      double v = 0;
-      p = std::from_chars(p, end, v).ptr;
-      sum += v;
-      ++n;
-    }
-    benchmark::DoNotOptimize(sum);
-    spent += clock_type::now() - start;
-    if (n != kNumbers) state.SkipWithError("wrong count of numbers");
-  }
-  report(state, text.size(), spent);
-}
+void from_chars_bundled(benchmark::State& state) { walk(state, bundled_text(), parse_from_chars); }
 
 [[maybe_unused]] const bool registered = [] {
   benchmark::RegisterBenchmark("library/bundled", library_bundled)->Unit(benchmark::kMicrosecond);

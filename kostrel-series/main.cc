@@ -100,10 +100,14 @@ struct plot_caches {
   ~plot_caches() { release_plot_caches(); }
 };
 
-// With a plot, the rows are computed into memory and drawn first; without,
-// they are checked (with --format none as well), then computed again block
-// by block as they are written, to standard output or to --output's
-// temporary file, which is moved over the file when all is written.
+// With a plot, the rows are computed into memory and drawn first. With
+// --output to a file, each row is computed once, block by block as it is
+// written to the temporary file, which is moved over the file when all is
+// written: a failure drops the temporary. On standard output, with
+// --output to a pipe, terminal or device (written in place) and with
+// --format none, the rows are checked first, then computed again as they
+// are written, so that a failing run writes nothing; a second computation
+// costs less than holding the text of the whole series in memory.
 void write_outputs(const series_options& o, const kostrel::table& t, const std::vector<double>& epochs,
                    const sample_table* samples) {
   // --output's temporary file first: a name that cannot be written fails
@@ -120,7 +124,7 @@ void write_outputs(const series_options& o, const kostrel::table& t, const std::
     std::string figure = render_plot(held, o.epochs_file.has_value(),
                                      std::string(table_file.begin(), table_file.end()), t.demonstration(), o.plot);
     write_plot_file(*o.plot_file, figure);
-  } else {
+  } else if (!file || !file->through_temporary()) {
     check_all(t, epochs, threads);  // --format none too: every run checks what it evaluates
   }
   const series_rows rows = o.plot_file ? series_rows(held) : series_rows(t, epochs);

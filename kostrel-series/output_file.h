@@ -22,6 +22,9 @@ class output_file {
  public:
   explicit output_file(const std::string& path);
   series::output_stream stream();
+  // Whether the output goes through a temporary file (a file on disk, or a
+  // new name) rather than in place (a terminal, a pipe, a device).
+  bool through_temporary() const { return file_.through_temporary(); }
   void commit();
 
  private:

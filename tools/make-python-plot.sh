@@ -11,31 +11,15 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-check=0
-if [[ ${1:-} == --check ]]; then
-  check=1
-  shift
-fi
+source "$root/tools/guide-picture.sh"
 modules=$(realpath "${1:-$root/build/release/python}")
 python=${KOSTREL_PYTHON:-/usr/bin/python3}
-picture=docs/python_series.png
 
 cd "$root"
 # The picture says inside itself that its data are made up.
 title="MADE-UP demonstration data, not the KOSTREL.J-41 model"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 # matplotlib's own settings and font cache of a fresh user: none of the user's.
 draw() {
   MPLCONFIGDIR=$scratch/config PYTHONPATH=$modules "$python" examples/plot_series.py --title "$title" "$1"
 }
-if ((check)); then
-  draw "$scratch/plot.png"
-  if ! cmp -s "$scratch/plot.png" "$picture"; then
-    echo "$picture is not what kostrel.plot draws now: run bash tools/make-python-plot.sh" >&2
-    exit 1
-  fi
-else
-  draw "$picture"
-  echo "wrote $picture"
-fi
+guide_picture docs/python_series.png kostrel.plot tools/make-python-plot.sh draw

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "series/epoch_text.h"
+#include "series/field_rules.h"
 
 namespace kostrel::web {
 namespace {
@@ -26,14 +27,6 @@ std::string_view trimmed_blanks(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::string> decimal_point_for(std::string_view text, std::size_t comma, bool epoch) {
-  std::string point(text);
-  point[comma] = '.';
-  if (series::typed_number(point).fault != series::typed_fault::none) return std::nullopt;
-  if (epoch && series::range_midpoint(text, comma)) return std::nullopt;
-  return point;
-}
-
 double page_epoch(std::string_view typed) {
   std::size_t b = typed.find_first_not_of(kBlanks);
   if (b == std::string_view::npos) refuse("nothing typed; type a year from 0 to 1900 AD, such as 1502.5");
@@ -45,8 +38,13 @@ double page_epoch(std::string_view typed) {
       is_digit(item[comma + 1])) {
     const std::string said = quoted(item) + " has a comma, which ends a number here (it would be read as " +
                              shown_text(item.substr(0, comma)) + "); ";
-    if (std::optional<std::string> point = decimal_point_for(item, comma))
-      refuse(said + "for a decimal point type " + shown_text(*point));
+    // A decimal point where the series library's rule of an epoch field
+    // offers one (a repeat count before the value kept).
+    const std::size_t star = item.find('*') < comma ? item.find('*') + 1 : 0;
+    const series::typed_reading r = series::option_number(series::number_field::from, item.substr(star));
+    if (r.with_point)
+      refuse(said + "for a decimal point type " +
+             shown_text(std::string(item.substr(0, star)) + *r.with_point));
     refuse(said + "type one epoch");
   }
   // The value: without the comma that ends it and a repeat count before it.

@@ -26,8 +26,6 @@
 // same reason, in the same words but for what to type (series/epoch_text.h).
 #pragma once
 
-#include <cstddef>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -41,13 +39,5 @@ struct field_refusal : std::runtime_error {
 
 // The epoch, in the model's range; throws field_refusal.
 double page_epoch(std::string_view typed);
-
-// What to type for a number written with a comma (its first at `comma`):
-// the text with a decimal point there, where that is a number by the
-// series library's rule for a typed number and, for an epoch's field
-// (`epoch`), the text is no two epochs ("1502,5" -> "1502.5"; none for
-// "1500,1600", two epochs, the second the later, by the rule of a range;
-// none for "1.5e3,1600", no number).
-std::optional<std::string> decimal_point_for(std::string_view text, std::size_t comma, bool epoch = true);
 
 }  // namespace kostrel::web

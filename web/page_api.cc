@@ -33,6 +33,7 @@
 #include "series/csv_writer.h"
 #include "series/epoch_list.h"
 #include "series/epoch_text.h"
+#include "series/field_rules.h"
 #include "series/input_text.h"
 #include "series/json_writer.h"
 #include "series/output_stream.h"
@@ -133,55 +134,59 @@ std::string_view trimmed(std::string_view s) {
 }
 
 // A number of the range's fields (From, To, Step), read by the series
-// library's rule for a typed number as kostrel-series reads --from, --to
-// and --step, each refusal naming the field and echoing what was typed:
+// library's rule of that field (series::option_number) as kostrel-series
+// reads --from, --to and --step, each refusal naming the field and echoing
+// what was typed:
 //   "1500-1600" in From -> "From: '1500-1600' looks like a range; as a number it would be 1500e-1600
 //                           (an exponent without its letter), which is not taken here: type its two ends
 //                           (From 1500, To 1600) or its midpoint as one epoch (1550)"
 //   "1.5+3" in Step     -> "Step: '1.5+3' has an exponent without its letter; type 1.5e+3"
 //   "1502,5"            -> "From: '1502,5' has a comma; for a decimal point type 1502.5"
-double range_number(std::string_view field, std::string_view text, bool is_step) {
+[[noreturn]] void refuse_field(std::string_view name, const std::string& why) {
+  throw field_refusal(std::string(name) + ": " + why);
+}
+
+double range_number(std::string_view name, std::string_view text, series::number_field field) {
   text = trimmed(text);
-  const std::string name(field), quoted = "'" + shown_text(text) + "'";
+  const bool is_step = field == series::number_field::step;
+  const std::string quoted = "'" + shown_text(text) + "'";
   if (text.empty())
-    throw field_refusal(name + (is_step ? ": nothing typed; type a step in years above 0, such as 5"
-                                        : ": nothing typed; type a year from 0 to 1900 AD"));
-  const series::typed_reading r = series::typed_number(text);
+    refuse_field(name, is_step ? "nothing typed; type a step in years above 0, such as 5"
+                               : "nothing typed; type a year from 0 to 1900 AD");
+  const series::typed_reading r = series::option_number(field, text);
   using enum series::typed_fault;
   switch (r.fault) {
     case none:
-    case outside_model:
-    case thousands_point:  // not of typed_number
-    case not_above_zero:
-    case outside_sides:
-      break;
+      return r.value;
     case empty:
     case not_a_number:
     case point_with_comma:
-      throw field_refusal(name + ": " + quoted + " is not a number");
-    case range_like:
-      if (!is_step) {
-        const std::string said = name + ": " + quoted + " looks like a range; as a number it would be " +
-                                 series::with_exponent_letter(text, r.exponent_at) +
-                                 " (an exponent without its letter), which is not taken here: ";
-        if (std::optional<std::string> mid = series::range_midpoint(text, r.exponent_at))
-          throw field_refusal(said + "type its two ends (From " + shown_text(text.substr(0, r.exponent_at)) +
-                              ", To " + shown_text(text.substr(r.exponent_at + 1)) +
-                              ") or its midpoint as one epoch (" + *mid + ")");
-        throw field_refusal(said + "type its two ends in From and To, or one epoch");
-      }
-      [[fallthrough]];
+    case thousands_point:
+    case outside_sides:
+      refuse_field(name, quoted + " is not a number");
+    case range_like: {
+      const std::string said = quoted + " looks like a range; as a number it would be " +
+                               series::with_exponent_letter(text, r.exponent_at) +
+                               " (an exponent without its letter), which is not taken here: ";
+      if (r.range && r.range->midpoint)
+        refuse_field(name, said + "type its two ends (From " + shown_text(r.range->first) + ", To " +
+                               shown_text(r.range->second) + ") or its midpoint as one epoch (" +
+                               *r.range->midpoint + ")");
+      refuse_field(name, said + "type its two ends in From and To, or one epoch");
+    }
     case exponent_without_letter:
-      throw field_refusal(name + ": " + quoted + " has an exponent without its letter; type " +
-                          series::with_exponent_letter(text, r.exponent_at));
+      refuse_field(name, quoted + " has an exponent without its letter; type " +
+                             series::with_exponent_letter(text, r.exponent_at));
     case decimal_comma:
-      if (std::optional<std::string> point = decimal_point_for(text, text.find(','), !is_step))
-        throw field_refusal(name + ": " + quoted + " has a comma; for a decimal point type " + shown_text(*point));
-      throw field_refusal(name + ": " + quoted + " has a comma, which is not taken here");
+      if (r.with_point)
+        refuse_field(name, quoted + " has a comma; for a decimal point type " + shown_text(*r.with_point));
+      refuse_field(name, quoted + " has a comma, which is not taken here");
+    case not_above_zero:
+      refuse_field(name, shown_text(text) + " is not above 0");
+    case outside_model:
+      refuse_field(name, shown_text(text) + " " + outside_model_words());
   }
-  if (is_step && !(r.value > 0)) throw field_refusal(name + ": " + shown_text(text) + " is not above 0");
-  if (!is_step && !in_model(r.value)) throw field_refusal(name + ": " + shown_text(text) + " " + outside_model_words());
-  return r.value;
+  refuse_field(name, quoted + " is not a number");
 }
 
 // The bound of a table's or a sample table's text: the library's
@@ -264,8 +269,9 @@ class series_job {
 
   val range(const std::string& from, const std::string& to, const std::string& step) {
     return answer("The range", [&] {
-      double f = range_number("From", from, false), t = range_number("To", to, false);
-      double s = range_number("Step", step, true);
+      double f = range_number("From", from, series::number_field::from);
+      double t = range_number("To", to, series::number_field::to);
+      double s = range_number("Step", step, series::number_field::step);
       if (f > t)
         throw field_refusal("From " + shown_text(trimmed(from)) + " is above To " + shown_text(trimmed(to)));
       try {

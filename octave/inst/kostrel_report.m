@@ -19,6 +19,7 @@ function text = kostrel_report(epoch, table)
 %     fwrite(fid, kostrel_report(1502.5));   % the program's file, byte for byte
 %     fclose(fid);
 %     lines = strsplit(kostrel_report(1502.5), sprintf('\r\n'));
+%     lines(end) = [];   % the empty text after the last CR LF: 22 lines
 %
 %   See also KOSTREL_EVALUATE.
   if nargin < 1

@@ -104,7 +104,8 @@ top_layout <- function(main, sub, labels, device) {
     legend <- c(left = right - legend_w, right = right, top = 0, bottom = legend_h)
     below <- max(subtitle[["bottom"]], legend[["bottom"]])
   } else {
-    legend <- c(left = 0, right = legend_w, top = subtitle[["bottom"]], bottom = subtitle[["bottom"]] + legend_h)
+    legend <- c(left = left / 2, right = left / 2 + legend_w, top = subtitle[["bottom"]],
+                bottom = subtitle[["bottom"]] + legend_h)
     below <- legend[["bottom"]]
   }
   list(title = title, subtitle = subtitle, legend = legend, title_cex = title_cex, sub_cex = sub_cex,
@@ -119,16 +120,18 @@ plot.kostrel_coefficients <- function(x, samples = isTRUE(attr(x, "samples")), t
     stop(kostrel_condition(sprintf("x lacks the columns %s", paste(missing_columns, collapse = ", ")),
                            NA_character_, sys.call()))
   }
+  given <- x
+  # A tibble or a data.table is drawn from its columns as a data frame's.
   x <- as.data.frame(x)
   count <- nrow(x)
   rows <- drawn_rows(x, isTRUE(samples))
   t <- rows$epoch
   markers <- isTRUE(samples) || length(unique(t)) < 2L
-  table_name <- attr(x, "table")
+  table_name <- attr(given, "table")
   if (is.null(table_name)) table_name <- ""
   marks <- subtitle_marks()
   if (is.null(sub)) {
-    sub <- paste0(if (isTRUE(attr(x, "demonstration"))) "demonstration table " else "table ",
+    sub <- paste0(if (isTRUE(attr(given, "demonstration"))) "demonstration table " else "table ",
                   table_name, marks$sep, epochs_summary(t, count, marks))
   }
   if (is.null(main)) main <- "KOSTREL.J-41 Gauss coefficients and their 95% bands"
@@ -191,5 +194,5 @@ plot.kostrel_coefficients <- function(x, samples = isTRUE(attr(x, "samples")), t
   top$legend_drawn <- c(left = drawn$left * device[1L], right = (drawn$left + drawn$w) * device[1L],
                         top = (1 - drawn$top) * device[2L], bottom = (1 - drawn$top + drawn$h) * device[2L])
   .kostrel$last_figure_top <- top
-  invisible(x)
+  invisible(given)
 }

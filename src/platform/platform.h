@@ -164,6 +164,9 @@ class file_replacement {
   file_replacement(const file_replacement&) = delete;
   file_replacement& operator=(const file_replacement&) = delete;
   int open(const char* name);
+  // Whether open() made a temporary file (rather than opening the name in
+  // place), so that nothing written reaches the name before commit().
+  bool through_temporary() const;
   int write(const void* data, std::size_t n);
   int commit();
 

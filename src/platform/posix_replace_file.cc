@@ -170,6 +170,8 @@ file_replacement::file_replacement() : state_(std::make_unique<state>()) {}
 
 file_replacement::~file_replacement() { state_->drop(); }
 
+bool file_replacement::through_temporary() const { return state_->guard != nullptr; }
+
 int file_replacement::open(const char* path) {
   state& s = *state_;
   std::string name;

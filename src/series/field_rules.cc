@@ -19,7 +19,8 @@ std::string_view trimmed(std::string_view text) {
 bool epoch_field(number_field f) { return f == number_field::from || f == number_field::to; }
 
 // The text with a point for its one comma, where that is a number by the
-// typed rule (and, for an epoch, an epoch).
+// typed rule (and, for an epoch, an epoch, where the text is not two epochs
+// by the rule of a range: "1500,1600", the second the later, is two).
 std::optional<std::string> point_for(std::string_view text, bool epoch) {
   std::size_t comma = text.find(',');
   if (comma == std::string_view::npos || text.find(',', comma + 1) != std::string_view::npos) return std::nullopt;
@@ -27,6 +28,7 @@ std::optional<std::string> point_for(std::string_view text, bool epoch) {
   point[comma] = '.';
   typed_reading r = typed_number(point, '.');
   if (!r.ok() || (epoch && !kostrel::in_model(r.value))) return std::nullopt;
+  if (epoch && range_midpoint(text, comma)) return std::nullopt;
   return point;
 }
 

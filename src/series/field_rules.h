@@ -39,7 +39,9 @@
 //     1600, 1550; "1450-50": no midpoint)
 //   decimal_comma: `with_point`, the text with a point for its comma, only
 //     where that is a number by the same rule (and, for an epoch field, an
-//     epoch): "1502,5" -> "1502.5"; "1,5+3" and "1.5e3,1600" -> none
+//     epoch, and the text no two epochs by the rule of a range): "1502,5"
+//     -> "1502.5"; "1,5+3", "1.5e3,1600" and, for an epoch, "1500,1600"
+//     -> none
 #pragma once
 
 #include <kostrel/kostrel.h>

@@ -35,6 +35,7 @@ COMMANDS = {
     "PYTHONPATH=build/release/python /usr/bin/python3 bench/python_bench.py": "",
     "bash tools/bench.sh r": "",
     "bash tools/bench.sh octave": "",
+    "build/release/bench/web_evaluate SCH_coeff_J-41.inp": "",
     # The page's benchmark starts browsers from the web build; its own test
     # (tests/web/bench_cleanup_test.py) runs it.
     "/usr/bin/python3 bench/web_bench.py": None,

@@ -281,6 +281,23 @@ TEST(SeriesDecimals, TheReportsDigitsInTheCsvOnly) {
   run_result none = run_series({"--table", kBundledTable, "--from", "1502.5", "--to", "1502.5", "--decimals", "0"});
   EXPECT_EQ(none.status, 0) << none.err;
   EXPECT_EQ(none.out.substr(kBundledHead.size(), 13), "1502.5,32988,");
+  // Values below 1 in size have their 0 before the point, with either
+  // decimal mark: a table of 0.5, its second number of each row -0.25.
+  temp_dir dir;
+  std::string half;
+  for (int row = 0; row < 381; ++row) {
+    half += "0.5 -0.25";
+    for (int k = 2; k < 20; ++k) half += " 0.5";
+    half += "\n";
+  }
+  write_file(dir / "half.inp", half);
+  for (const char* decimal : {".", ","}) {
+    run_result small = run_series({"--table", dir / "half.inp", "--from", "1500", "--to", "1500", "--decimals", "4",
+                                   "--decimal", decimal});
+    EXPECT_EQ(small.status, 0) << small.err;
+    const std::string row = decimal == std::string(".") ? "\n1500,0.5000,-0.2500,-0.2500," : "\n1500;0,5000;-0,2500;-0,2500;";
+    EXPECT_NE(small.out.find(row), std::string::npos) << small.out;
+  }
   struct row {
     std::vector<std::string> args;
     std::string message;

@@ -32,6 +32,7 @@ const std::map<std::string, std::vector<std::string>> kWords = {
     {"outside_sides", {"is not from 100 to 20000"}},
     {"thousands_point", {"has a point and three digits"}},
     {"too_many_epochs", {"gives more than 1000000 epochs"}},
+    {"column_twice", {"appears twice"}},
     {"invalid_number", {"invalid number"}},
     {"number_overflow", {"number overflow"}},
     {"table_ended", {"the table ended after"}},

@@ -97,6 +97,85 @@ TEST(SeriesOutputFile, AFailureLeavesTheFileAsItWasAndNoTemporary) {
   EXPECT_EQ(read_file(dir / "out.csv"), "old");
 }
 
+// With --output to a file each row is computed once, as it is written: the
+// bytes are those of standard output (computed twice: checked, then
+// written) for a range, a list and a sample table, CSV and JSON, on one
+// thread and on several, in runs of several blocks of rows.
+TEST(SeriesOutputFile, TheFileHoldsTheBytesOfStandardOutput) {
+  temp_dir dir;
+  std::string list, samples = "sample;age\n";
+  for (int k = 0; k < 9000; ++k) {
+    list += std::to_string(k * 0.21) + "\n";
+    samples += "s" + std::to_string(k) + ";" + std::to_string(1899.5 - k * 0.2) + "\n";
+  }
+  write_file(dir / "list.txt", list);
+  write_file(dir / "samples.csv", samples);
+  const std::vector<std::string> inputs[] = {
+      {"--from", "0", "--to", "1899.9", "--step", "0.19"},
+      {"--epochs", dir / "list.txt"},
+      {"--epochs", dir / "samples.csv", "--column", "age"},
+  };
+  for (const auto& input : inputs) {
+    for (const char* format : {"csv", "json"}) {
+      for (const char* threads : {"1", "4"}) {
+        std::vector<std::string> args = {"--table", kBundledTable, "--format", format, "--threads", threads};
+        args.insert(args.end(), input.begin(), input.end());
+        const std::string what = input.back() + " " + format + " " + threads;
+        run_result plain = run_series(args);
+        ASSERT_EQ(plain.status, 0) << plain.err;
+        ASSERT_GT(plain.out.size(), std::size_t{1} << 20) << what;
+        args.insert(args.end(), {"--output", dir / "out"});
+        run_result to_file = run_series(args);
+        ASSERT_EQ(to_file.status, 0) << to_file.err;
+        EXPECT_EQ(to_file.out, "");
+        EXPECT_TRUE(read_file(dir / "out") == plain.out) << what;
+      }
+    }
+  }
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"list.txt", "out", "samples.csv"}));
+}
+
+// A failing epoch late in a long list, after blocks of rows have gone to
+// the temporary file: FILE stays as it was and no temporary is left, on one
+// thread and on several. Written in place (a pipe, here standard output's,
+// by its name /dev/stdout) and on standard output, a failing run writes
+// nothing.
+TEST(SeriesOutputFile, AFailureLateInAListLeavesTheFileAsItWasAndNoTemporary) {
+  temp_dir dir;
+  // Rows 301 and 302 (1500 and 1505 AD) overflow: a square beyond the doubles.
+  std::string table;
+  for (int row = 1; row <= 381; ++row) {
+    for (int k = 0; k < 20; ++k) table += (k == 0 && (row == 301 || row == 302)) ? "1e200 " : "0.5 ";
+    table += "\n";
+  }
+  write_file(dir / "hot.inp", table);
+  // 28001 epochs of 0 to 1400 AD (about 8 MB of CSV), then 1500 on line 28002.
+  std::string list;
+  for (int k = 0; k <= 28000; ++k) list += std::to_string(k * 0.05) + "\n";
+  list += "1500\n1000\n";
+  write_file(dir / "list.txt", list);
+  const std::string message = "kostrel-series: " + dir / "list.txt" + ":28002: " + dir / "hot.inp" +
+                              ": at epoch 1500 a square in the error formula exceeds the largest double "
+                              "(**: OVERFLOW error)\n";
+  for (const char* format : {"csv", "json"}) {
+    for (const char* threads : {"1", "4"}) {
+      for (const char* output : {"out.csv", "/dev/stdout", ""}) {
+        write_file(dir / "out.csv", "old");
+        std::vector<std::string> args = {"--table", dir / "hot.inp", "--epochs", dir / "list.txt",
+                                         "--format", format,         "--threads", threads};
+        if (*output != '\0') args.insert(args.end(), {"--output", *output == '/' ? output : dir / output});
+        run_result r = run_series(args);
+        const std::string what = std::string(format) + " " + threads + " " + output;
+        EXPECT_EQ(r.status, 1) << what;
+        EXPECT_EQ(r.out, "") << what;
+        EXPECT_EQ(r.err, message) << what;
+        EXPECT_EQ(read_file(dir / "out.csv"), "old") << what;
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"hot.inp", "list.txt", "out.csv"})) << what;
+      }
+    }
+  }
+}
+
 // The temporary file beside `file` once it holds some output, or "".
 std::string written_temporary(const temp_dir& dir) {
   for (const std::string& name : dir.entries())

@@ -38,6 +38,26 @@ std::string with_fields(const std::string& plain, const std::vector<std::string>
   return out;
 }
 
+// Every control character of a field, 0x01 to 0x1f, is escaped in the
+// JSON (\u0001 .. \u001f), as are quotes and backslashes; DEL and the rest
+// stand as they are.
+TEST(SeriesSampleTable, EveryControlCharacterOfAFieldIsEscapedInTheJson) {
+  temp_dir dir;
+  std::string field;
+  for (int c = 1; c < 0x20; ++c)
+    if (c != '\n' && c != '\r') field += static_cast<char>(c);
+  field += "\x7f\"\\x";
+  write_file(dir / "samples.csv", "note,age\n\"" + std::string(field).replace(field.find('"'), 1, "\"\"") + "\",1500\n");
+  run_result r = run_series({"--table", kBundledTable, "--epochs", dir / "samples.csv", "--column", "age", "--format",
+                             "json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string escaped =
+      "\"note\": \"\\u0001\\u0002\\u0003\\u0004\\u0005\\u0006\\u0007\\u0008\\u0009\\u000b\\u000c"
+      "\\u000e\\u000f\\u0010\\u0011\\u0012\\u0013\\u0014\\u0015\\u0016\\u0017\\u0018\\u0019\\u001a"
+      "\\u001b\\u001c\\u001d\\u001e\\u001f\x7f\\\"\\\\x\"";
+  EXPECT_NE(r.out.find(escaped), std::string::npos) << r.out.substr(0, 600);
+}
+
 TEST(SeriesSampleTable, TheFieldsOfEachRowComeBackInFrontOfTheModelsValues) {
   const std::string plain = plain_output("1250\n1502.5\n0\n");
   const std::vector<std::string> fronts = {"sample,site,", "A1,\"Roma, Forum\",", "B2,\"say \"\"hi\"\"\",",
@@ -220,6 +240,20 @@ TEST(SeriesSampleTable, AThousandsPointIsReadWhereTheMarkIsGivenOrTheFormDiffers
       at = end + 1;
     }
     EXPECT_EQ(epochs, c.epochs) << c.csv;
+  }
+}
+
+// --separator tab (or a tab character) is the tab, never the letter t,
+// over a header the detection would read otherwise.
+TEST(SeriesSampleTable, TheSeparatorOptionNamesTheTab) {
+  temp_dir dir;
+  write_file(dir / "samples.txt", "site,text\tage\nRoma, Forum\t1250\n");
+  for (const char* tab : {"tab", "\t"}) {
+    run_result r = run_series({"--table", kBundledTable, "--epochs", dir / "samples.txt", "--column", "age",
+                               "--separator", tab});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\n\"site,text\",epoch,g00,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n\"Roma, Forum\",1250,"), std::string::npos) << r.out;
   }
 }
 

@@ -19,20 +19,11 @@
 
 #include "kostrel/kostrel.h"
 #include <kostrel/text.h>
+#include "support/numbered_table.h"
 #include "support/scratch_dir.h"
 #include "support/utf16_text.h"
 
 namespace {
-
-// 7620 numbers, 20 to a line: entry k (from 0) is k + 0.5.
-std::string full_table() {
-  std::string text;
-  for (std::size_t k = 0; k < kostrel::table_values; ++k) {
-    text += std::to_string(k) + ".5";
-    text += (k + 1) % 20 == 0 ? "\n" : " ";
-  }
-  return text;
-}
 
 // Runs `call`, which must throw a kostrel::error with this code and message.
 template <typename Call>
@@ -80,7 +71,7 @@ TEST(ParseTable, EachFaultNamesItsPlaceAndText) {
 }
 
 TEST(ParseTable, ReadsByTheFreeFormRules) {
-  kostrel::table t = kostrel::parse_table(full_table(), "full");
+  kostrel::table t = kostrel::parse_table(test_support::numbered_table(), "full");
   EXPECT_EQ(t.source(), "full");
   EXPECT_EQ(t.row(1)[0], 0.5);
   EXPECT_EQ(t.row(381)[19], 7619.5);
@@ -106,7 +97,7 @@ TEST(ParseTable, ReadsByTheFreeFormRules) {
 // the same table, bit for bit; its messages count lines and columns in
 // the text after the mark.
 TEST(ParseTable, ATextWithAByteOrderMarkIsTheSameTable) {
-  const std::string text = full_table();
+  const std::string text = test_support::numbered_table();
   const std::u16string wide(text.begin(), text.end());
   const std::string plain = kostrel::parse_table(text, "t.inp").bytes();
   test_support::scratch_workdir wd;
@@ -135,7 +126,7 @@ TEST(ParseTable, ATextWithAByteOrderMarkIsTheSameTable) {
 
 TEST(LoadTable, FileFaultsAndNothingCreated) {
   test_support::scratch_workdir wd;
-  std::ofstream("table.inp") << full_table();
+  std::ofstream("table.inp") << test_support::numbered_table();
   EXPECT_EQ(kostrel::load_table("table.inp").source(), "table.inp");
   std::ofstream("bad.inp") << "1 2\n\n  3 4 x5\n";
   // Items that begin in one 64 KiB block of the file and end in the next,
@@ -172,7 +163,7 @@ TEST(LoadTable, FileFaultsAndNothingCreated) {
 // it open after the table; the bound holds where the table has not ended.
 TEST(LoadTable, ReadsUpToTheLineOfTheLastNumberOnly) {
   test_support::scratch_workdir wd;
-  const std::string table = full_table();
+  const std::string table = test_support::numbered_table();
   {
     std::ofstream("long.inp") << table << "more text\n";
   }
@@ -209,21 +200,21 @@ TEST(LoadTable, ReadsUpToTheLineOfTheLastNumberOnly) {
 
 // A table moved from is the same table: its accessors and evaluate work.
 TEST(Table, MovedFromStaysUsable) {
-  kostrel::table t = kostrel::parse_table(full_table(), "moved");
+  kostrel::table t = kostrel::parse_table(test_support::numbered_table(), "moved");
   kostrel::table u = std::move(t);
   kostrel::table v = kostrel::parse_table("7620*1", "other");
   v = std::move(u);
   for (const kostrel::table* x : {&t, &u, &v}) {
     EXPECT_EQ(x->source(), "moved");
     EXPECT_EQ(x->values()[20], 20.5);
-    EXPECT_EQ(x->evaluate(1500).values[0], kostrel::parse_table(full_table()).evaluate(1500).values[0]);
+    EXPECT_EQ(x->evaluate(1500).values[0], kostrel::parse_table(test_support::numbered_table()).evaluate(1500).values[0]);
   }
 }
 
 // Epochs changed by another thread during a bulk evaluate (as a user's
 // array may be): every call gives values or kostrel::error, never a crash.
 TEST(Evaluate, EpochsChangedDuringTheCall) {
-  kostrel::table t = kostrel::parse_table(full_table());
+  kostrel::table t = kostrel::parse_table(test_support::numbered_table());
   std::vector<double> epochs(4096, 1000.0), values(9 * 4096), errors(9 * 4096);
   std::atomic<bool> stop{false};
   std::thread flipper([&] {
@@ -246,7 +237,7 @@ TEST(Evaluate, EpochsChangedDuringTheCall) {
 }
 
 TEST(Evaluate, EpochsOutsideTheModel) {
-  kostrel::table t = kostrel::parse_table(full_table());
+  kostrel::table t = kostrel::parse_table(test_support::numbered_table());
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const struct {
     double epoch;

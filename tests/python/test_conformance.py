@@ -4,6 +4,7 @@ evaluate over epochs, and coefficient tables (load_table). The outcome is the
 table's; the words of a fault are the module's own."""
 
 import struct
+import sys
 
 import numpy as np
 import pytest
@@ -12,6 +13,9 @@ import kostrel
 from support import SOURCE_DIR
 
 CASES_DIR = SOURCE_DIR / "tests" / "conformance"
+sys.path.insert(0, str(CASES_DIR))
+import case_table  # noqa: E402
+from case_table import unescaped  # noqa: E402
 
 # The module's words for each kind of fault of its calls.
 WORDS = {
@@ -25,25 +29,6 @@ WORDS = {
 }
 
 
-def unescaped(text):
-    out, k = bytearray(), 0
-    raw = text.encode("utf-8")
-    while k < len(raw):
-        c = raw[k:k + 1]
-        if c == b"\\" and k + 1 < len(raw):
-            n = raw[k + 1:k + 2]
-            if n == b"x":
-                out.append(int(raw[k + 2:k + 4], 16))
-                k += 4
-                continue
-            out += {b"t": b"\t", b"r": b"\r", b"n": b"\n"}.get(n, n)
-            k += 2
-            continue
-        out += c
-        k += 1
-    return bytes(out)
-
-
 def from_bits(hex_digits):
     return struct.unpack(">d", bytes.fromhex(hex_digits))[0]
 
@@ -53,19 +38,11 @@ def bits(x):
 
 
 def cases(*kinds):
-    rows, header = [], True
-    with open(CASES_DIR / "cases.tsv", encoding="utf-8", newline="") as f:
-        for number, line in enumerate(f, 1):
-            line = line.rstrip("\n")
-            if not line or line.startswith("#"):
-                continue
-            if header:
-                header = False
-                continue
-            kind, decimal, separator, text, table, outcome, note = line.split("\t")
-            if kind in kinds:
-                rows.append(pytest.param(kind, unescaped(text), table, outcome.split(),
-                                         id=f"line{number}-{kind}"))
+    rows = []
+    for number, fields in case_table.cases(CASES_DIR):
+        kind, decimal, separator, text, table, outcome, note = fields
+        if kind in kinds:
+            rows.append(pytest.param(kind, unescaped(text), table, outcome.split(), id=f"line{number}-{kind}"))
     assert rows
     return rows
 

@@ -6,6 +6,7 @@
 # gives the same bits as the R package on this machine.
 #   aarch64_bits.sh TARBALL WORK REFERENCE_SOURCE TABLE...   (R_LIBS: the installed package)
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/same_bits.sh"
 tarball=$1 work=$2 reference=$3
 shift 3
 tables=("$@")
@@ -46,17 +47,10 @@ echo "in lib/core/gauss_coefficients.cc compiled without the flag: $control"
 
 # The library from these objects under qemu, against the R package here.
 $cxx -std=gnu++20 -O2 $flags -Ilib/include "$reference" "${objects[@]}" -pthread -o "$work/reference"
-Rscript -e 'set.seed(41); cat(sprintf("%a", c(0, 1900, seq(0, 1900, by = 5), seq(2.5, 1897.5, by = 5),
-                                 1502.5, 1e-300, 1899.9999999999998, runif(2000, 0, 1900))), sep = "\n")' \
-  > "$work/epochs"
+write_epochs "$work/epochs"
 for table in "${tables[@]}"; do
   qemu-aarch64 -L /usr/aarch64-linux-gnu "$work/reference" "$table" < "$work/epochs" > "$work/aarch64.txt"
-  Rscript -e 'library(kostrel)
-    args <- commandArgs(TRUE)
-    e <- as.numeric(readLines(args[2]))
-    x <- kostrel_evaluate(e, kostrel_table(args[1]))
-    h <- vapply(x[-1], function(col) sprintf("%a", col), character(length(e)))
-    writeLines(paste0(apply(h, 1, paste, collapse = " "), " "))' "$table" "$work/epochs" > "$work/r.txt"
+  r_bits "$table" "$work/epochs" > "$work/r.txt"
   cmp "$work/aarch64.txt" "$work/r.txt"
   echo "$(wc -l < "$work/r.txt") epochs of $(basename "$table"): the same bits on aarch64 (qemu) and in R here"
 done

@@ -9,6 +9,7 @@
 # run here.
 #   windows_bits.sh TARBALL WORK REFERENCE_SOURCE WINE_RUN TABLE...   (R_LIBS: the installed package)
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/same_bits.sh"
 tarball=$1 work=$2 reference=$3 wine_run=$4
 shift 4
 tables=("$@")
@@ -46,18 +47,11 @@ echo "compiled for Windows: ${#library[@]} library objects and the binding"
 
 # The library from these objects under Wine, against the R package here.
 $cxx -std=gnu++20 -O2 $flags -Ilib/include "$reference" "${library[@]}" $libs -static -o "$work/reference.exe"
-Rscript -e 'set.seed(41); cat(sprintf("%a", c(0, 1900, seq(0, 1900, by = 5), seq(2.5, 1897.5, by = 5),
-                                 1502.5, 1e-300, 1899.9999999999998, runif(2000, 0, 1900))), sep = "\n")' \
-  > "$work/epochs"
+write_epochs "$work/epochs"
 for table in "${tables[@]}"; do
   cp "$table" "$work/table.inp"
   (cd "$work" && "$wine_run" ./reference.exe table.inp < epochs | tr -d '\r' > windows.txt)
-  Rscript -e 'library(kostrel)
-    args <- commandArgs(TRUE)
-    e <- as.numeric(readLines(args[2]))
-    x <- kostrel_evaluate(e, kostrel_table(args[1]))
-    h <- vapply(x[-1], function(col) sprintf("%a", col), character(length(e)))
-    writeLines(paste0(apply(h, 1, paste, collapse = " "), " "))' "$table" "$work/epochs" > "$work/r.txt"
+  r_bits "$table" "$work/epochs" > "$work/r.txt"
   cmp "$work/windows.txt" "$work/r.txt"
   echo "$(wc -l < "$work/r.txt") epochs of $(basename "$table"): the same bits on Windows (Wine) and in R here"
 done

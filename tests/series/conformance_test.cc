@@ -37,6 +37,9 @@ const std::map<kostrel::epoch_fault, std::string> kEpochFaultNames = {
 const std::map<std::string, std::string> kTableFaults = {
     {"F6103", "invalid_number"}, {"F6102", "number_overflow"}, {"F6501", "table_ended"}};
 
+// The faults of a sample table that are not of one cell, by their words.
+const std::map<std::string, std::string> kTableWords = {{"column_twice", "appears twice"}};
+
 std::string read_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -67,6 +70,12 @@ void file_case(const test_case& c) {
   } catch (const epoch_error& e) {
     ASSERT_FALSE(c.ok) << c.name() << ": " << e.what();
     EXPECT_EQ(fault_name(e.fault), c.fault) << c.name() << ": " << e.what();
+    expect_place(e.what(), c.text, c);
+  } catch (const run_failure& e) {
+    // A fault of the table itself, known by its words.
+    ASSERT_FALSE(c.ok) << c.name() << ": " << e.what();
+    ASSERT_TRUE(kTableWords.count(c.fault)) << c.name() << ": " << e.what();
+    EXPECT_NE(std::string(e.what()).find(kTableWords.at(c.fault)), std::string::npos) << c.name() << ": " << e.what();
     expect_place(e.what(), c.text, c);
   }
 }

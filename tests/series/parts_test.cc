@@ -5,6 +5,7 @@
 #include <kostrel/text.h>
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "series/epoch_list.h"
 #include "series/epoch_text.h"
 #include "series/field_names.h"
+#include "series/field_rules.h"
 #include "series/input_text.h"
 #include "series/sample_table.h"
 #include "support/utf16_text.h"
@@ -135,6 +137,34 @@ TEST(TypedNumber, TheProgramsSyntaxLessTheLetterlessExponentWithItsDecimalMark) 
   EXPECT_FALSE(std::signbit(typed_number("-0").value));
 }
 
+// The decimal point offered for a comma: only where the text with it is a
+// number by the same rule, and for From and To an epoch, and not two epochs
+// (the second the later) as a range's ends are.
+TEST(FieldRules, ADecimalPointIsOfferedOnlyWhereItGivesTheFieldsNumber) {
+  struct row {
+    number_field field;
+    std::string_view text;
+    std::optional<std::string_view> with_point;
+  };
+  const row rows[] = {
+      {number_field::from, "1502,5", "1502.5"},
+      {number_field::from, "1500,75", "1500.75"},
+      {number_field::to, "1500,1600", std::nullopt},  // two epochs
+      {number_field::from, "0,5", std::nullopt},
+      {number_field::from, "1,5+3", std::nullopt},
+      {number_field::from, "1900,5", std::nullopt},  // no epoch
+      {number_field::step, "0,5", "0.5"},
+      {number_field::step, "1500,1600", "1500.1600"},  // a step is no epoch
+  };
+  for (const row& r : rows) {
+    const typed_reading got = option_number(r.field, r.text);
+    EXPECT_EQ(got.fault, typed_fault::decimal_comma) << r.text;
+    EXPECT_EQ(got.with_point, r.with_point) << r.text;
+  }
+  // With a point for its comma no number at all: no decimal comma either.
+  EXPECT_EQ(option_number(number_field::from, "1.5e3,1600").fault, typed_fault::not_a_number);
+}
+
 packed_fields packed(const std::vector<std::string>& fields) {
   packed_fields p;
   for (const std::string& f : fields) p.append(f);
@@ -211,6 +241,33 @@ TEST(PackedFields, LengthsAtTheEdgesOfTheirEncoding) {
 
 // A list or a sample table of max_epochs epochs is read; one more is
 // refused, naming its line.
+// A list's text comes in pieces as reads give it: a CR LF cut between two
+// pieces is one line end, wherever the cut falls, and the lines after it
+// are counted right.
+TEST(EpochLines, ALineEndCutBetweenTwoReadsIsOneLineEnd) {
+  const std::string name = "l.txt";  // epoch_lines keeps a reference to its name
+  const std::string text = "1500\r\n1505\r\n\r\n# x\r\n1510\r\nabc\r\n";
+  for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+    epoch_lines lines(name);
+    try {
+      lines.take(std::string_view(text).substr(0, cut));
+      lines.take(std::string_view(text).substr(cut));
+      (void)lines.finish();
+      ADD_FAILURE() << "no failure, cut at " << cut;
+    } catch (const epoch_error& e) {
+      EXPECT_STREQ(e.what(), "l.txt:6: 'abc' is not a number") << "cut at " << cut;
+    }
+  }
+  for (std::size_t cut = 0; cut <= 12; ++cut) {
+    const std::string good = "1500\r\n\r\n1505\r\n";
+    epoch_lines lines(name);
+    lines.take(std::string_view(good).substr(0, std::min(cut, good.size())));
+    lines.take(std::string_view(good).substr(std::min(cut, good.size())));
+    EXPECT_EQ(lines.finish(), (std::vector<double>{1500, 1505}));
+    EXPECT_EQ(lines.lines(), (std::vector<std::size_t>{1, 3})) << "cut at " << cut;
+  }
+}
+
 TEST(EpochLimit, ExactlyMaxEpochsAndOneMore) {
   std::string list;
   for (std::size_t k = 0; k < max_epochs; ++k) list += "1\n";

@@ -14,7 +14,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 SOURCE_DIR = pathlib.Path(sys.argv.pop(1)).resolve()
@@ -137,17 +136,17 @@ if stages_failed; then exit 1; fi
 
     def test_a_process_left_holding_a_stages_output_does_not_hold_the_run(self):
         pid_file = self.folder / "daemon.pid"
-        start = time.monotonic()
         result = run_script(self.folder, "run.sh", f"""
 stages_plan daemon
 stage daemon sh -c 'sleep 120 & echo $! > {pid_file}; echo started'
 if stages_failed; then exit 1; fi
 """)
-        took = time.monotonic() - start
-        os.kill(int(pid_file.read_text()), signal.SIGKILL)
+        # The run ended while the process still ran: it did not wait for it.
+        daemon = int(pid_file.read_text())
+        os.kill(daemon, 0)
+        os.kill(daemon, signal.SIGKILL)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertIn("started", result.stdout)
-        self.assertLess(took, 60)
         self.assertEqual(table(result.stdout), ["daemon       passed         0       0        0 S"])
 
 

@@ -22,7 +22,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { parseArgs } from 'node:util';
 
-import { answer, waitFor } from './page_answers.mjs';
+import { answer, resized, waitFor } from './page_answers.mjs';
 import { bits, pageCases, words } from './shared_cases.mjs';
 
 const { values: args } = parseArgs({
@@ -686,4 +686,86 @@ test('a series is announced when it starts', async () => {
   await runSeries();
   assert.equal(await text('message'), "Step: 'x' is not a number");
   assert.equal(await text('series-summary'), '');
+});
+
+test('narrow views keep what tells a reader what they show', async () => {
+  await open();
+  await runSeries();
+  try {
+    for (const width of [360, 550]) {
+      await resized(page, () => page.setViewport({ width, height: 800 }), width, 'the narrow window');
+      const seen = await page.evaluate(() => {
+        const inside = (b, v) => b.x >= v.x - 0.5 && b.y >= v.y - 0.5 && b.x + b.width <= v.x + v.width + 0.5 &&
+          b.y + b.height <= v.y + v.height + 0.5;
+        const box = document.getElementById('series-table-box');
+        const caption = document.querySelector('#series-table caption');
+        const captionIn = [0, 100000].map((left) => {
+          box.scrollLeft = left;
+          const c = caption.getBoundingClientRect(), b = box.getBoundingClientRect();
+          return c.width > 0 && c.left >= b.left - 0.5 && c.right <= b.right + 0.5;
+        });
+        const head = document.querySelector('#figure-panels .panels-head');
+        const legend = head && head.querySelector('svg');
+        const legendTexts = [...document.querySelectorAll('#figure text')].filter((t) =>
+          ['value', '95% band'].includes(t.textContent));
+        return {
+          caption: captionIn,
+          titles: head ? [...head.querySelectorAll('p')].map((p) => p.textContent) : [],
+          legend: !!legend && legend.getBoundingClientRect().width > 0 && legendTexts.length === 2 &&
+            legendTexts.every((t) => inside(t.getBBox(), legend.viewBox.baseVal)),
+          axes: [...document.querySelectorAll('#figure-panels > svg')].map((v) => [...v.querySelectorAll('text')]
+            .filter((t) => inside(t.getBoundingClientRect(), v.getBoundingClientRect())).map((t) => t.textContent)),
+        };
+      });
+      assert.deepEqual(seen, {
+        caption: [true, true],
+        titles: ['KOSTREL.J-41 Gauss coefficients and their 95% bands',
+          'demonstration table SCH_coeff_J-41.inp \u00b7 381 epochs, 0\u20131900 AD'],
+        legend: true,
+        axes: Array(9).fill(['epoch (years AD)', 'coefficient (nT)']),
+      }, `at ${width} pixels`);
+    }
+  } finally {
+    await page.setViewport({ width: 1100, height: 1500 });
+  }
+});
+
+// A measure of time, which a machine busy with other work fails: run on
+// request (KOSTREL_WEB_TIMING=1), as a benchmark.
+test('no task holds the page through a long series and its end', { skip: !process.env.KOSTREL_WEB_TIMING &&
+  'a timing: set KOSTREL_WEB_TIMING=1 to run it' }, async () => {
+  // After other work on the page: a refused table of more than 64 MiB, a
+  // list dropped on the sample list's controls, a table chosen, a series.
+  await open();
+  const blanks = path.join(folder({}), 'blanks65.inp');
+  fs.writeFileSync(blanks, Buffer.concat([Buffer.alloc(65 * 1024 * 1024, ' '), bundled]));
+  await useTable(blanks);
+  assert.match(await text('message'), /more than 64 MiB/);
+  fs.rmSync(blanks);
+  await drop('samples-file', { name: 'ages.txt', data: '1250\n1500\n' });
+  await page.click('#samples-clear');
+  await useTable(path.resolve(args.source, TABLE));
+  await runSeries();
+  await setValue('series-step', '0.002');
+  // The largest gap between the ticks of a 10 ms timer from the click on
+  // the series button until the series' answer.
+  const [largest, summary] = await page.evaluate(() => new Promise((resolve) => {
+    const answers = () => Number(document.documentElement.dataset.answersSeries || 0);
+    const before = answers();
+    let last = performance.now(), most = 0;
+    const timer = setInterval(() => {
+      const now = performance.now();
+      most = Math.max(most, now - last);
+      last = now;
+      if (answers() > before) {
+        clearInterval(timer);
+        resolve([most, document.getElementById('series-summary').textContent]);
+      }
+    }, 10);
+    document.getElementById('series-run').click();
+  }));
+  assert.equal(summary, 'The first 200 of 950001 epochs shown; the downloads hold all of them, SCH_coeff_J-41.inp, ' +
+    'demonstration table.');
+  console.log(`the largest gap of a 10 ms timer: ${largest.toFixed(1)} ms`);
+  assert.ok(largest < 200, `the largest gap of a 10 ms timer: ${largest} ms`);
 });

@@ -8,6 +8,9 @@
 // the tests in Chromium: page_answers.py.
 //
 //   await answer(page, 'table', () => input.uploadFile(file), 'the table to be read');
+//
+// A window made narrower is waited for the same way: resized() clears a mark
+// that the window's own resize event sets, acts, and waits for the mark.
 
 import assert from 'node:assert/strict';
 
@@ -38,4 +41,18 @@ export async function answer(page, kind, act, what, seconds = 20) {
   const before = await answers(page, kind);
   await act();
   await waitFor(async () => (await answers(page, kind)) > before, what, seconds);
+}
+
+// Runs act(), which makes the window at most width wide, and waits for a
+// resize event after it that gives such a width.
+export async function resized(page, act, width, what, seconds = 20) {
+  await page.evaluate(() => {
+    window.kostrelResized = null;
+    if (!window.kostrelResizeHeard) {
+      window.kostrelResizeHeard = true;
+      addEventListener('resize', () => { window.kostrelResized = innerWidth; });
+    }
+  });
+  await act();
+  await waitFor(async () => ((await page.evaluate(() => window.kostrelResized)) ?? width + 1) <= width, what, seconds);
 }

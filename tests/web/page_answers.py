@@ -8,6 +8,9 @@ act's own, never one that may have been there before. The same helper for
 the tests in Firefox: page_answers.mjs.
 
   answer(driver, "table", lambda: field.send_keys(path), "the table to be read")
+
+A window made narrower is waited for the same way: resized() clears a mark
+that the window's own resize event sets, acts, and waits for the mark.
 """
 
 import time
@@ -39,3 +42,20 @@ def answer(driver, kind, act, what, seconds=20):
     before = answers(driver, kind)
     act()
     wait_for(lambda: answers(driver, kind) > before, what, seconds)
+
+
+# Clears the mark of the last resize event; the listener that sets it, once.
+CLEAR_RESIZED = """
+    window.kostrelResized = null;
+    if (!window.kostrelResizeHeard) {
+      window.kostrelResizeHeard = true;
+      addEventListener('resize', () => { window.kostrelResized = innerWidth; });
+    }"""
+
+
+def resized(driver, act, width, what, seconds=20):
+    """Runs act(), which makes the window at most width wide, and waits for a resize event after it that
+    gives such a width."""
+    driver.execute_script(CLEAR_RESIZED)
+    act()
+    wait_for(lambda: (driver.execute_script("return window.kostrelResized;") or width + 1) <= width, what, seconds)

@@ -32,7 +32,7 @@ import unittest
 from selenium.webdriver.common.by import By
 
 from chromium_browser import end_browser, start_browser
-from page_answers import answer, wait_for
+from page_answers import answer, resized, wait_for
 from shared_cases import bits, csv_epochs, page_cases, words
 
 ARGS = None
@@ -807,6 +807,43 @@ class PageTest(unittest.TestCase):
         self.run_series()
         self.check_series(self.bundled, "SCH_coeff_J-41.inp", [])
 
+    LARGEST_GAP = """
+        // The largest gap between the ticks of a 10 ms timer from the click
+        // on the series button until the series' answer.
+        const done = arguments[arguments.length - 1];
+        const answers = () => Number(document.documentElement.dataset.answersSeries || 0);
+        const before = answers();
+        let last = performance.now(), largest = 0;
+        const timer = setInterval(() => {
+          const now = performance.now();
+          largest = Math.max(largest, now - last);
+          last = now;
+          if (answers() > before) { clearInterval(timer); done([largest, document.getElementById('series-summary').textContent]); }
+        }, 10);
+        document.getElementById('series-run').click();"""
+
+    # A measure of time, which a machine busy with other work fails: run on
+    # request (KOSTREL_WEB_TIMING=1), as a benchmark.
+    @unittest.skipUnless(os.environ.get("KOSTREL_WEB_TIMING"), "a timing: set KOSTREL_WEB_TIMING=1 to run it")
+    def test_no_task_holds_the_page_through_a_long_series_and_its_end(self):
+        # After other work on the page: a refused table of more than 64 MiB,
+        # a list dropped on the sample list's controls, a table chosen, a
+        # series.
+        blanks = self.scratch_file("blanks65.inp", b" " * (65 * 1024 * 1024) + self.bundled)
+        self.use_table(blanks)
+        self.assertIn("more than 64 MiB", self.message())
+        os.remove(blanks)
+        self.drop("samples-file", "ages.txt", self.EPOCH_LIST)
+        self.element("samples-clear").click()
+        self.use_table(os.path.abspath(os.path.join(ARGS.source, "SCH_coeff_J-41.inp")))
+        self.run_series()
+        self.set_text("series-step", "0.002")
+        largest, summary = self.driver.execute_async_script(self.LARGEST_GAP)
+        self.assertEqual(summary, "The first 200 of 950001 epochs shown; the downloads hold all of them, "
+                                  "SCH_coeff_J-41.inp, demonstration table.")
+        print(f"the largest gap of a 10 ms timer: {largest:.1f} ms", file=sys.stderr)
+        self.assertLess(largest, 200, "the largest gap of a 10 ms timer (ms)")
+
     # ---- for people reading it ------------------------------------------
 
     def shown_rows(self):
@@ -1093,19 +1130,14 @@ class PageTest(unittest.TestCase):
         self.evaluate("1500")
         self.run_series()
         panels = lambda: self.driver.execute_script(
-            "return [...document.querySelectorAll('#figure-panels svg')].map((e) => e.getBoundingClientRect().width);")
+            "return [...document.querySelectorAll('#figure-panels > svg')].map((e) => e.getBoundingClientRect().width);")
         self.assertEqual(panels(), [0] * 9)  # a wide window shows the figure as it is
         self.assertGreater(self.element("figure").size["width"], 900)
         try:
             # A phone; 1100 pixels at 200% zoom.
             for width in (360, 550):
                 with self.subTest(width=width):
-                    # The width the window's own resize event gives, none before it.
-                    self.driver.execute_script("window.kostrelResized = null;"
-                                               "window.onresize = () => { window.kostrelResized = innerWidth; };")
-                    self.driver.set_window_size(width, 800)
-                    self.wait_for(lambda: (self.driver.execute_script("return window.kostrelResized;") or
-                                           width + 1) <= width, "the narrow window")
+                    resized(self.driver, lambda: self.driver.set_window_size(width, 800), width, "the narrow window")
                     widths = self.driver.execute_script(
                         "return [document.documentElement.scrollWidth, window.innerWidth];")
                     self.assertLessEqual(widths[0], widths[1])
@@ -1121,6 +1153,46 @@ class PageTest(unittest.TestCase):
             self.driver.set_window_size(1100, 1500)
         self.assertEqual(self.download("svg-download"),
                          self.programs.series_output(self.bundled, "SCH_coeff_J-41.inp", [], plot=True))
+
+    NARROW_VIEWS = """
+        const inside = (b, v) => b.x >= v.x - 0.5 && b.y >= v.y - 0.5 && b.x + b.width <= v.x + v.width + 0.5 &&
+                                 b.y + b.height <= v.y + v.height + 0.5;
+        const box = document.getElementById('series-table-box'), caption = document.querySelector('#series-table caption');
+        const captionIn = [0, 100000].map((left) => {
+          box.scrollLeft = left;
+          const c = caption.getBoundingClientRect(), b = box.getBoundingClientRect();
+          return c.width > 0 && c.left >= b.left - 0.5 && c.right <= b.right + 0.5;
+        });
+        const head = document.querySelector('#figure-panels .panels-head');
+        const legend = head && head.querySelector('svg');
+        const legendTexts = [...document.querySelectorAll('#figure text')].filter((t) =>
+          ['value', '95% band'].includes(t.textContent));
+        const panels = [...document.querySelectorAll('#figure-panels > svg')];
+        return {
+          caption: captionIn,
+          titles: head ? [...head.querySelectorAll('p')].map((p) => p.textContent) : [],
+          legend: !!legend && legend.getBoundingClientRect().width > 0 && legendTexts.length === 2 &&
+                  legendTexts.every((t) => inside(t.getBBox(), legend.viewBox.baseVal)),
+          axes: panels.map((v) => [...v.querySelectorAll('text')].filter((t) =>
+            inside(t.getBoundingClientRect(), v.getBoundingClientRect())).map((t) => t.textContent)),
+        };"""
+
+    def test_narrow_views_keep_what_tells_a_reader_what_they_show(self):
+        self.maxDiff = None
+        self.run_series()
+        try:
+            for width in (360, 550):
+                with self.subTest(width=width):
+                    resized(self.driver, lambda: self.driver.set_window_size(width, 800), width, "the narrow window")
+                    self.assertEqual(self.driver.execute_script(self.NARROW_VIEWS), {
+                        "caption": [True, True],
+                        "titles": ["KOSTREL.J-41 Gauss coefficients and their 95% bands",
+                                   "demonstration table SCH_coeff_J-41.inp \u00b7 381 epochs, 0\u20131900 AD"],
+                        "legend": True,
+                        "axes": [["epoch (years AD)", "coefficient (nT)"]] * 9,
+                    })
+        finally:
+            self.driver.set_window_size(1100, 1500)
 
     def test_the_keyboard_alone_runs_a_series(self):
         self.element("series-from").click()

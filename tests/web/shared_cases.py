@@ -14,26 +14,12 @@ import csv
 import io
 import os
 import struct
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "conformance"))
+from case_table import cases, unescaped  # noqa: E402
 
 PAGE_KINDS = ("epoch_option", "step_option", "range", "list_file", "sample_file")
-
-
-def unescaped(text):
-    """A field of the table as its bytes: \\\\ \\t \\r \\n \\xNN."""
-    out, raw, k = bytearray(), text.encode("utf-8"), 0
-    while k < len(raw):
-        if raw[k:k + 1] == b"\\" and k + 1 < len(raw):
-            n = raw[k + 1:k + 2]
-            if n == b"x":
-                out.append(int(raw[k + 2:k + 4], 16))
-                k += 4
-                continue
-            out += {b"t": b"\t", b"r": b"\r", b"n": b"\n"}.get(n, n)
-            k += 2
-            continue
-        out += raw[k:k + 1]
-        k += 1
-    return bytes(out)
 
 
 def bits(x):
@@ -44,10 +30,7 @@ def page_cases(folder):
     """The page's cases: dicts of kind, text (a str for a field, else a file's name), outcome (a list of bits,
     or (fault, line)) and where (the table's line)."""
     found = []
-    with open(os.path.join(folder, "cases.tsv"), encoding="utf-8", newline="") as f:
-        rows = [(n, line.rstrip("\n").split("\t")) for n, line in enumerate(f, 1)
-                if line.strip() and not line.startswith("#")]
-    for number, fields in rows[1:]:  # the first is the heading
+    for number, fields in cases(folder):
         kind, decimal, _, text, _, outcome = fields[:6]
         if kind not in PAGE_KINDS or decimal != "-":
             continue

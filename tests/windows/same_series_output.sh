@@ -7,7 +7,8 @@
 # table written as a Windows editor would (CR LF, a byte order mark, a
 # name that is not ASCII), refusals on standard error, and a standard
 # output whose reader has gone; the SVG plots (the figure's own writer)
-# byte for byte; and what only Windows refuses: PDF and PNG plots (no
+# byte for byte; --output's file, and the file kept where the computation
+# fails; and what only Windows refuses: PDF and PNG plots (no
 # cairo there) and a plot name of a file's stream.
 set -euo pipefail
 linux=$(realpath "$1") windows=$(realpath "$2") source=$(realpath "$3")
@@ -100,6 +101,34 @@ compare_plot "an epochs list, as markers" --epochs 'épocas.txt'
 compare_plot "one epoch, a long title that is not ASCII, a smaller page" --from 1502.5 --to 1502.5 \
   --title "Démonstration: $(printf 'coefficients de Gauss %.0s' 1 2 3 4 5 6)" --width 480 --height 360
 compare_plot "a sample table's column" --epochs samples.csv --column age --table 'tablé €.inp'
+
+# --output: the same bytes in the file from both builds, an existing file
+# replaced; a failure of the computation leaves it as it was; no temporary
+# file is left behind.
+python3 -c 'import sys
+for r in range(1, 382):
+    print(" ".join(["1e200" if k == 0 and r in (301, 302) else "0.5" for k in range(20)]))' > hot.inp
+compare_output() {
+  local name=$1 kept=$2
+  shift 2
+  printf 'old' > linux.csv
+  printf 'old' > windows.csv
+  local status_linux=0 status_windows=0
+  "$linux" --output linux.csv "$@" > linux.out 2> linux.err || status_linux=$?
+  "$wine_run" "$windows" --output windows.csv "$@" > windows.out 2> windows.err || status_windows=$?
+  if cmp -s linux.csv windows.csv && ((status_linux == status_windows)) && [[ ! -s windows.out ]] &&
+     { [[ $kept == no ]] || [[ $(cat windows.csv) == old ]]; } && ! compgen -G '.kostrel-*' > /dev/null; then
+    echo "same output file: $name ($(wc -c < windows.csv) bytes, status $status_windows)"
+  else
+    echo "FAIL output file $name: status $status_linux (Linux) and $status_windows (Windows)"
+    cat linux.err windows.err
+    ls -a
+    failures=$((failures + 1))
+  fi
+}
+compare_output "CSV over a file that exists" no --from 0 --to 1900 --step 0.5
+compare_output "a sample table, JSON" no --epochs samples.csv --column age --format json
+compare_output "an overflow, the file kept" yes --table hot.inp --from 1400 --to 1600
 
 # What only the Windows build refuses, each with one line and status 2.
 refused() {

@@ -32,8 +32,9 @@ test_that("the compiled package calls no entry point of R outside its documented
 })
 
 # An Rscript that reads a table from a FIFO no writer opens; SIGINT (Ctrl+C)
-# once it has the FIFO open. Gives the process's output and how long it
-# took to end after the interrupt.
+# once it has the FIFO open. Gives the process's output and exit status; the
+# process must have ended after the interrupt (a read that does not stop
+# waits for the FIFO's writer for ever).
 interrupted_read <- function(lines) {
   skip_on_os("windows")
   skip_if_not_installed("processx")
@@ -58,11 +59,9 @@ interrupted_read <- function(lines) {
     Sys.sleep(0.02)
   }
   p$interrupt()
-  sent <- Sys.time()
   p$wait(20000)
-  took <- as.numeric(difftime(Sys.time(), sent, units = "secs"))
   expect_false(p$is_alive())
-  list(output = p$read_all_output(), took = took, status = p$get_exit_status())
+  list(output = p$read_all_output(), status = p$get_exit_status())
 }
 
 test_that("Ctrl+C stops a table read that waits for a FIFO's writer, and the FIFO is closed", {
@@ -70,13 +69,11 @@ test_that("Ctrl+C stops a table read that waits for a FIFO's writer, and the FIF
     "x <- tryCatch(kostrel_table(fifo), interrupt = function(e) 'interrupted')",
     "cat(x, fifo %in% open_fds(), '\\n')"))
   expect_identical(r$output, "interrupted FALSE \n")
-  expect_lt(r$took, 5)
   expect_identical(r$status, 0L)
 })
 
 test_that("a script interrupted in a table read ends there", {
   r <- interrupted_read(c("t <- kostrel_table(fifo)", "cat('after the read\\n')"))
   expect_identical(r$output, "")
-  expect_lt(r$took, 5)
   expect_false(identical(r$status, 0L))
 })

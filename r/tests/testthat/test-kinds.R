@@ -94,3 +94,15 @@ test_that("rows and columns of a result of the bundled table still say it is mad
   dt <- kostrel_samples(data.table::data.table(site = c("a", "b"), age = c(1500, 1600)), "age")
   expect_identical(dt[site == "b", epoch], 1600)
 })
+
+test_that("samples of a tibble or a data.table are plotted as samples of their table", {
+  skip_if_not_installed("tibble")
+  skip_if_not_installed("data.table")
+  for (d in list(tibble::tibble(age = c(820, 1250)), data.table::data.table(age = c(820, 1250)))) {
+    x <- kostrel_samples(d, "age")
+    ops <- drawn_operations(function() expect_identical(plot(x), x))
+    texts <- vapply(operations_named(ops, "C_text"), function(op) paste(as.character(op$args[[2]]), collapse = ""), "")
+    expect_true("demonstration table SCH_coeff_J-41.inp \u00b7 2 epochs, 820 to 1250 AD" %in% texts, label = class(d)[1])
+    expect_length(operations_named(ops, "C_plotXY")[[1]]$args[[1]]$x, 2)
+  }
+})

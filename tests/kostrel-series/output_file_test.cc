@@ -16,6 +16,17 @@
 namespace series_test {
 namespace {
 
+// A table whose rows 301 and 302 (1500 and 1505 AD) overflow: a square
+// beyond the doubles.
+std::string hot_table() {
+  std::string table;
+  for (int row = 1; row <= 381; ++row) {
+    for (int k = 0; k < 20; ++k) table += (k == 0 && (row == 301 || row == 302)) ? "1e200 " : "0.5 ";
+    table += "\n";
+  }
+  return table;
+}
+
 TEST(SeriesOutputFile, TheOutputReplacesTheFileWhenCompleteAndNothingGoesToStandardOutput) {
   temp_dir dir;
   for (const char* format : {"csv", "json"}) {
@@ -52,13 +63,7 @@ TEST(SeriesOutputFile, TheOutputReplacesTheFileWhenCompleteAndNothingGoesToStand
 
 TEST(SeriesOutputFile, AFailureLeavesTheFileAsItWasAndNoTemporary) {
   temp_dir dir;
-  // Rows 301 and 302 (1500 and 1505 AD) overflow: a square beyond the doubles.
-  std::string table;
-  for (int row = 1; row <= 381; ++row) {
-    for (int k = 0; k < 20; ++k) table += (k == 0 && (row == 301 || row == 302)) ? "1e200 " : "0.5 ";
-    table += "\n";
-  }
-  write_file(dir / "hot.inp", table);
+  write_file(dir / "hot.inp", hot_table());
   write_file(dir / "out.csv", "old");
   const struct {
     std::vector<std::string> args;
@@ -142,13 +147,7 @@ TEST(SeriesOutputFile, TheFileHoldsTheBytesOfStandardOutput) {
 // nothing.
 TEST(SeriesOutputFile, AFailureLateInAListLeavesTheFileAsItWasAndNoTemporary) {
   temp_dir dir;
-  // Rows 301 and 302 (1500 and 1505 AD) overflow: a square beyond the doubles.
-  std::string table;
-  for (int row = 1; row <= 381; ++row) {
-    for (int k = 0; k < 20; ++k) table += (k == 0 && (row == 301 || row == 302)) ? "1e200 " : "0.5 ";
-    table += "\n";
-  }
-  write_file(dir / "hot.inp", table);
+  write_file(dir / "hot.inp", hot_table());
   // 28001 epochs of 0 to 1400 AD (about 8 MB of CSV), then 1500 on line 28002.
   std::string list;
   for (int k = 0; k <= 28000; ++k) list += std::to_string(k * 0.05) + "\n";

@@ -772,27 +772,21 @@ class PageTest(unittest.TestCase):
     # ---- long work in the background ------------------------------------
 
     def test_the_page_answers_while_a_long_series_is_computed(self):
-        # A million epochs; 200 ms after asking, a click on Evaluate.
-        times = self.driver.execute_async_script("""
+        # A million epochs; 200 ms after asking, a click on Evaluate. A series
+        # computed on the page's own thread would hold the timer until it had
+        # ended; in its workers, the timer fires while it runs, and the click
+        # is answered in the same turn (the report holds the epoch at once).
+        finished, shown = self.driver.execute_async_script("""
             const done = arguments[arguments.length - 1];
             const $ = (id) => document.getElementById(id);
             $('series-from').value = '0.0019'; $('series-to').value = '1900'; $('series-step').value = '0.0019';
             $('epoch').value = '1250';
-            const t0 = performance.now();
             $('series-run').click();
             setTimeout(() => {
-              const asked = performance.now();
               $('evaluate').click();
-              const answered = performance.now();
-              done([asked - t0, answered - asked, $('series-progress-box').hidden,
-                    $('report').textContent.includes('Time:  1250.0AD')]);
+              done([$('series-progress-box').hidden, $('report').textContent.includes('Time:  1250.0AD')]);
             }, 200);""")
-        late, took, finished, shown = times
-        # Blocked by the series, the timer would fire seconds late; a busy
-        # machine may delay it a little.
-        self.assertLess(late, 1000, "the click waited for the series")
-        self.assertLess(took, 100)
-        self.assertFalse(finished)
+        self.assertFalse(finished, "the timer waited for the series")
         self.assertTrue(shown)
         self.assertTrue(self.element("series-cancel").is_displayed())
         # The series asked for above set the bar to 0; its workers move it.

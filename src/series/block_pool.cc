@@ -25,7 +25,9 @@ struct slot {
 class pool {
  public:
   pool(std::size_t count, std::size_t window, const std::function<void(std::size_t, std::string&)>& make)
-      : count_(count), slots_(window), make_(make) {}
+      : count_(count), slots_(window), make_(make) {
+    left_.reserve(window);  // a worker short of memory leaves its block without allocating
+  }
 
   void work() {
     std::unique_lock lock(mutex_);
@@ -90,6 +92,14 @@ class pool {
     if (s != nullptr) s->made = false;
     ++taken_;
     room_.notify_all();
+  }
+
+  // With no worker left, the memory of the slots that hold no block
+  // waiting to be taken goes back, for the calling thread's own blocks.
+  void release_free_slots() {
+    std::lock_guard lock(mutex_);
+    for (slot& s : slots_)
+      if (!s.made) std::string().swap(s.text);
   }
 
   void stop() {
@@ -157,6 +167,14 @@ void in_order(std::size_t count, unsigned threads, const std::function<void(std:
     for (std::size_t k = 0; k < count; ++k) {
       slot* s = p.wait_for(k);
       if (s == nullptr) {
+        if (!w.threads_.empty()) {
+          // No worker is left (each returned short of memory): their
+          // stacks and the free slots' text go back before this thread
+          // makes the rest.
+          for (std::thread& t : w.threads_) t.join();
+          w.threads_.clear();
+          p.release_free_slots();
+        }
         take(make_own(k));
       } else {
         if (s->failure) std::rethrow_exception(s->failure);

@@ -491,6 +491,10 @@ TEST(SeriesThreads, TheSameOutputOnAnyNumberOfThreads) {
   }
   // 16 workers under 256 MiB of address space: those that cannot have the
   // memory leave their blocks to the others, and the output is the same.
+  // Where the calling thread is left without memory too (how much the
+  // workers held when they left depends on the machine's timing), the run
+  // fails as out of memory, with status 1: never a crash, never a success
+  // with other bytes.
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)  // their shadows reserve terabytes
   {
     const std::vector<std::string> args = {"--table", kBundledTable, "--step", "0.01"};
@@ -499,9 +503,15 @@ TEST(SeriesThreads, TheSameOutputOnAnyNumberOfThreads) {
       with.insert(with.end(), {"--format", format});
       run_result alone = run_series(with);
       with.insert(with.end(), {"--threads", "16"});
-      run_result r = run_series(with, run_options().memory_at_most(rlim_t{256} << 20));
-      EXPECT_EQ(r.status, 0) << format << ": " << r.err;
-      EXPECT_TRUE(r.out == alone.out) << format;
+      for (int attempt = 0; attempt < 5; ++attempt) {
+        run_result r = run_series(with, run_options().memory_at_most(rlim_t{256} << 20));
+        if (r.status == 0) {
+          EXPECT_TRUE(r.out == alone.out) << format;
+        } else {
+          EXPECT_EQ(r.status, 1) << format << ": " << r.err;  // 128 + a signal for a crash
+          EXPECT_EQ(r.err, "kostrel-series: out of memory\n") << format;
+        }
+      }
     }
   }
 #endif

@@ -58,7 +58,7 @@ class epoch_lines {
   std::string where() const;
   void end_line();
 
-  const std::string& name_;
+  const std::string name_;
   char decimal_;
   std::string line_;
   bool after_cr_ = false;

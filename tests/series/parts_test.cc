@@ -245,7 +245,7 @@ TEST(PackedFields, LengthsAtTheEdgesOfTheirEncoding) {
 // pieces is one line end, wherever the cut falls, and the lines after it
 // are counted right.
 TEST(EpochLines, ALineEndCutBetweenTwoReadsIsOneLineEnd) {
-  const std::string name = "l.txt";  // epoch_lines keeps a reference to its name
+  const std::string name = "l.txt";
   const std::string text = "1500\r\n1505\r\n\r\n# x\r\n1510\r\nabc\r\n";
   for (std::size_t cut = 0; cut <= text.size(); ++cut) {
     epoch_lines lines(name);

@@ -24,7 +24,7 @@ file(GLOB_RECURSE entries RELATIVE ${work}/unpacked ${work}/unpacked/*)
 list(SORT entries)
 set(expected ${name}/LICENSE ${name}/README.md ${name}/SCH_coeff_J-41.inp
   ${name}/docs/development.md ${name}/docs/faq.md ${name}/docs/kostrel-page.png ${name}/docs/kostrel-series-plot.svg ${name}/docs/kostrel-series.md ${name}/docs/library.md
-  ${name}/docs/octave.md ${name}/docs/page.md ${name}/docs/program.md ${name}/docs/python.md ${name}/docs/python_series.png ${name}/docs/r.md ${name}/docs/systems.md
+  ${name}/docs/octave.md ${name}/docs/page.md ${name}/docs/program.md ${name}/docs/publishing.md ${name}/docs/python.md ${name}/docs/python_series.png ${name}/docs/r.md ${name}/docs/systems.md
   ${name}/kostrel-series.exe ${name}/kostrel.exe)
 if(PAGE AND EXISTS ${PAGE})
   list(APPEND expected ${name}/kostrel.html)
